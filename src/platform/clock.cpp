@@ -1,0 +1,26 @@
+#include "platform/clock.h"
+
+#include <ctime>
+
+namespace pc {
+namespace {
+std::optional<SystemDateValue>& Fixed() {
+  static std::optional<SystemDateValue> fixed;
+  return fixed;
+}
+}  // namespace
+
+SystemDateValue SystemDate() {
+  if (Fixed()) return *Fixed();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return SystemDateValue{static_cast<std::uint16_t>(local.tm_year + 1900),
+                         static_cast<std::uint16_t>(local.tm_mon + 1),
+                         static_cast<std::uint16_t>(local.tm_mday),
+                         static_cast<std::uint16_t>(local.tm_wday)};
+}
+
+void SetFixedDate(std::optional<SystemDateValue> date) { Fixed() = date; }
+
+}  // namespace pc

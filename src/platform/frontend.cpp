@@ -1,0 +1,19 @@
+#include "platform/frontend.h"
+
+#include <cassert>
+
+namespace pc {
+namespace {
+FrontEnd* attached = nullptr;
+}
+
+void AttachFrontEnd(FrontEnd* front_end) { attached = front_end; }
+
+FrontEnd& CurrentFrontEnd() {
+  assert(attached != nullptr && "no front end attached");
+  return *attached;
+}
+
+bool HasFrontEnd() { return attached != nullptr; }
+
+}  // namespace pc

@@ -1,0 +1,79 @@
+// Test support: key scripts, a headless run of a program, screen inspection and scratch folders.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/headless.h"
+
+namespace testing_support {
+
+// A key script from a compact text: tokens separated by blanks. A token in double quotes is
+// typed character by character ("12.5"); a bare name is one key: Enter, Esc, Space, Bksp, Tab,
+// F1..F12, ShiftF1..ShiftF10, CtrlF1..CtrlF10, AltF1..AltF10, Up, Down, Left, Right, Home, End,
+// PgUp, PgDn, Ins, Del, CtrlA..CtrlZ; a single character stands for itself (Y, n, 3); a token of
+// the form 0x3B is that one code.
+std::vector<std::uint8_t> Keys(std::string_view script);
+
+// The codes of one named key (the same names as above).
+std::vector<std::uint8_t> Key(std::string_view name);
+
+// The text of screen row `row` (1 to 25), columns `from` to `to`, as UTF-8.
+std::string RowText(int row, int from = 1, int to = 80);
+// The raw code page 437 bytes of a row's range.
+std::string RowBytes(int row, int from = 1, int to = 80);
+// The whole screen as 25 numbered lines of UTF-8, for failure messages.
+std::string ScreenDump();
+// True when the text (code page 437 bytes) stands on screen row `row` starting at `column`.
+bool TextAt(int column, int row, std::string_view cp437);
+// Searches the whole screen for the text; returns (column, row) of its first appearance.
+std::optional<std::pair<int, int>> FindText(std::string_view cp437);
+
+// The outcome of a headless run.
+struct RunResult {
+  bool ended = false;          // the program ended through its end path
+  int exitCode = -1;           // valid when ended
+  bool keysExhausted = false;  // the run asked for more keys than the script had
+};
+
+// A fresh emulated PC with a headless front end attached; detached and reset when destroyed.
+class HeadlessPc {
+ public:
+  explicit HeadlessPc(std::vector<std::uint8_t> keys = {});
+  ~HeadlessPc();
+  HeadlessPc(const HeadlessPc&) = delete;
+  HeadlessPc& operator=(const HeadlessPc&) = delete;
+
+  frontend::HeadlessFrontEnd& FrontEnd() { return *frontEnd_; }
+  // Runs `program` until it returns, ends, or runs out of keys.
+  RunResult Run(const std::function<void()>& program);
+
+ private:
+  std::unique_ptr<frontend::HeadlessFrontEnd> frontEnd_;
+};
+
+// A scratch folder, removed when destroyed; the file layer resolves names in it meanwhile.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  void Write(const std::string& name, std::string_view bytes) const;
+  std::optional<std::string> Read(const std::string& name) const;
+  // Copies the reference files of data/ into the folder.
+  void CopyReferenceFiles() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace testing_support

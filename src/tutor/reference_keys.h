@@ -1,0 +1,20 @@
+// The reference keys served wherever the tutor waits for a key: F1 to F5 open the reference
+// pages and Esc asks whether to leave the program.
+#pragma once
+
+#include <cstdint>
+
+namespace tutor {
+
+// The key cell: every key read by the waits below (and by the working pad and the graph pages)
+// is stored here.
+extern std::uint8_t lastKey;
+
+// Writes its spacebar prompt at (20, 21) and waits for Space.
+void AwaitSpace();
+// Waits for Space, Y or N (either case); lastKey holds the upper-cased key.
+void AwaitAnswer();
+// Reads one key, serves it, and moves Problem().menuCursor on the arrow scan codes.
+void PollMenuKey();
+
+}  // namespace tutor

@@ -1,0 +1,45 @@
+// One-line conveniences that the tutor's screens use everywhere; they add nothing to the
+// console operations they forward to.
+#pragma once
+
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace tutor {
+
+// Places the cursor at (column, row) of the current text window.
+inline void GoTo(int column, int row) { pc::MoveCursor(column, row); }
+// Sets the text background colour.
+inline void SetBackground(int colour) { pc::SetTextBackground(colour); }
+// Writes `text` at (column, row) of the current text window, in the current colours.
+inline void WriteAt(int column, int row, std::string_view text) {
+  pc::MoveCursor(column, row);
+  pc::WriteText(text);
+}
+// Sets the text colour, then writes `text` at (column, row).
+inline void WriteAt(int column, int row, int colour, std::string_view text) {
+  pc::SetTextColour(colour);
+  WriteAt(column, row, text);
+}
+
+// Colours of the 16-colour text palette that the screens use.
+namespace colour {
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kCyan = 3;
+inline constexpr int kRed = 4;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kLightBlue = 9;
+inline constexpr int kLightCyan = 11;
+inline constexpr int kLightMagenta = 13;
+inline constexpr int kYellow = 14;
+inline constexpr int kWhite = 15;
+}  // namespace colour
+
+// Code page 437 characters of the formulas.
+inline constexpr char kOneHalf = '\xAB';
+inline constexpr char kSquared = '\xFD';
+inline constexpr char kChangeIn = '\x7F';
+
+}  // namespace tutor

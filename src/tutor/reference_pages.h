@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"
 
@@ -10,6 +11,10 @@ namespace tutor {
 
 // The one text-file handle of the reference files.
 extern pc::TextFile ReferenceFile;
+
+// Opens `name` into ReferenceFile with I/O checking off only around the open, then reports a
+// missing file under `displayName` (the notice waits for one key). Returns filePresent.
+bool OpenReferenceFile(std::string_view name, std::string_view displayName);
 
 // With ReferenceFile open: for each row from firstRow to lastRow, reads one line (at most 72
 // characters) and writes it at (column, row) in the current text colour.

@@ -1,0 +1,25 @@
+#include <cstddef>
+#include <string>
+
+#include "platform/console.h"
+#include "tutor/notice_text.h"
+#include "tutor/reference_pages.h"
+#include "tutor/screen.h"
+#include "windows/window_stack.h"
+
+namespace tutor {
+
+void ShowNoticePage() {
+  windows::OpenWindow(2, 3, 78, 23, colour::kBlack, colour::kBlack, true, colour::kWhite,
+                      colour::kBlack);
+  WriteAt(23, 1, colour::kYellow, kNoticeHeading);
+  WriteAt(23, 2, std::string(kNoticeHeading.size(), '-'));
+  // Blocks of 2, 7 and 3 lines and a last line, one blank row between them.
+  static constexpr int kRows[kNoticeLines.size()] = {4, 5, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 19};
+  pc::SetTextColour(colour::kWhite);
+  for (std::size_t i = 0; i < kNoticeLines.size(); ++i) WriteAt(6, kRows[i], kNoticeLines[i]);
+  pc::ReadKey();
+  windows::CloseWindow();
+}
+
+}  // namespace tutor

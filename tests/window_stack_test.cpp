@@ -171,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{10, 5, 20, 6, false}, BoxCase{79, 5, 81, 9, false},
                       BoxCase{10, 5, 20, 26, false}, BoxCase{20, 9, 10, 5, false},
                       BoxCase{255, 255, 255, 255, false}, BoxCase{0, 0, 0, 0, false}),
-    [](const ::testing::TestParamInfo<BoxCase>& info) {
-      const BoxCase& b = info.param;
+    [](const ::testing::TestParamInfo<BoxCase>& p) {
+      const BoxCase& b = p.param;
       return "Box_" + std::to_string(b.left) + "_" + std::to_string(b.top) + "_" +
              std::to_string(b.right) + "_" + std::to_string(b.bottom);
     });

@@ -1,0 +1,6 @@
+if(TARGET real6_test)
+  target_link_libraries(real6_test PRIVATE mpfr gmp)
+endif()
+if(TARGET numbers_test)
+  target_link_libraries(numbers_test PRIVATE mpfr gmp)
+endif()

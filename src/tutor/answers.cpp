@@ -1,0 +1,119 @@
+#include "tutor/answers.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "tutor/equation_text.h"
+#include "tutor/numbers.h"
+#include "tutor/problem.h"
+#include "tutor/screen.h"
+
+namespace tutor {
+namespace {
+
+struct AnswerLabels {
+  std::string_view prompt;     // at (2, 9) before the student's answer
+  std::string_view rewritten;  // 26 characters, after a malformed answer
+  std::string_view row;        // "MY ANSWERS" row, 19 characters
+  std::string_view highlight;  // the unknown's row again, 19 characters
+};
+
+// By Index of the quantity.
+constexpr std::array<AnswerLabels, kQuantityCount> kLabels = {{
+    {"Acceleration = ", "Acceleration =            ", "Acceleration     = ", "Acceleration     = "},
+    {"Initial Velocity = ", "Initial Velocity =        ", "Initial Velocity = ",
+     "Initial Velocity = "},
+    {"Final Velocity = ", "Final Velocity =          ", "Final Velocity   = ",
+     "Final Velocity   = "},
+    {"Dispacement = ", "Dispacement =             ", "Displacement     = ", "Dispacement      = "},
+    {"Time = ", "Time =                    ", "Time             = ", "Time             = "},
+    {"Average Velocity = ", "Average Velocity =        ", "Average Velocity = ",
+     "Average Velocity = "},
+}};
+
+constexpr int kPromptColumn = 2;
+constexpr int kPromptRow = 9;
+constexpr int kRetypeColumn = 21;
+constexpr int kAnswersColumn = 35;
+constexpr int kFirstAnswersRow = 4;  // acceleration; each further quantity a row lower
+constexpr int kClearFromColumn = 34;
+constexpr int kClearToColumn = 73;
+constexpr int kClearToRow = 9;
+
+// The unknown: the quantity whose status letter is 'U'. Given-value entry always marks one.
+Quantity Unknown() {
+  const std::size_t at = Problem().status.find(kUnknown);
+  return at < kQuantityCount ? kQuantities[at] : Quantity::Acceleration;
+}
+
+// Whether the "MY ANSWERS" list of `equation` has a row for `quantity`.
+bool Involves(char equation, Quantity quantity) {
+  switch (equation) {
+    case '1':
+      return quantity == Quantity::InitialVelocity || quantity == Quantity::FinalVelocity ||
+             quantity == Quantity::AverageVelocity;
+    case '2':
+      return quantity == Quantity::Displacement || quantity == Quantity::Time ||
+             quantity == Quantity::AverageVelocity;
+    case '3':
+    case '4':
+    case '5':
+      return true;
+    default:
+      return false;
+  }
+}
+
+void WriteAnswerRow(Quantity quantity, std::string_view label) {
+  WriteAt(kAnswersColumn, kFirstAnswersRow + static_cast<int>(Index(quantity)), label);
+  WriteValue(Problem().value(quantity));
+}
+
+}  // namespace
+
+void WriteValue(Real6 value) {
+  pc::WriteText(FormatNumber(value, Problem().numberFormat));
+}
+
+Real6 ReadStudentAnswer() {
+  const AnswerLabels& labels = kLabels[Index(Unknown())];
+  while (true) {
+    const ParsedNumber answer = ParseNumber(pc::ReadLine());
+    if (!answer.error) return answer.value;
+    WriteAt(kPromptColumn, kPromptRow, labels.rewritten);
+    GoTo(kRetypeColumn, kPromptRow);
+  }
+}
+
+void ShowAnswers() {
+  ProblemState& p = Problem();
+  const Quantity unknown = Unknown();
+
+  WriteAt(5, 2, colour::kWhite, "Your Equation :  ");
+  WriteAt(5, 4, ">  ");
+  pc::SetTextColour(colour::kYellow);
+  pc::WriteText(EquationText(p.chosenEquation));
+  WriteAt(5, 7, colour::kWhite, "Your Answer :");
+  WriteAt(kPromptColumn, kPromptRow, kLabels[Index(unknown)].prompt);
+
+  pc::SetTextColour(colour::kYellow);
+  p.studentAnswer = ReadStudentAnswer();
+
+  const std::string blank(kClearToColumn - kClearFromColumn + 1, ' ');
+  for (int row = 1; row <= kClearToRow; ++row) WriteAt(kClearFromColumn, row, blank);
+
+  WriteAt(40, 1, colour::kYellow, "MY ANSWERS");
+  WriteAt(40, 2, "----------");
+  for (const Quantity quantity : kQuantities) {
+    if (Involves(p.chosenEquation, quantity))
+      WriteAnswerRow(quantity, kLabels[Index(quantity)].row);
+  }
+
+  pc::SetTextColour(colour::kWhite);
+  WriteAnswerRow(unknown, kLabels[Index(unknown)].highlight);
+}
+
+}  // namespace tutor

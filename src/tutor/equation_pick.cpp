@@ -1,0 +1,96 @@
+#include "tutor/equation_pick.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/console.h"
+#include "tutor/equation_text.h"
+#include "tutor/problem.h"
+#include "tutor/reference_keys.h"
+#include "tutor/screen.h"
+#include "windows/window_stack.h"
+
+namespace tutor {
+namespace {
+
+constexpr int kEntryColumn = 5;
+constexpr int kFirstEntryRow = 4;  // equation 1; each further one a row lower
+constexpr std::uint8_t kEnter = 0x0D;
+
+void OpenVerdictWindow(std::uint8_t right) {
+  windows::OpenWindow(10, 22, right, 24, colour::kBlack, colour::kBlack, true, colour::kWhite,
+                      colour::kBlack);
+}
+
+}  // namespace
+
+void ShowEquationScreen() {
+  windows::OpenWindow(5, 7, 31, 22, colour::kBlack, colour::kBlack, true, colour::kWhite,
+                      colour::kBlack);
+  WriteAt(3, 1, colour::kYellow, "PICKING an EQUATION");
+  WriteAt(3, 2, "-------------------");
+  WriteAt(2, 10, colour::kLightBlue, "Please select an");
+  WriteAt(2, 11, "appropriate equation");
+  WriteAt(2, 12, "from the list above.");
+  WriteAt(2, 13, "Use the \x18\x19 ARROW keys.");
+  WriteAt(2, 14, "Press ENTER when ready.");
+}
+
+void DrawEquationEntry(int digit, int background) {
+  if (digit < 1 || digit > kEquationCount) return;
+  SetBackground(background);
+  WriteAt(kEntryColumn, kFirstEntryRow + digit - 1, EquationText(static_cast<char>('0' + digit)));
+}
+
+void RecordEquationChoice() {
+  ProblemState& p = Problem();
+  if (p.menuCursor < 1 || p.menuCursor > kEquationCount) return;
+  p.chosenEquation = static_cast<char>('0' + p.menuCursor);
+}
+
+void PickEquation() {
+  ProblemState& p = Problem();
+  p.menuCursor = 1;
+  pc::SetTextColour(colour::kWhite);
+  DrawEquationEntry(1, colour::kRed);
+  for (int digit = 2; digit <= kEquationCount; ++digit) DrawEquationEntry(digit, colour::kBlack);
+
+  do {
+    PollMenuKey();
+    if (lastKey == kEnter) RecordEquationChoice();
+    if (p.menuCursor > kEquationCount) p.menuCursor = 1;
+    if (p.menuCursor < 1) p.menuCursor = kEquationCount;
+    const int cursor = p.menuCursor;
+    const int above = cursor == 1 ? kEquationCount : cursor - 1;
+    const int below = cursor == kEquationCount ? 1 : cursor + 1;
+    pc::SetTextColour(colour::kWhite);
+    DrawEquationEntry(above, colour::kBlack);
+    DrawEquationEntry(cursor, colour::kRed);
+    DrawEquationEntry(below, colour::kBlack);
+  } while (lastKey != kEnter);
+}
+
+void VerifyEquation() {
+  ProblemState& p = Problem();
+  p.stepAccepted = true;
+  const std::string_view slots = p.suitableEquations;
+  const bool suitable =
+      IsEquationId(p.chosenEquation) && slots.find(p.chosenEquation) != std::string_view::npos;
+  if (suitable) {
+    OpenVerdictWindow(36);
+    pc::SetTextColour(colour::kYellow);
+    pc::WriteText("   ** That's Cool! **");
+    pc::Delay(1000);
+    windows::CloseWindow();
+  } else {
+    OpenVerdictWindow(35);
+    pc::SetTextColour(colour::kYellow);
+    pc::WriteText("   ** Try again !! **");
+    pc::Delay(2000);
+    windows::CloseWindow();
+    p.stepAccepted = false;
+  }
+}
+
+}  // namespace tutor

@@ -1,0 +1,204 @@
+#include "tutor/working_pad.h"
+
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+#include "tutor/equation_text.h"
+#include "tutor/problem.h"
+#include "tutor/reference_keys.h"
+#include "tutor/reference_pages.h"
+#include "tutor/screen.h"
+#include "windows/window_stack.h"
+
+namespace tutor {
+
+PadPosition PadCursor;
+PadFlags PadState;
+
+namespace {
+
+// The codes the pad acts on: scan codes of the cursor and function keys (also the capitals and
+// punctuation of the same codes typed) and the control codes of Esc, Backspace and Enter.
+constexpr std::uint8_t kUp = 0x48;
+constexpr std::uint8_t kDown = 0x50;
+constexpr std::uint8_t kRight = 0x4D;
+constexpr std::uint8_t kLeft = 0x4B;
+constexpr std::uint8_t kF1 = 0x3B;
+constexpr std::uint8_t kF2 = 0x3C;
+constexpr std::uint8_t kF5 = 0x3F;
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kF10 = 0x44;
+constexpr std::uint8_t kBackspace = 0x08;
+constexpr std::uint8_t kEnter = 0x0D;
+constexpr std::uint8_t kHome = 0x47;
+constexpr std::uint8_t kEnd = 0x4F;
+constexpr std::uint8_t kPgUp = 0x49;
+constexpr std::uint8_t kPgDn = 0x51;
+constexpr std::uint8_t kSpace = 0x20;
+
+constexpr std::int16_t kFirstColumn = 3;
+constexpr std::int16_t kLastColumn = 40;
+constexpr std::int16_t kFirstRow = 5;
+constexpr std::int16_t kLastRow = 13;
+constexpr int kClearedWidth = 37;  // columns 3 to 39
+
+void PlaceCursor() {
+  GoTo(PadCursor.column, PadCursor.row);
+}
+
+void Shift(std::int16_t& coordinate, int by) {
+  coordinate = static_cast<std::int16_t>(coordinate + by);
+}
+
+// Brings a command's move back onto the entries. A typed K at column 3 would land on column 1,
+// in the pad's margin, and further presses would walk off the window; it stays on column 3.
+void CorrectCursor() {
+  if (PadCursor.column == kFirstColumn - 1) PadCursor.column = kFirstColumn;
+  if (PadCursor.column < kFirstColumn - 1) PadCursor.column = kFirstColumn;
+  if (PadCursor.column == kLastColumn + 1) PadCursor.column = kLastColumn;
+  if (PadCursor.row == kFirstRow - 1) PadCursor.row = kFirstRow;
+  if (PadCursor.row == kLastRow + 1) PadCursor.row = kLastRow;
+}
+
+void DrawPad() {
+  pc::SetTextColour(colour::kYellow);
+  WriteAt(14, 4, EquationText(Problem().chosenEquation));
+  WriteAt(14, 1, "WORKING PAD");
+  WriteAt(14, 2, "-----------");
+  WriteAt(2, 14, colour::kLightBlue, "This is your working pad.  When you are");
+  WriteAt(2, 15, "ready to tell me your answer, press ESC.");
+  pc::SetTextColour(colour::kWhite);
+}
+
+}  // namespace
+
+void PadKeyHelp() {
+  windows::OpenWindow(21, 3, 59, 23, colour::kBlack, colour::kBlack, true, colour::kWhite,
+                      colour::kBlack);
+  WriteAt(13, 1, colour::kYellow, "HELP");
+  WriteAt(5, 3, colour::kWhite, "\x18\x19 - Moving Up/Down Entries.");
+  WriteAt(5, 4, "\x1B\x1A - Moving Across an Entry.");
+  WriteAt(4, 6, "HOME  - Move to START of Entry.");
+  WriteAt(4, 7, "END   - Move to END of Entry.");
+  WriteAt(4, 8, "PgDp  - Move to Bottom Right.");
+  WriteAt(4, 9, "PgUp  - Move to Top Left.");
+  WriteAt(4, 10, "B/Sp  - Deletes a Letter.");
+  WriteAt(4, 11, "ENTER - Start of Next Entry.");
+  WriteAt(4, 13, "   F1 - HELP");
+  WriteAt(4, 14, "   F2 - Equations/Symbols");
+  WriteAt(4, 15, "   F5 - NOTICE");
+  WriteAt(4, 16, "  F10 - CLEAR an Entry.");
+  WriteAt(7, 18, colour::kLightBlue, "Press SPACEBAR....");
+  while (pc::ReadKey() != kSpace) {
+  }
+  windows::CloseWindow();
+}
+
+void PadCommandKey() {
+  switch (lastKey) {
+    case kUp:
+      PadState.command = true;
+      Shift(PadCursor.row, -1);
+      Shift(PadCursor.column, -1);
+      break;
+    case kDown:
+      PadState.command = true;
+      Shift(PadCursor.row, 1);
+      Shift(PadCursor.column, -1);
+      break;
+    case kRight:
+      PadState.command = true;
+      break;
+    case kLeft:
+      PadState.command = true;
+      Shift(PadCursor.column, -2);
+      break;
+    case kF1:
+      PadState.command = true;
+      PadKeyHelp();
+      break;
+    case kF2:
+      ShowEquationsPage(2, 2, 21, 14);
+      break;
+    case kF5:
+      ShowNoticePage();
+      break;
+    case kEsc:
+      PadState.done = true;
+      break;
+    case kF10:
+      PadState.command = true;
+      PadState.clear = true;
+      break;
+    case kBackspace:
+      PadState.command = true;
+      PadState.backspace = true;
+      break;
+    case kEnter:
+      PadState.command = true;
+      Shift(PadCursor.row, 1);
+      PadCursor.column = kFirstColumn;
+      break;
+    case kHome:
+      PadState.command = true;
+      PadCursor.column = kFirstColumn;
+      break;
+    case kEnd:
+      PadState.command = true;
+      PadCursor.column = kLastColumn;
+      break;
+    case kPgUp:
+      PadState.command = true;
+      PadCursor = {kFirstColumn, kFirstRow};
+      break;
+    case kPgDn:
+      PadState.command = true;
+      PadCursor = {kLastColumn, kLastRow};
+      break;
+    default:
+      break;
+  }
+}
+
+void WorkingPad() {
+  windows::OpenWindow(3, 6, 46, 22, colour::kWhite, colour::kBlack, true, colour::kWhite,
+                      colour::kBlack);
+  DrawPad();
+  PadState.done = false;
+  PadCursor = {4, 6};
+  PlaceCursor();
+
+  while (!PadState.done) {
+    PadState.command = false;
+    PadState.backspace = false;
+    PadState.clear = false;
+    PlaceCursor();
+    lastKey = pc::ReadKey();
+    PadCommandKey();
+    CorrectCursor();
+    if (!PadState.command) {
+      lastKey = pc::UpperCase(lastKey);
+      pc::WriteChar(lastKey);
+      Shift(PadCursor.column, 1);
+      PlaceCursor();
+    }
+    if (PadState.backspace) {
+      Shift(PadCursor.column, -1);
+      if (PadCursor.column == kFirstColumn - 1) PadCursor.column = kFirstColumn;
+      PlaceCursor();
+      pc::WriteChar(' ');
+      PlaceCursor();
+    }
+    if (PadState.clear) {
+      PadCursor.column = kFirstColumn;
+      PlaceCursor();
+      pc::WriteText(std::string(kClearedWidth, ' '));
+      PlaceCursor();
+    }
+  }
+
+  windows::CloseWindow();
+}
+
+}  // namespace tutor

@@ -1,0 +1,42 @@
+// The working pad: a framed scratch window in which the student types their working under the
+// chosen equation. What is typed lives only in the window's cells and is gone when it closes.
+#pragma once
+
+#include <cstdint>
+
+namespace tutor {
+
+// A place in the pad's inner text area (1-based column and row).
+struct PadPosition {
+  std::int16_t column = 4;
+  std::int16_t row = 6;
+};
+
+// Where the next character will be written. Entries are rows 5 to 13, columns 3 to 40, with
+// column 41 taking one more character.
+extern PadPosition PadCursor;
+
+// What the key just read asks of the pad: `command` keeps it from being typed, `backspace` and
+// `clear` ask for a blank behind the cursor or a cleared entry; all three are reset before every
+// key. `done` is set by Esc.
+struct PadFlags {
+  bool command = false;
+  bool backspace = false;
+  bool clear = false;
+  bool done = false;
+};
+extern PadFlags PadState;
+
+// Opens the pad (3, 6)-(46, 22) with Problem().chosenEquation above the entries, serves keys
+// until Esc, and closes the pad again, restoring the screen beneath.
+void WorkingPad();
+
+// Acts on lastKey: moves PadCursor, sets the flags, opens the key help (F1 or ';'), the
+// equations page (F2 or '<') or the notice page (F5 or '?'). The zero code of a two-code key is
+// no command: it is typed as a blank.
+void PadCommandKey();
+
+// The pad's key help window (21, 3)-(59, 23); waits for Space and closes again.
+void PadKeyHelp();
+
+}  // namespace tutor

@@ -301,30 +301,29 @@ std::int16_t ReadInteger(TextFile& file) {
     if (*ch > 0x20) break;
     ++file.position;
   }
-  std::string run;
+  // The run is checked as it is read, so that a run of any length (leading zeros included) is
+  // judged whole; the value stops growing once it is out of the 16-bit range.
+  bool any = false;
+  bool negative = false;
+  bool digits = false;
+  bool valid = true;
+  long value = 0;
   while (const auto ch = Peek(file)) {
     if (*ch <= 0x20) break;
-    if (run.size() < 64) run.push_back(static_cast<char>(*ch));
     ++file.position;
-  }
-  if (run.empty()) return 0;
-  std::size_t at = 0;
-  bool negative = false;
-  if (run[0] == '+' || run[0] == '-') {
-    negative = run[0] == '-';
-    at = 1;
-  }
-  long value = 0;
-  bool valid = at < run.size() && run.size() - at <= 6;
-  for (std::size_t i = at; valid && i < run.size(); ++i) {
-    if (run[i] < '0' || run[i] > '9') {
+    if (!any && (*ch == '+' || *ch == '-')) {
+      negative = *ch == '-';
+    } else if (*ch < '0' || *ch > '9') {
       valid = false;
     } else {
-      value = value * 10 + (run[i] - '0');
+      digits = true;
+      if (value <= 32768) value = value * 10 + (*ch - '0');
     }
+    any = true;
   }
+  if (!any) return 0;
   if (negative) value = -value;
-  if (!valid || value < -32768 || value > 32767) {
+  if (!valid || !digits || value < -32768 || value > 32767) {
     Fail(file, FileOperation::kRead, kInvalidNumericFormat);
     return 0;
   }

@@ -169,7 +169,7 @@ const StrokeFont* LinkedFontData(int font) {
 StrokeScale ScaleForSize(int font, int size) {
   size = std::clamp(size, 1, 10);
   if (font == 0) return {size, 1};
-  if (font == 2) return {size, 15};
+  if (font == 2) return {size, 16};
   return {size + 1, 7};
 }
 

@@ -89,14 +89,15 @@ struct StrokeScale {
 // bitmap font, is magnified n times; the stroked fonts scale by:
 //
 //   size:                     1    2    3    4    5    6    7    8    9    10
-//   small (2), n / 15:       .07  .13  .20  .27  .33  .40  .47  .53  .60  .67
+//   small (2), n / 16:       .06  .13  .19  .25  .31  .38  .44  .50  .56  .63
 //   triplex (1), sans serif (3), gothic (4), (n + 1) / 7:
 //                            .29  .43  .57  .71  .86  1.0  1.14 1.29 1.43 1.57
 //
-// The cells of these fonts are 32 units high and a digit advances 20 units. So the small font
-// at size 5 has a cell of 11 pixels, caps of 7 and digits 7 pixels apart, and "Displacement
-// (metres)" is 120 pixels long (144 at size 6); the triplex at size 1 has a cell of 9 pixels
-// and "Displacement" is 67 pixels long (100 at size 2).
+// The cells of these fonts are 32 units high, capitals 21, and a digit advances 20 units. So
+// the small font at size 5 has a cell of 10 pixels, capitals of 7 and digits 6 pixels apart, and
+// "Displacement (metres)" is 112 pixels long (135 at size 6); label characters drawn 8 pixels
+// apart do not touch at sizes 5 and 6. The triplex at size 1 has a cell of 9 pixels and
+// "Displacement" is 67 pixels long (100 at size 2).
 StrokeScale ScaleForSize(int font, int size);
 
 // units * num / den rounded to the nearest integer, halves upwards.

@@ -6,10 +6,7 @@
 #include "platform/heap.h"
 #include "platform/video.h"
 
-#if __has_include("platform/graphics.h")
 #include "platform/graphics.h"
-#define TORVA_HAS_GRAPHICS 1
-#endif
 
 namespace pc {
 namespace {
@@ -42,9 +39,7 @@ void ResetPlatform() {
   ResetHeap();
   SetFixedDate(std::nullopt);
   Output().clear();
-#ifdef TORVA_HAS_GRAPHICS
   ResetGraphics();
-#endif
 }
 
 }  // namespace pc

@@ -1,0 +1,94 @@
+#include "tutor/problem_loop.h"
+
+#include "platform/console.h"
+#include "platform/runtime.h"
+#include "tutor/answers.h"
+#include "tutor/data_check.h"
+#include "tutor/equation_pick.h"
+#include "tutor/given_values.h"
+#include "tutor/graphics_registration.h"
+#include "tutor/problem.h"
+#include "tutor/prompt_windows.h"
+#include "tutor/reference_keys.h"
+#include "tutor/screen.h"
+#include "tutor/screen_config.h"
+#include "tutor/title_screens.h"
+#include "tutor/unknown_menu.h"
+#include "tutor/working_pad.h"
+#include "windows/window_stack.h"
+
+#if __has_include("tutor/graph_pages.h")
+#include "tutor/graph_pages.h"
+#define TORVA_HAS_GRAPH_PAGES 1
+#endif
+
+namespace tutor {
+
+bool AskFinished() {
+  windows::OpenWindow(15, 23, 64, 25, colour::kWhite, colour::kBlack, true, colour::kWhite,
+                      colour::kBlack);
+  WriteAt(4, 1, colour::kWhite, "Have you finished all your questions? [ ]");
+  std::uint8_t key = 0;
+  do {
+    WriteAt(43, 1, colour::kRed, "N");
+    GoTo(43, 1);
+    key = pc::UpperCase(pc::ReadKey());
+  } while (key != 0x0D && key != 'Y' && key != 'N');
+  windows::CloseWindow();
+  return key == 'Y';
+}
+
+namespace {
+
+void RunOneProblem(bool& finished) {
+  ReadScreenConfig();
+  ShowTitleBar();
+  ShowIntroduction();
+  ShowPlanOfAction();
+  do {
+    ChooseUnknown();
+    FillVariables();
+    AskGivenValues();
+    CheckData();
+  } while (!Problem().stepAccepted);
+  ShowEquationScreen();
+  do {
+    PickEquation();
+    VerifyEquation();
+  } while (!Problem().stepAccepted);
+  windows::CloseWindow();
+  WorkingPad();
+  ShowAnswers();
+#ifdef TORVA_HAS_GRAPH_PAGES
+  const char equation = Problem().chosenEquation;
+  if (ScreenNumber != 0 && (equation == '3' || equation == '4' || equation == '5')) {
+    OfferGraphs();
+  }
+#endif
+  finished = AskFinished();
+  windows::CloseWindow();
+  windows::CloseWindow();
+  windows::CloseWindow();
+  SetBackground(colour::kBlack);
+  pc::ClearWindow();
+}
+
+}  // namespace
+
+void RunTorva() {
+  windows::InitWindows();
+  RegisterLinkedGraphics();
+  bool finished = false;
+  while (!finished) RunOneProblem(finished);
+  pc::EndProgram(0);
+}
+
+void ResetTutorState() {
+  ResetProblemStateForNewRun();
+  windows::InitWindows();
+  lastKey = 0;
+  filePresent = false;
+  ScreenNumber = 0;
+}
+
+}  // namespace tutor

@@ -16,9 +16,9 @@ void WarnInconsistent();
 // itself and the values window. Sets Problem().stepAccepted false and its status "NNNNNN".
 void RejectData();
 
-// What a check shows besides its results. The defaults are the tutor's windows: `warn` is
-// WarnInconsistent, `refuse` the rejection window of RejectData (window, wait and the two
-// closes, without the changes to the record, which the check makes itself).
+// What a check shows besides its results; an empty function shows nothing. ScreenEffects gives
+// the tutor's windows: `warn` is WarnInconsistent, `refuse` the window of RejectData (window, wait
+// and the two closes, without the changes to the record, which the check makes itself).
 struct CheckEffects {
   std::function<void()> warn;
   std::function<void()> refuse;

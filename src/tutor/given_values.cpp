@@ -1,0 +1,166 @@
+#include "tutor/given_values.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+#include "tutor/numbers.h"
+#include "tutor/problem.h"
+#include "tutor/reference_keys.h"
+#include "tutor/screen.h"
+#include "windows/window_stack.h"
+
+namespace tutor {
+
+DecimalPlacesAnswer decimalPlaces;
+
+namespace {
+
+// The labels of the questions and of the list, 16 characters each, by Index.
+constexpr std::array<std::string_view, kQuantityCount> kLabels = {
+    "Acceleration    ", "Initial Velocity", "Final Velocity  ",
+    "Displacement    ", "Time            ", "Average Velocity",
+};
+
+// The unknown's line in the list, by Index.
+constexpr std::array<std::string_view, kQuantityCount> kUnknownLines = {
+    "Acceleration     = Unknown", "Initial Velocity = Unknown", "Final Velocity   = Unknown",
+    "Displacement     = Unknown", "Time             = Unknown", "Average Velocity = Unknown",
+};
+
+constexpr int kListColumn = 35;
+constexpr int kFirstListRow = 4;  // the list row of position 1
+
+constexpr std::array<std::string_view, 9> kExplanation = {
+    "  It is acceptable to enter  ",    "  exponential numbers here,  ",
+    "  although the numbers need  ",    "  to be written in the form  ",
+    "  suggested below :          ",    "                             ",
+    "  eg:  4.53E2  = 4.53 x 10\xFD  ", "  or:  4.53E-2 = 4.53 x 10\x7E\xFD ",
+    "                             ",
+};
+
+// The question window on the bottom lines, used for the number format and for every quantity.
+void OpenQuestionWindow() {
+  windows::OpenWindow(20, 21, 78, 24, colour::kWhite, colour::kBlack, true, colour::kWhite,
+                      colour::kBlack);
+}
+
+void WriteValuePrompt(std::string_view label) {
+  pc::SetTextColour(colour::kWhite);
+  WriteAt(3, 1, std::string("Enter the value of your ").append(label).append(" : "));
+  WriteAt(3, 2, " > ");
+  pc::SetTextColour(colour::kYellow);
+}
+
+}  // namespace
+
+void ReadDecimalPlaces() {
+  decimalPlaces.accepted = false;
+  const std::uint8_t key = pc::ReadKey();
+  if (key >= '1' && key <= '7') {
+    decimalPlaces.accepted = true;
+    decimalPlaces.digits = key - '0';
+  }
+}
+
+void FillVariables() {
+  windows::OpenWindow(3, 12, 77, 23, colour::kBlack, colour::kBlack, true, colour::kWhite,
+                      colour::kBlack);
+  WriteAt(40, 1, colour::kYellow, "FILLING VARIABLES");
+  WriteAt(40, 2, "-----------------");
+
+  pc::SetTextColour(colour::kWhite);
+  SetBackground(colour::kRed);
+  for (std::size_t i = 0; i < kExplanation.size(); ++i) {
+    WriteAt(3, static_cast<int>(i) + 1, kExplanation[i]);
+  }
+  pc::Delay(250);
+  SetBackground(colour::kBlack);
+  pc::SetTextColour(colour::kWhite);
+
+  ProblemState& p = Problem();
+  for (std::size_t i = 0; i < kQuantityCount; ++i) {
+    if (p.status[i] == kUnknown) {
+      WriteAt(kListColumn, kFirstListRow + static_cast<int>(i), kUnknownLines[i]);
+    }
+  }
+
+  OpenQuestionWindow();
+  WriteAt(6, 1, "Do you want to use exponential numbers (Y/N) ? ");
+  AwaitAnswer();
+  pc::ClearWindow();
+  if (lastKey == 'Y') {
+    p.numberFormat.exponential = true;
+  } else {
+    p.numberFormat.exponential = false;
+    do {
+      pc::ClearWindow();
+      WriteAt(8, 2, colour::kLightBlue, "Answer must be less than eight (8)");
+      WriteAt(6, 1, colour::kWhite, "How many decimal places would you like? ");
+      pc::SetTextColour(colour::kYellow);
+      ReadDecimalPlaces();
+    } while (!decimalPlaces.accepted);
+  }
+  windows::CloseWindow();
+  if (!p.numberFormat.exponential) p.numberFormat.decimals = decimalPlaces.digits;
+}
+
+void ReadRealValue(int column, int row, Real6& value, std::string_view label) {
+  for (;;) {
+    const std::string line = pc::ReadLine();
+    const ParsedNumber parsed = ParseNumber(line);
+    if (!parsed.error) {
+      value = parsed.value;
+      return;
+    }
+    WriteAt(column, row, "*** Incorrect Format for a REAL Number! ***");
+    pc::ReadKey();
+    pc::ClearWindow();
+    WriteValuePrompt(label);
+  }
+}
+
+void AskGivenValue(std::string_view label, Real6& value, int position, int column, int row) {
+  OpenQuestionWindow();
+  WriteAt(3, 1, colour::kWhite,
+          std::string("Does the question give you ").append(label).append(" (Y/N) ? "));
+  AwaitAnswer();
+  if (lastKey != 'Y') {
+    windows::CloseWindow();
+    return;
+  }
+  ProblemState& p = Problem();
+  p.status[static_cast<std::size_t>(position - 1)] = kGiven;
+  pc::ClearWindow();
+  WriteValuePrompt(label);
+  ReadRealValue(3, 2, value, label);
+  windows::CloseWindow();
+
+  pc::SetTextColour(colour::kWhite);
+  std::string line(label);
+  if (p.numberFormat.exponential) {
+    line.append(" =").append(FormatExponential(value));
+  } else {
+    line.append(" = ").append(FormatNumber(value, p.numberFormat));
+  }
+  WriteAt(column, row, line);
+}
+
+void AskGivenValues() {
+  ProblemState& p = Problem();
+  for (std::size_t i = 0; i < kQuantityCount; ++i) {
+    if (p.status[i] == kNotGiven) {
+      AskGivenValue(kLabels[i], p.values[i], static_cast<int>(i) + 1, kListColumn,
+                    kFirstListRow + static_cast<int>(i));
+    }
+  }
+  for (int row = 1; row <= 9; ++row) {
+    for (int column = 1; column <= 30; ++column) WriteAt(column, row, " ");
+  }
+  SetBackground(colour::kRed);
+  WriteAt(31, 10, " ");
+  SetBackground(colour::kBlack);
+}
+
+}  // namespace tutor

@@ -329,3 +329,29 @@ TEST_F(WindowStackTest, AnUnframedWindowIsTheBoxItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// A test machine left with windows open must not hand its stack, and the heap blocks freed with
+// it, to the next machine.
+TEST(WindowStackOnAFreshPc, StartsEmptyWithTheVideoSegmentSet) {
+  {
+    HeadlessPc first;
+    windows::InitWindows();
+    windows::OpenWindow(5, 5, 40, 15, 15, 1, true, 15, 0);
+    windows::OpenWindow(10, 8, 50, 20, 15, 1, true, 15, 0);
+    ASSERT_EQ(windows::OpenWindowCount(), 2);
+  }
+  HeadlessPc second;
+  EXPECT_EQ(windows::OpenWindowCount(), 0);
+  pc::PutCell(20, 10, 'k', 0x2A);
+  const auto before = pc::VideoBytes();
+  windows::CloseWindow();
+  EXPECT_EQ(pc::VideoBytes(), before);
+  windows::OpenWindow(15, 8, 30, 12, 15, 1, true, 15, 0);
+  windows::CloseWindow();
+  EXPECT_EQ(pc::VideoBytes(), before) << ScreenDump();
+  EXPECT_EQ(pc::HeapInUse(), 0U);
+}
+
+}  // namespace

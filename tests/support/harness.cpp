@@ -11,6 +11,7 @@
 #include "platform/frontend.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
+#include "windows/window_stack.h"
 
 namespace testing_support {
 namespace {
@@ -128,11 +129,15 @@ std::optional<std::pair<int, int>> FindText(std::string_view cp437) {
 HeadlessPc::HeadlessPc(std::vector<std::uint8_t> keys)
     : frontEnd_(std::make_unique<frontend::HeadlessFrontEnd>(std::move(keys))) {
   pc::ResetPlatform();
+  // The window stack lives on beside the PC: a fresh machine starts with it empty, and no record
+  // of an earlier machine may point into a heap that has since been reset.
+  windows::InitWindows();
   pc::AttachFrontEnd(frontEnd_.get());
 }
 
 HeadlessPc::~HeadlessPc() {
   pc::AttachFrontEnd(nullptr);
+  windows::InitWindows();
   pc::ResetPlatform();
 }
 

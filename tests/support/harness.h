@@ -42,7 +42,8 @@ struct RunResult {
   bool keysExhausted = false;  // the run asked for more keys than the script had
 };
 
-// A fresh emulated PC with a headless front end attached; detached and reset when destroyed.
+// A fresh emulated PC with a headless front end attached and the window stack empty; detached
+// and reset when destroyed.
 class HeadlessPc {
  public:
   explicit HeadlessPc(std::vector<std::uint8_t> keys = {});

@@ -324,6 +324,21 @@ TEST_F(FilesTest, AFileNeverClosedLeavesThePreviousOneWhole) {
   EXPECT_EQ(folder_.Read("Temp.dat"), "new text");
 }
 
+TEST_F(FilesTest, AReplacementThatCannotBePutInPlaceFailsWith101AndLeavesNoScratchFile) {
+  folder_.Write("Temp.dat", "old");
+  pc::SetIoChecking(false);
+  pc::OpenForWriting(file_, "Temp.dat");
+  pc::WriteText(file_, "new");
+  // Something else takes the name meanwhile: a folder that cannot be replaced.
+  fs::remove(folder_.Path() / "Temp.dat");
+  fs::create_directory(folder_.Path() / "Temp.dat");
+  folder_.Write("Temp.dat/inside", "x");
+  pc::CloseFile(file_);
+  EXPECT_EQ(pc::IoResult(), pc::kDiskWriteError);
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"Temp.dat"}));
+  EXPECT_EQ(folder_.Read("Temp.dat/inside"), "x");
+}
+
 TEST_F(FilesTest, WritingThroughALinkToAFullDeviceFailsWithError101) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   fs::create_symlink("/dev/full", folder_.Path() / "Temp.dat");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,10 @@ struct MenuCase {
   char chosen;
 };
 
+void PrintTo(const MenuCase& c, std::ostream* out) {
+  *out << c.keys;
+}
+
 class EquationMenuTest : public EquationPickTest, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(EquationMenuTest, EnterPicksTheHighlightedEntry) {
@@ -172,6 +177,10 @@ struct VerdictCase {
   char chosen;
   bool accepted;
 };
+
+void PrintTo(const VerdictCase& c, std::ostream* out) {
+  *out << c.chosen << " against " << c.suitable;
+}
 
 class VerdictTest : public EquationPickTest, public ::testing::WithParamInterface<VerdictCase> {};
 

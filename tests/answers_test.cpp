@@ -1,0 +1,283 @@
+// The answers screen on the headless PC, drawn into the values window that given-value entry
+// leaves open: the recalled equation, the answer prompt and its rewriting after a malformed
+// line, the cleared right part, the "MY ANSWERS" rows by equation, their colours and number forms.
+#include "tutor/answers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "frontend/headless.h"
+#include "platform/console.h"
+#include "platform/video.h"
+#include "support/harness.h"
+#include "tutor/equation_text.h"
+#include "tutor/problem.h"
+#include "tutor/screen.h"
+#include "windows/window_stack.h"
+
+namespace {
+
+using frontend::HeadlessFrontEnd;
+using testing_support::FindText;
+using testing_support::HeadlessPc;
+using testing_support::Keys;
+using testing_support::ScreenDump;
+using tutor::Quantity;
+using tutor::Real6;
+using Event = HeadlessFrontEnd::Event;
+
+// The values window (3, 12)-(77, 23) has its inner area from screen column 4, row 13.
+int ScreenColumn(int column) {
+  return 3 + column;
+}
+int ScreenRow(int row) {
+  return 12 + row;
+}
+bool TextAt(int column, int row, const std::string& text) {
+  return testing_support::TextAt(ScreenColumn(column), ScreenRow(row), text);
+}
+std::uint8_t AttributeAt(int column, int row) {
+  return pc::CellAttribute(ScreenColumn(column), ScreenRow(row));
+}
+bool BlankFrom(int column, int row, int to) {
+  return TextAt(column, row, std::string(static_cast<std::size_t>(to - column + 1), ' '));
+}
+
+constexpr std::uint8_t kYellow = 0x0E;
+constexpr std::uint8_t kWhite = 0x0F;
+
+Real6 Number(double value) {
+  // Exact for the binary fractions the tests use.
+  const long long scaled = static_cast<long long>(value * 1024.0);
+  return Real6::FromInt(scaled) / Real6::FromInt(1024);
+}
+
+int RowOf(Quantity q) {
+  return 4 + static_cast<int>(tutor::Index(q));
+}
+
+struct Scene {
+  Quantity unknown = Quantity::Acceleration;
+  char equation = '3';
+  tutor::NumberFormat format{false, 2};
+  double acceleration = 2;
+};
+
+class AnswersTest : public ::testing::Test {
+ protected:
+  // Opens the values window as given-value entry leaves it (heading, the explanation's place, a
+  // line per given, all in the right part), fills the problem record and runs ShowAnswers.
+  void Run(const Scene& scene, const std::string& script,
+           const std::function<void(const Event&)>& onWait = nullptr) {
+    pc_.reset();
+    pc_ = std::make_unique<HeadlessPc>(Keys(script));
+    windows::InitWindows();
+    tutor::ResetProblemStateForNewRun();
+    windows::OpenWindow(3, 12, 77, 23, 0, 0, true, 15, 0);
+    tutor::WriteAt(40, 1, tutor::colour::kYellow, "FILLING VARIABLES");
+    pc::SetTextColour(tutor::colour::kWhite);
+    for (int row = 3; row <= 9; ++row) tutor::WriteAt(34, row, std::string(40, 'x'));
+
+    tutor::ProblemState& p = tutor::Problem();
+    p.status = "YYYYYY";
+    p.statusOf(scene.unknown) = tutor::kUnknown;
+    p.chosenEquation = scene.equation;
+    p.numberFormat = scene.format;
+    // A = 2, U = 1, V = 5, S = 6, T = 2, av V = 3: one consistent set.
+    p.values = {Number(scene.acceleration), Number(1), Number(5), Number(6), Number(2), Number(3)};
+    if (onWait) pc_->FrontEnd().onWait = onWait;
+    const auto result = pc_->Run(tutor::ShowAnswers);
+    ASSERT_FALSE(result.keysExhausted) << ScreenDump();
+    EXPECT_EQ(pc_->FrontEnd().KeysLeft(), 0u);
+    EXPECT_EQ(windows::OpenWindowCount(), 1);
+  }
+  std::unique_ptr<HeadlessPc> pc_;
+};
+
+TEST_F(AnswersTest, EquationTwoWithUnknownTime) {
+  Run({Quantity::Time, '2'}, "\"12\" Enter");
+  EXPECT_TRUE(TextAt(5, 2, "Your Equation :  ")) << ScreenDump();
+  EXPECT_EQ(AttributeAt(5, 2), kWhite);
+  EXPECT_TRUE(TextAt(5, 4, ">  av V = S / T"));
+  EXPECT_EQ(AttributeAt(5, 4), kWhite);
+  EXPECT_EQ(AttributeAt(8, 4), kYellow);
+  EXPECT_TRUE(TextAt(5, 7, "Your Answer :"));
+  EXPECT_EQ(AttributeAt(5, 7), kWhite);
+  EXPECT_TRUE(TextAt(2, 9, "Time = 12 "));
+  EXPECT_EQ(AttributeAt(2, 9), kWhite);
+  EXPECT_EQ(AttributeAt(9, 9), kYellow) << "the typed answer echoes in yellow";
+  EXPECT_EQ(tutor::Problem().studentAnswer, Real6::FromInt(12));
+
+  EXPECT_TRUE(TextAt(40, 1, "MY ANSWERS") && BlankFrom(50, 1, 73)) << ScreenDump();
+  EXPECT_TRUE(TextAt(40, 2, "----------"));
+  EXPECT_EQ(AttributeAt(40, 1), kYellow);
+  EXPECT_EQ(AttributeAt(40, 2), kYellow);
+  EXPECT_TRUE(BlankFrom(34, 1, 39));
+  EXPECT_TRUE(BlankFrom(34, 3, 73));
+  for (int row = 4; row <= 6; ++row) EXPECT_TRUE(BlankFrom(34, row, 73)) << "row " << row;
+  EXPECT_TRUE(TextAt(34, 7, " Displacement     = 6.00") && BlankFrom(58, 7, 73)) << ScreenDump();
+  EXPECT_TRUE(TextAt(34, 8, " Time             = 2.00") && BlankFrom(58, 8, 73));
+  EXPECT_TRUE(TextAt(34, 9, " Average Velocity = 3.00") && BlankFrom(58, 9, 73));
+  EXPECT_EQ(AttributeAt(35, 7), kYellow);
+  EXPECT_EQ(AttributeAt(57, 7), kYellow);
+  EXPECT_EQ(AttributeAt(35, 8), kWhite);
+  EXPECT_EQ(AttributeAt(57, 8), kWhite);
+  EXPECT_EQ(AttributeAt(35, 9), kYellow);
+}
+
+TEST_F(AnswersTest, EquationFourWithUnknownDisplacement) {
+  Run({Quantity::Displacement, '4'}, "\"6\" Enter");
+  EXPECT_TRUE(TextAt(2, 9, "Dispacement = 6")) << ScreenDump();
+  EXPECT_TRUE(TextAt(8, 4, std::string(tutor::EquationText('4'))));
+  const std::vector<std::string> rows = {
+      "Acceleration     = 2.00", "Initial Velocity = 1.00", "Final Velocity   = 5.00",
+      "Dispacement      = 6.00", "Time             = 2.00", "Average Velocity = 3.00",
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int row = 4 + static_cast<int>(i);
+    EXPECT_TRUE(TextAt(35, row, rows[i]) && BlankFrom(58, row, 73)) << rows[i] << ScreenDump();
+    EXPECT_EQ(AttributeAt(35, row), row == 7 ? kWhite : kYellow) << rows[i];
+  }
+}
+
+struct RowsCase {
+  char equation;
+  Quantity unknown;
+  std::vector<Quantity> shown;
+};
+void PrintTo(const RowsCase& c, std::ostream* out) {
+  *out << "equation " << c.equation << " unknown " << tutor::Index(c.unknown);
+}
+
+class AnswerRowsTest : public AnswersTest, public ::testing::WithParamInterface<RowsCase> {};
+
+TEST_P(AnswerRowsTest, RowsShownByEquation) {
+  const RowsCase& c = GetParam();
+  Run({c.unknown, c.equation}, "\"1\" Enter");
+  const std::vector<std::string> labels = {
+      "Acceleration     = ", "Initial Velocity = ", "Final Velocity   = ",
+      "Displacement     = ", "Time             = ", "Average Velocity = ",
+  };
+  for (const Quantity q : tutor::kQuantities) {
+    const bool shown = std::find(c.shown.begin(), c.shown.end(), q) != c.shown.end();
+    if (!shown) {
+      EXPECT_TRUE(BlankFrom(34, RowOf(q), 73)) << tutor::Index(q) << ScreenDump();
+      continue;
+    }
+    const bool unknown = q == c.unknown;
+    std::string label = labels[tutor::Index(q)];
+    if (unknown && q == Quantity::Displacement) label = "Dispacement      = ";
+    EXPECT_TRUE(TextAt(35, RowOf(q), label)) << label << ScreenDump();
+    EXPECT_EQ(AttributeAt(54, RowOf(q)), unknown ? kWhite : kYellow) << label;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Equations, AnswerRowsTest,
+    ::testing::Values(
+        RowsCase{'1',
+                 Quantity::InitialVelocity,
+                 {Quantity::InitialVelocity, Quantity::FinalVelocity, Quantity::AverageVelocity}},
+        RowsCase{'1',
+                 Quantity::AverageVelocity,
+                 {Quantity::InitialVelocity, Quantity::FinalVelocity, Quantity::AverageVelocity}},
+        RowsCase{'2',
+                 Quantity::Displacement,
+                 {Quantity::Displacement, Quantity::Time, Quantity::AverageVelocity}},
+        RowsCase{
+            '3', Quantity::Acceleration, {tutor::kQuantities.begin(), tutor::kQuantities.end()}},
+        RowsCase{'5', Quantity::Time, {tutor::kQuantities.begin(), tutor::kQuantities.end()}},
+        RowsCase{
+            '4', Quantity::FinalVelocity, {tutor::kQuantities.begin(), tutor::kQuantities.end()}}));
+
+struct FormatCase {
+  tutor::NumberFormat format;
+  double acceleration;
+  std::string shown;  // from column 35 of the acceleration's row
+};
+void PrintTo(const FormatCase& c, std::ostream* out) {
+  *out << c.shown;
+}
+
+class AnswerFormatTest : public AnswersTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(AnswerFormatTest, ValueRightAfterTheLabel) {
+  const FormatCase& c = GetParam();
+  Run({Quantity::Acceleration, '3', c.format, c.acceleration}, "\"0\" Enter");
+  EXPECT_TRUE(TextAt(35, 4, c.shown)) << ScreenDump();
+  EXPECT_TRUE(BlankFrom(35 + static_cast<int>(c.shown.size()), 4, 73)) << ScreenDump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, AnswerFormatTest,
+    ::testing::Values(FormatCase{{true, 0}, 12.5, "Acceleration     =  1.2500000000E+01"},
+                      FormatCase{{true, 0}, -0.0625, "Acceleration     = -6.2500000000E-02"},
+                      FormatCase{{true, 0}, 0, "Acceleration     =  0.0000000000E+00"},
+                      FormatCase{{false, 3}, 2, "Acceleration     = 2.000"},
+                      FormatCase{{false, 1}, -0.75, "Acceleration     = -0.8"},
+                      FormatCase{{false, 7}, 0.125, "Acceleration     = 0.1250000"}));
+
+struct MalformedCase {
+  Quantity unknown;
+  std::string prompt;
+  std::string rewritten;
+};
+void PrintTo(const MalformedCase& c, std::ostream* out) {
+  *out << c.prompt;
+}
+
+class MalformedAnswerTest : public AnswersTest,
+                            public ::testing::WithParamInterface<MalformedCase> {};
+
+// Each malformed line rewrites the prompt, blanking what was typed up to column 27, and leaves
+// the cursor at (21, 9) whatever the prompt's length; "MY ANSWERS" waits for a number. Function
+// keys are not served here: F1 types its scan code, a semicolon, and makes the line malformed.
+TEST_P(MalformedAnswerTest, PromptRewrittenAndCursorAtColumn21) {
+  const MalformedCase& c = GetParam();
+  ASSERT_EQ(c.rewritten.size(), 26u);
+  int lineStarts = 0;
+  bool afterEnter = true;
+  Run({c.unknown, '3'}, "\"12x\" Enter Enter \"5 \" Enter F1 Enter \"99\" Esc \"4.5\" Enter",
+      [&](const Event& event) {
+        if (event.kind != Event::Kind::kKey) return;
+        EXPECT_FALSE(FindText("MY ANSWERS").has_value()) << ScreenDump();
+        EXPECT_EQ(windows::OpenWindowCount(), 1) << "a page was opened";
+        EXPECT_TRUE(TextAt(5, 2, "Your Equation :")) << "the window scrolled" << ScreenDump();
+        const bool first = lineStarts == 0;
+        if (afterEnter) {
+          ++lineStarts;
+          const std::string expected = first ? c.prompt : c.rewritten;
+          EXPECT_TRUE(TextAt(2, 9, expected + std::string(26 - expected.size(), ' ')))
+              << "line " << lineStarts << ScreenDump();
+          EXPECT_EQ(pc::CursorColumn(), first ? 2 + static_cast<int>(c.prompt.size()) : 21);
+          EXPECT_EQ(pc::CursorRow(), 9);
+        }
+        afterEnter = event.value == 0x0D;
+      });
+  EXPECT_EQ(lineStarts, 5);
+  EXPECT_TRUE(FindText("MY ANSWERS").has_value());
+  EXPECT_EQ(tutor::Problem().studentAnswer, Number(4.5));
+  EXPECT_TRUE(TextAt(2, 9, c.rewritten.substr(0, 19) + "4.5    ")) << ScreenDump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quantities, MalformedAnswerTest,
+    ::testing::Values(
+        MalformedCase{Quantity::Acceleration, "Acceleration = ", "Acceleration =            "},
+        MalformedCase{Quantity::InitialVelocity,
+                      "Initial Velocity = ", "Initial Velocity =        "},
+        MalformedCase{Quantity::FinalVelocity, "Final Velocity = ", "Final Velocity =          "},
+        MalformedCase{Quantity::Displacement, "Dispacement = ", "Dispacement =             "},
+        MalformedCase{Quantity::Time, "Time = ", "Time =                    "},
+        MalformedCase{Quantity::AverageVelocity,
+                      "Average Velocity = ", "Average Velocity =        "}));
+
+}  // namespace

@@ -281,3 +281,29 @@ INSTANTIATE_TEST_SUITE_P(
                       "Average Velocity = ", "Average Velocity =        "}));
 
 }  // namespace
+
+namespace {
+
+// Every code at the answer prompt, a line longer than the window can show included, ends in a
+// rewritten prompt and a new wait; only a number ends it. (A line that wraps past the window's
+// last row scrolls the window as any console output does; the rows of "MY ANSWERS" keep their
+// places.)
+TEST_F(AnswersTest, AnyCodesAtThePromptWaitForANumber) {
+  std::string script = "\"";
+  for (int i = 0; i < 130; ++i) script.push_back(static_cast<char>('a' + i % 26));
+  script += "\" Enter";
+  for (int code = 1; code < 256; ++code) {
+    if (code == '"' || code == ' ' || code == 0x0D) continue;
+    script += " 0x" + std::string(code < 16 ? "0" : "") + [code] {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      return std::string{kHex[code / 16], kHex[code % 16]};
+    }();
+  }
+  script += " Enter F2 F5 Esc Enter \"-3\" Enter";
+  Run({Quantity::FinalVelocity, '1'}, script);
+  EXPECT_EQ(tutor::Problem().studentAnswer, Number(-3));
+  EXPECT_TRUE(FindText("MY ANSWERS").has_value()) << ScreenDump();
+  EXPECT_TRUE(TextAt(35, 6, "Final Velocity   = 5.00")) << ScreenDump();
+}
+
+}  // namespace

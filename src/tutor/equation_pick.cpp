@@ -74,7 +74,7 @@ void PickEquation() {
 void VerifyEquation() {
   ProblemState& p = Problem();
   p.stepAccepted = true;
-  const std::string_view slots = p.suitableEquations;
+  const std::string_view slots = std::string_view(p.suitableEquations).substr(0, 4);
   const bool suitable =
       IsEquationId(p.chosenEquation) && slots.find(p.chosenEquation) != std::string_view::npos;
   if (suitable) {

@@ -280,10 +280,6 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{Quantity::AverageVelocity,
                       "Average Velocity = ", "Average Velocity =        "}));
 
-}  // namespace
-
-namespace {
-
 // Every code at the answer prompt, a line longer than the window can show included, ends in a
 // rewritten prompt and a new wait; only a number ends it. (A line that wraps past the window's
 // last row scrolls the window as any console output does; the rows of "MY ANSWERS" keep their

@@ -1,0 +1,7 @@
+// setup: records the graphics adapter for the tutor in "ScreenNo.TXT".
+#include "frontend/terminal_main.h"
+#include "setup/setup_program.h"
+
+int main() {
+  return frontend::RunInTerminal([] { setup::RunSetup(); });
+}

@@ -4,3 +4,12 @@ endif()
 if(TARGET numbers_test)
   target_link_libraries(numbers_test PRIVATE mpfr gmp)
 endif()
+# The terminal front end's demo program and its end-to-end test in tmux.
+add_executable(term_demo tests/e2e/term_demo.cpp)
+target_link_libraries(term_demo PRIVATE torva_terminal)
+find_program(TMUX_PROGRAM tmux)
+if(TMUX_PROGRAM)
+  add_test(NAME term_demo_e2e
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/term_demo_e2e.sh $<TARGET_FILE:term_demo>)
+  set_tests_properties(term_demo_e2e PROPERTIES TIMEOUT 120)
+endif()

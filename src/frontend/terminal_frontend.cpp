@@ -1,0 +1,522 @@
+#include "frontend/terminal_frontend.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "frontend/terminal_keys.h"
+#include "frontend/terminal_signals.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/runtime.h"
+#include "platform/video.h"
+
+namespace pc {
+namespace {
+
+constexpr int kEscDelayMs = 25;
+constexpr int kProbeTimeoutMs = 300;
+constexpr auto kToneRunGap = std::chrono::milliseconds(150);
+constexpr int kKittyImageId = 1;
+constexpr int kMaxSixelSide = 1000;  // xterm's default limit of a sixel image
+// Reads that find the terminal readable yet deliver nothing, in a row, before it counts as gone.
+constexpr int kMaxEmptyReads = 3;
+
+bool open_instance = false;
+SCREEN* the_screen = nullptr;
+
+// A terminfo string capability, or "" when the terminal has none.
+std::string Capability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+std::string Parameterised(const char* name, int parameter) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  const char* result = tiparm(value, parameter);
+  return result != nullptr ? result : std::string();
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+// Terminals that show an unknown APC string, or use APC for something else (GNU screen and tmux
+// set the window title from it): the kitty query is not sent there.
+bool MayAskKitty(const std::string& term) {
+  if (std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr) return false;
+  for (const char* prefix : {"linux", "screen", "tmux", "vt", "dumb", "cons", "ansi"}) {
+    if (StartsWith(term, prefix)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
+  std::string ignored;
+  std::string& message = error != nullptr ? *error : ignored;
+  if (open_instance) {
+    message = "The terminal is already in use by this program.";
+    return nullptr;
+  }
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    message = "This program needs a terminal: its standard input and output must be a terminal.";
+    return nullptr;
+  }
+  const char* term_env = std::getenv("TERM");
+  const std::string term = term_env != nullptr ? term_env : "";
+  if (term.empty()) {
+    message = "The terminal type is not known: TERM is not set.";
+    return nullptr;
+  }
+  int status = 0;
+  if (setupterm(term.c_str(), STDOUT_FILENO, &status) != OK) {
+    message = "The terminal type \"" + term + "\" (TERM) is not known on this system.";
+    return nullptr;
+  }
+  const bool addressable = !Capability("cup").empty();
+  del_curterm(cur_term);
+  if (!addressable) {
+    message = "The terminal type \"" + term + "\" (TERM) cannot place the cursor.";
+    return nullptr;
+  }
+
+  std::setlocale(LC_CTYPE, "");
+  const bool ascii = std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0;
+
+  termios shell_modes;
+  if (tcgetattr(STDIN_FILENO, &shell_modes) != 0) {
+    message = "The terminal's modes cannot be read.";
+    return nullptr;
+  }
+  term::InstallSignalHandlers();
+
+  // The replies to the probe must not reach the program as keys: they are read here, before
+  // ncurses reads the terminal.
+  termios raw_modes = shell_modes;
+  cfmakeraw(&raw_modes);
+  raw_modes.c_oflag = shell_modes.c_oflag;  // keep output processing
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
+  const term::PixelSupport pixels =
+      term::ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, MayAskKitty(term), kProbeTimeoutMs);
+  tcsetattr(STDIN_FILENO, TCSANOW, &shell_modes);
+
+  std::unique_ptr<TerminalFrontEnd> fe(new TerminalFrontEnd(ascii, pixels, shell_modes));
+  if (!fe->Start(&message)) {
+    term::RemoveSignalHandlers();
+    return nullptr;
+  }
+  return fe;
+}
+
+TerminalFrontEnd::TerminalFrontEnd(bool ascii, term::PixelSupport pixels, termios shell_modes)
+    : ascii_(ascii), pixels_(pixels), shellModes_(shell_modes) {}
+
+bool TerminalFrontEnd::Start(std::string* error) {
+  the_screen = newterm(nullptr, stdout, stdin);
+  if (the_screen == nullptr) {
+    *error = "The terminal cannot be set up.";
+    return false;
+  }
+  set_term(the_screen);
+  open_ = true;
+  open_instance = true;
+
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(kEscDelayMs);
+  // Flow control off (Ctrl+S and Ctrl+Q are keys), Enter arrives as CR.
+  termios modes;
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  }
+  def_prog_mode();
+
+  if (has_colors()) {
+    start_color();
+    plan_ = term::PlanPairs(COLORS, COLOR_PAIRS);
+    term::ScreenPainter::InitPairs(plan_);
+  }
+  painter_ = std::make_unique<term::ScreenPainter>(plan_, ascii_);
+
+  char* term_name = termname();
+  const auto sequences = term::ExtraKeySequences(term_name != nullptr ? term_name : "");
+  for (const auto& s : sequences.additions) {
+    if (key_defined(s.sequence.c_str()) == 0) define_key(s.sequence.c_str(), s.keyCode);
+  }
+  for (const auto& s : sequences.overrides) define_key(s.sequence.c_str(), s.keyCode);
+
+  sgr_.reset = Capability("sgr0");
+  sgr_.bold = Capability("bold");
+  sgr_.blink = Capability("blink");
+  sgr_.reverse = Capability("rev");
+  if (plan_.depth != term::ColourDepth::kNone) {
+    const int colours = plan_.depth == term::ColourDepth::kSixteen ? 16 : 8;
+    for (int c = 0; c < colours; ++c) {
+      sgr_.foreground[static_cast<std::size_t>(c)] = Parameterised("setaf", c);
+      sgr_.background[static_cast<std::size_t>(c)] = Parameterised("setab", c);
+    }
+  }
+
+  std::string restore = sgr_.reset + Capability("cnorm") + Capability("rmkx");
+  if (pixels_.protocol == term::PixelProtocol::kKitty) restore += term::KittyDeleteAll();
+  restore += Capability("rmcup");
+  term::SetEmergencyRestore(STDOUT_FILENO, restore, STDIN_FILENO, shellModes_);
+  static bool exit_hook = false;
+  if (!exit_hook) {
+    std::atexit([] { term::EmergencyRestore(); });
+    exit_hook = true;
+  }
+
+  getmaxyx(stdscr, lines_, columns_);
+  Resize();
+  return true;
+}
+
+TerminalFrontEnd::~TerminalFrontEnd() {
+  Close();
+}
+
+void TerminalFrontEnd::Close() {
+  if (!open_) return;
+  open_ = false;
+  RemoveImage();
+  wrefresh(stdscr);
+  endwin();
+  std::string out;
+  // Without an alternate screen the last frame is still there: start again from the top.
+  if (Capability("rmcup").empty()) out += Capability("clear");
+  out += term::RenderFinalScreen(VideoBytes(), plan_, ascii_, sgr_);
+  WriteRaw(out);
+  delscreen(the_screen);
+  the_screen = nullptr;
+  tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
+  term::ClearEmergencyRestore();
+  term::RemoveSignalHandlers();
+  open_instance = false;
+}
+
+void TerminalFrontEnd::End(int sig) {
+  term::FlagTermination(sig);
+  throw ProgramEnd{128 + sig};
+}
+
+std::uint8_t TerminalFrontEnd::WaitKey() {
+  for (;;) {
+    HandleSignals();
+    if (Fits() && !pending_.empty()) {
+      const std::uint8_t key = pending_.front();
+      pending_.pop_front();
+      return key;
+    }
+    WaitForEvents(std::nullopt);
+  }
+}
+
+void TerminalFrontEnd::Sleep(int ms) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
+  do {
+    WaitForEvents(deadline);
+  } while (Clock::now() < deadline);
+  HandleSignals();
+}
+
+void TerminalFrontEnd::ToneOn(int /*hz*/) {
+  if (toneOn_) return;
+  toneOn_ = true;
+  if (!silenceSince_ || Clock::now() - *silenceSince_ >= kToneRunGap) beep();
+}
+
+void TerminalFrontEnd::ToneOff() {
+  if (!toneOn_) return;
+  toneOn_ = false;
+  silenceSince_ = Clock::now();
+}
+
+void TerminalFrontEnd::GraphicsModeChanged(bool on) {
+  if (!on) RemoveImage();
+  fullRepaint_ = true;
+}
+
+void TerminalFrontEnd::WaitForEvents(std::optional<Clock::time_point> deadline) {
+  HandleSignals();
+  Present();
+  int timeout = -1;
+  if (deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+    if (left <= 0) return;
+    timeout = static_cast<int>(left) + 1;  // never wake just before the deadline
+  }
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {term::SignalWakeFd(), POLLIN, 0}};
+  const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout);
+  if (ready < 0) {
+    if (errno == EINTR) return;
+    End(SIGHUP);
+  }
+  if (ready == 0) return;
+  if (fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0) term::DrainSignalWake();
+  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) End(SIGHUP);
+  if ((fds[0].revents & POLLIN) != 0) ReadKeys();
+  HandleSignals();
+}
+
+void TerminalFrontEnd::HandleSignals() {
+  if (const int sig = term::PendingTermination()) End(sig);
+  if (term::TakeSuspendSignal()) Suspend();
+  if (term::TakeContinueSignal()) {
+    // Continued after a stop we did not arrange (SIGSTOP): the shell may have changed the modes.
+    reset_prog_mode();
+    Resize();
+  }
+  if (term::TakeResizeSignal()) Resize();
+}
+
+void TerminalFrontEnd::ReadKeys() {
+  nodelay(stdscr, TRUE);
+  int got = 0;
+  for (;;) {
+    wint_t ch = 0;
+    const int rc = wget_wch(stdscr, &ch);
+    if (rc == ERR) break;
+    ++got;
+    const term::DosKey key = term::TranslateKey(rc == KEY_CODE_YES, static_cast<std::uint32_t>(ch));
+    switch (key.action) {
+      case term::KeyAction::kIgnore:
+        break;
+      case term::KeyAction::kDeliver:
+        // Keys typed while the screen does not fit are dropped: nobody sees what they do.
+        if (Fits())
+          pending_.insert(pending_.end(), key.codes.begin(), key.codes.begin() + key.count);
+        break;
+      case term::KeyAction::kInterrupt:
+        End(SIGINT);
+      case term::KeyAction::kSuspend:
+        Suspend();
+        break;
+      case term::KeyAction::kResize:
+        Resize();
+        break;
+    }
+  }
+  if (got > 0) {
+    emptyReads_ = 0;
+    return;
+  }
+  // Readable yet nothing to read: the end of the input, as when the terminal has gone away.
+  int available = 0;
+  if (ioctl(STDIN_FILENO, FIONREAD, &available) != 0 || available == 0) {
+    if (++emptyReads_ >= kMaxEmptyReads) End(SIGHUP);
+  }
+}
+
+void TerminalFrontEnd::Suspend() {
+  RemoveImage();
+  endwin();
+  term::StopProcess();
+  term::TakeContinueSignal();
+  term::TakeSuspendSignal();
+  reset_prog_mode();
+  Resize();
+}
+
+void TerminalFrontEnd::Resize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS)) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  getmaxyx(stdscr, lines_, columns_);
+  fullRepaint_ = true;
+}
+
+bool TerminalFrontEnd::Fits() const {
+  return lines_ >= kScreenRows && columns_ >= kScreenColumns;
+}
+
+void TerminalFrontEnd::Present() {
+  if (!open_) return;
+  if (!Fits()) {
+    PresentTooSmall();
+    return;
+  }
+  if (showingNotice_) {
+    showingNotice_ = false;
+    fullRepaint_ = true;
+  }
+  if (Graphics().graphicsMode) {
+    PresentGraphics();
+    return;
+  }
+  if (graphicsShown_) {
+    RemoveImage();
+    graphicsShown_ = false;
+    fullRepaint_ = true;
+  }
+  PresentText();
+}
+
+void TerminalFrontEnd::PresentText() {
+  const std::uint64_t generation = VideoGeneration();
+  if (fullRepaint_) {
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    painter_->Invalidate();
+    fullRepaint_ = false;
+    shownVideo_ = ~generation;
+  }
+  if (generation != shownVideo_) {
+    painter_->Paint(VideoBytes());
+    shownVideo_ = generation;
+  }
+  const int column = CursorScreenColumn();
+  const int row = CursorScreenRow();
+  if (column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows) {
+    curs_set(1);
+    wmove(stdscr, row - 1, column - 1);
+  } else {
+    curs_set(0);
+  }
+  wrefresh(stdscr);
+}
+
+void TerminalFrontEnd::PresentGraphics() {
+  const GraphicsState& g = Graphics();
+  if (!fullRepaint_ && graphicsShown_ && g.generation == shownGraphics_) return;
+  const bool fresh = fullRepaint_ || !graphicsShown_;
+  fullRepaint_ = false;
+  graphicsShown_ = true;
+  shownGraphics_ = g.generation;
+  painter_->Invalidate();
+  shownVideo_ = ~VideoGeneration();
+  curs_set(0);
+  const std::array<Rgb, 16> palette = g.Palette();
+
+  if (pixels_.protocol != term::PixelProtocol::kNone && g.width > 0 && g.height > 0) {
+    werase(stdscr);
+    if (fresh) clearok(curscr, TRUE);
+    wrefresh(stdscr);
+    int cell_width = pixels_.cellWidth;
+    int cell_height = pixels_.cellHeight;
+    winsize size{};
+    if ((cell_width <= 0 || cell_height <= 0) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+        size.ws_xpixel > 0 && size.ws_ypixel > 0 && size.ws_col > 0 && size.ws_row > 0) {
+      cell_width = size.ws_xpixel / size.ws_col;
+      cell_height = size.ws_ypixel / size.ws_row;
+    }
+    if (cell_width <= 0 || cell_height <= 0) {
+      cell_width = 10;
+      cell_height = 20;
+    }
+    const term::IndexedImage page{g.width, g.height, g.framebuffer};
+    std::string out = "\0337\033[1;1H";
+    if (pixels_.protocol == term::PixelProtocol::kSixel) {
+      // One row is left free below the image: a sixel reaching the last row scrolls the screen.
+      const auto [w, h] = term::FitFourByThree(std::min(columns_ * cell_width, kMaxSixelSide),
+                                               std::min((lines_ - 1) * cell_height, kMaxSixelSide));
+      out += term::EncodeSixel(term::ScaleImage(page, w, h), palette);
+    } else {
+      const auto [w, h] = term::FitFourByThree(columns_ * cell_width, lines_ * cell_height);
+      out += term::KittyDeleteAll();
+      out += term::EncodeKitty(page, palette, kKittyImageId, std::max(1, w / cell_width),
+                               std::max(1, h / cell_height));
+    }
+    out += "\0338";
+    WriteRaw(out);
+    imageShown_ = true;
+    return;
+  }
+
+  const std::vector<term::ArtCell> art = term::RenderCharArt(g, columns_, lines_, ascii_);
+  if (fresh) clearok(curscr, TRUE);
+  for (int row = 0; row < lines_; ++row) {
+    for (int column = 0; column < columns_; ++column) {
+      const term::ArtCell& a =
+          art[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+              static_cast<std::size_t>(column)];
+      const term::CellStyle style = term::ColourStyle(plan_, a.fg, a.bg, false);
+      attr_t attrs = A_NORMAL;
+      if (style.bold) attrs |= A_BOLD;
+      if (style.reverse) attrs |= A_REVERSE;
+      const wchar_t text[2] = {style.blank ? L' ' : static_cast<wchar_t>(a.glyph), L'\0'};
+      cchar_t cell;
+      setcchar(&cell, text, attrs, static_cast<short>(style.pair), nullptr);
+      mvwadd_wch(stdscr, row, column, &cell);
+    }
+  }
+  wrefresh(stdscr);
+}
+
+void TerminalFrontEnd::PresentTooSmall() {
+  if (showingNotice_ && !fullRepaint_) return;
+  RemoveImage();
+  showingNotice_ = true;
+  fullRepaint_ = false;
+  graphicsShown_ = false;
+  painter_->Invalidate();
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  const std::string notice = "Please enlarge this window to at least 80 x 25 (it is " +
+                             std::to_string(columns_) + " x " + std::to_string(lines_) + ").";
+  // Word-wrapped to the window's width.
+  int row = 0;
+  std::string line;
+  std::size_t start = 0;
+  while (start < notice.size() && row < lines_) {
+    std::size_t end = notice.find(' ', start);
+    if (end == std::string::npos) end = notice.size();
+    const std::string word = notice.substr(start, end - start);
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > columns_) {
+      mvwaddnstr(stdscr, row++, 0, line.c_str(), columns_);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  if (!line.empty() && row < lines_) mvwaddnstr(stdscr, row, 0, line.c_str(), columns_);
+  curs_set(0);
+  wrefresh(stdscr);
+}
+
+void TerminalFrontEnd::RemoveImage() {
+  if (!imageShown_) return;
+  imageShown_ = false;
+  if (pixels_.protocol == term::PixelProtocol::kKitty) WriteRaw(term::KittyDeleteAll());
+  clearok(curscr, TRUE);  // a sixel image goes when the screen is cleared
+  fullRepaint_ = true;
+}
+
+void TerminalFrontEnd::WriteRaw(const std::string& bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = write(STDOUT_FILENO, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd out{STDOUT_FILENO, POLLOUT, 0};
+      poll(&out, 1, 100);
+      continue;
+    }
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,131 @@
+// The terminal front end: the emulated PC shown in a terminal through ncursesw.
+//
+// Usage by a program's entry point:
+//
+//   std::string error;
+//   auto fe = pc::TerminalFrontEnd::Open(&error);
+//   if (!fe) { std::fprintf(stderr, "%s\n", error.c_str()); return 1; }
+//   pc::AttachFrontEnd(fe.get());
+//   int code;
+//   try { code = RunProgram(); } catch (const pc::ProgramEnd& e) { code = e.exitCode; }
+//   fe->Close();                       // the last screen stays visible in the terminal
+//   pc::AttachFrontEnd(nullptr);
+//   std::fputs(pc::TakeStandardOutput().c_str(), stdout);  // appears below that screen
+//   return code;
+//
+// What it does:
+// - The 80 x 25 text screen is drawn from video memory at the terminal's top-left corner, each
+//   code page 437 code as its Unicode glyph, DOS colours as the terminal's 16 colours (bright
+//   foregrounds as bold on 8-colour terminals), the cursor where the console's cursor stands.
+//   Only changed cells are drawn. A window smaller than 80 x 25 shows a notice asking for a
+//   larger one, and keys are not delivered (they are dropped) until the screen fits; a resize
+//   repaints at once.
+// - Keys become DOS key codes (see terminal_keys.h). Ctrl+C, SIGINT, SIGTERM and SIGHUP end the
+//   program: WaitKey or Sleep throws pc::ProgramEnd{128 + signal} (Ctrl+C counts as SIGINT).
+//   Ctrl+Z and SIGTSTP suspend it as full-screen programs are suspended. A terminal that goes
+//   away (end of input, read error) ends the program as SIGHUP does.
+// - Sleep waits in real time; keys typed meanwhile are kept for WaitKey. A tone rings the
+//   terminal bell once per run of tones: at a tone that starts after at least 150 ms of
+//   silence (or the first).
+// - Graphics mode: the framebuffer is shown as a sixel or kitty image where the terminal shows
+//   pixels (found out once, at Open), otherwise as character art with the page's texts written
+//   as characters at their places.
+// - Close (or the destructor, on any other way out) gives the terminal back; the last text
+//   screen is written into the terminal's normal screen so that it stays visible, and text
+//   printed afterwards appears below it. A fatal signal restores the terminal modes before the
+//   signal takes its course.
+//
+// Open refuses (returning nullptr with a message) when standard input or output is not a
+// terminal or TERM names no known terminal. A locale whose character set is not UTF-8 is
+// served with ASCII stand-ins for the code page 437 glyphs. Only the character type of the
+// locale is taken from the environment (LC_ALL, LC_CTYPE, LANG): numbers are formatted the same
+// way whatever the user's locale.
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "frontend/terminal_graphics.h"
+#include "frontend/terminal_screen.h"
+#include "platform/frontend.h"
+
+namespace pc {
+
+class TerminalFrontEnd : public FrontEnd {
+ public:
+  // A ready front end, or nullptr with the reason in `*error`. At most one is open at a time.
+  static std::unique_ptr<TerminalFrontEnd> Open(std::string* error);
+  ~TerminalFrontEnd() override;
+  TerminalFrontEnd(const TerminalFrontEnd&) = delete;
+  TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
+
+  // Gives the terminal back, leaving the last text screen visible. Idempotent.
+  void Close();
+
+  std::uint8_t WaitKey() override;
+  void Sleep(int ms) override;
+  void ToneOn(int hz) override;
+  void ToneOff() override;
+  Adapter OfferedAdapter() const override { return Adapter::kVga; }
+  void GraphicsModeChanged(bool on) override;
+
+  // What the terminal offered, for diagnostics and the demo.
+  term::PixelProtocol Protocol() const { return pixels_.protocol; }
+  bool AsciiOnly() const { return ascii_; }
+  term::ColourDepth Colours() const { return plan_.depth; }
+
+ private:
+  TerminalFrontEnd(bool ascii, term::PixelSupport pixels, termios shell_modes);
+  bool Start(std::string* error);
+
+  using Clock = std::chrono::steady_clock;
+  // Presents, then waits for input or a signal until `deadline` (none: no limit); keys read go
+  // to pending_. Throws ProgramEnd when the program is to end.
+  void WaitForEvents(std::optional<Clock::time_point> deadline);
+  void HandleSignals();
+  void ReadKeys();
+  void Suspend();
+  void Resize();
+  void Present();
+  void PresentText();
+  void PresentGraphics();
+  void PresentTooSmall();
+  void RemoveImage();
+  bool Fits() const;
+  void WriteRaw(const std::string& bytes);
+  [[noreturn]] void End(int sig);
+
+  bool ascii_;
+  term::PixelSupport pixels_;
+  termios shellModes_;
+  bool open_ = false;
+  term::PairPlan plan_;
+  std::unique_ptr<term::ScreenPainter> painter_;
+  term::SgrStrings sgr_;
+
+  int lines_ = 0;
+  int columns_ = 0;
+  bool fullRepaint_ = true;  // clear the terminal and draw everything at the next Present
+  bool showingNotice_ = false;
+  bool graphicsShown_ = false;  // the screen holds the graphics page, not the text screen
+  bool imageShown_ = false;     // a pixel image is in the terminal
+  std::uint64_t shownVideo_ = ~std::uint64_t{0};
+  std::uint64_t shownGraphics_ = ~std::uint64_t{0};
+  int shownCursorColumn_ = -1;
+  int shownCursorRow_ = -1;
+
+  std::deque<std::uint8_t> pending_;
+  int emptyReads_ = 0;
+
+  bool toneOn_ = false;
+  std::optional<Clock::time_point> silenceSince_;
+};
+
+}  // namespace pc

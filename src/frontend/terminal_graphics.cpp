@@ -1,0 +1,403 @@
+#include "frontend/terminal_graphics.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+#include "frontend/terminal_screen.h"
+
+namespace pc::term {
+namespace {
+
+constexpr std::string_view kKittyQuery = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\";
+constexpr std::string_view kCellSizeQuery = "\033[16t";
+constexpr std::string_view kDeviceAttributesQuery = "\033[c";
+
+// The numeric parameters of a CSI sequence's parameter bytes ("62;4;22" -> 62, 4, 22).
+std::vector<int> Parameters(std::string_view text) {
+  std::vector<int> values;
+  int value = 0;
+  bool any = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      value = std::min(value * 10 + (c - '0'), 1 << 20);
+      any = true;
+    } else if (c == ';') {
+      values.push_back(any ? value : 0);
+      value = 0;
+      any = false;
+    }
+  }
+  if (any) values.push_back(value);
+  return values;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string Base64(const std::vector<std::uint8_t>& data) {
+  std::string out;
+  out.reserve((data.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < data.size(); i += 3) {
+    const unsigned v = (unsigned{data[i]} << 16) | (unsigned{data[i + 1]} << 8) | data[i + 2];
+    out += kBase64[(v >> 18) & 63];
+    out += kBase64[(v >> 12) & 63];
+    out += kBase64[(v >> 6) & 63];
+    out += kBase64[v & 63];
+  }
+  if (i < data.size()) {
+    const bool two = i + 1 < data.size();
+    const unsigned v = (unsigned{data[i]} << 16) | (two ? unsigned{data[i + 1]} << 8 : 0U);
+    out += kBase64[(v >> 18) & 63];
+    out += kBase64[(v >> 12) & 63];
+    out += two ? kBase64[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+void AppendSixelRun(std::string& out, char sixel, int count) {
+  if (count > 3) {
+    out += '!';
+    out += std::to_string(count);
+    out += sixel;
+  } else {
+    out.append(static_cast<std::size_t>(count), sixel);
+  }
+}
+
+int Percent(std::uint8_t v) {
+  return (v * 100 + 127) / 255;
+}
+
+// The character of a cell of ASCII art from its 2 x 4 dots (bit k as in a braille pattern).
+char32_t AsciiShape(unsigned bits) {
+  if (bits == 0) return U' ';
+  const unsigned left = bits & 0x47;   // dots 1, 2, 3, 7
+  const unsigned right = bits & 0xB8;  // dots 4, 5, 6, 8
+  const bool one_column = left == 0 || right == 0;
+  // Rows: dots 1/4, 2/5, 3/6, 7/8.
+  int rows_used = 0;
+  for (const unsigned mask : {0x09U, 0x12U, 0x24U, 0xC0U}) rows_used += (bits & mask) != 0;
+  if (rows_used == 1) return U'-';
+  if (one_column) return U'|';
+  return U'#';
+}
+
+}  // namespace
+
+std::string ProbeQueries(bool ask_kitty) {
+  std::string out;
+  if (ask_kitty) out += kKittyQuery;
+  out += kCellSizeQuery;
+  out += kDeviceAttributesQuery;
+  return out;
+}
+
+ProbeReplies ParseProbeReplies(std::string_view bytes) {
+  ProbeReplies r;
+  std::size_t i = 0;
+  while (i < bytes.size() && !r.da1) {
+    if (bytes[i] != '\033' || i + 1 >= bytes.size()) {
+      ++i;
+      continue;
+    }
+    if (bytes[i + 1] == '_') {  // APC ... ST
+      const std::size_t end = bytes.find("\033\\", i + 2);
+      if (end == std::string_view::npos) break;
+      const std::string_view body = bytes.substr(i + 2, end - (i + 2));
+      if (body.rfind("Gi=31", 0) == 0) {
+        const std::size_t semi = body.find(';');
+        if (semi != std::string_view::npos && body.substr(semi + 1).rfind("OK", 0) == 0) {
+          r.kittyOk = true;
+        }
+      }
+      i = end + 2;
+      continue;
+    }
+    if (bytes[i + 1] == '[') {  // CSI parameters final
+      std::size_t j = i + 2;
+      while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) >= 0x20 &&
+             static_cast<unsigned char>(bytes[j]) <= 0x3F) {
+        ++j;
+      }
+      if (j >= bytes.size()) break;
+      const std::string_view params = bytes.substr(i + 2, j - (i + 2));
+      const char final = bytes[j];
+      if (final == 'c' && !params.empty() && params[0] == '?') {
+        r.da1 = true;
+        const std::vector<int> values = Parameters(params.substr(1));
+        r.sixel =
+            std::find(values.begin() + (values.empty() ? 0 : 1), values.end(), 4) != values.end();
+      } else if (final == 't') {
+        const std::vector<int> values = Parameters(params);
+        if (values.size() == 3 && values[0] == 6) {
+          r.cellHeight = values[1];
+          r.cellWidth = values[2];
+        }
+      }
+      i = j + 1;
+      continue;
+    }
+    ++i;
+  }
+  return r;
+}
+
+PixelSupport SupportFrom(const ProbeReplies& replies) {
+  PixelSupport s;
+  if (replies.kittyOk) {
+    s.protocol = PixelProtocol::kKitty;
+  } else if (replies.sixel) {
+    s.protocol = PixelProtocol::kSixel;
+  }
+  if (replies.cellWidth > 0 && replies.cellHeight > 0 && replies.cellWidth < 1000 &&
+      replies.cellHeight < 1000) {
+    s.cellWidth = replies.cellWidth;
+    s.cellHeight = replies.cellHeight;
+  }
+  return s;
+}
+
+PixelSupport ProbeTerminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms) {
+  WriteAll(out_fd, ProbeQueries(ask_kitty));
+  std::string replies;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) break;
+    pollfd p{in_fd, POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (p.revents & POLLIN) == 0) break;
+    char buffer[512];
+    const ssize_t n = read(in_fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    replies.append(buffer, static_cast<std::size_t>(n));
+    if (ParseProbeReplies(replies).da1 || replies.size() > 4096) break;
+  }
+  return SupportFrom(ParseProbeReplies(replies));
+}
+
+IndexedImage ScaleImage(const IndexedImage& source, int width, int height) {
+  IndexedImage out;
+  out.width = std::max(width, 0);
+  out.height = std::max(height, 0);
+  out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+  if (source.width <= 0 || source.height <= 0 || out.pixels.empty()) return out;
+  for (int y = 0; y < out.height; ++y) {
+    const int y0 = static_cast<int>(std::int64_t{y} * source.height / out.height);
+    const int y1 =
+        std::max(y0 + 1, static_cast<int>(std::int64_t{y + 1} * source.height / out.height));
+    for (int x = 0; x < out.width; ++x) {
+      const int x0 = static_cast<int>(std::int64_t{x} * source.width / out.width);
+      const int x1 =
+          std::max(x0 + 1, static_cast<int>(std::int64_t{x + 1} * source.width / out.width));
+      std::array<int, 16> counts{};
+      for (int sy = y0; sy < y1; ++sy) {
+        const std::uint8_t* row = source.pixels.data() + static_cast<std::size_t>(sy) *
+                                                             static_cast<std::size_t>(source.width);
+        for (int sx = x0; sx < x1; ++sx) ++counts[row[sx] & 0x0F];
+      }
+      int best = 0;
+      for (int c = 1; c < 16; ++c) {
+        if (counts[static_cast<std::size_t>(c)] > 0 &&
+            (best == 0 ||
+             counts[static_cast<std::size_t>(c)] > counts[static_cast<std::size_t>(best)])) {
+          best = c;
+        }
+      }
+      out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) +
+                 static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(best);
+    }
+  }
+  return out;
+}
+
+std::pair<int, int> FitFourByThree(int avail_width, int avail_height) {
+  int width = std::min(avail_width, static_cast<int>(std::int64_t{avail_height} * 4 / 3));
+  int height = static_cast<int>(std::int64_t{width} * 3 / 4);
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  return {width, height};
+}
+
+std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& palette) {
+  std::string out = "\033P0;1q";
+  out += "\"1;1;" + std::to_string(image.width) + ";" + std::to_string(image.height);
+  std::array<bool, 16> used{};
+  for (const std::uint8_t p : image.pixels) used[p & 0x0F] = true;
+  for (int c = 0; c < 16; ++c) {
+    if (!used[static_cast<std::size_t>(c)]) continue;
+    const Rgb& rgb = palette[static_cast<std::size_t>(c)];
+    out += "#" + std::to_string(c) + ";2;" + std::to_string(Percent(rgb.r)) + ";" +
+           std::to_string(Percent(rgb.g)) + ";" + std::to_string(Percent(rgb.b));
+  }
+  std::vector<unsigned char> bits(static_cast<std::size_t>(std::max(image.width, 0)));
+  for (int y0 = 0; y0 < image.height; y0 += 6) {
+    if (y0 > 0) out += '-';
+    bool first_colour = true;
+    for (int c = 0; c < 16; ++c) {
+      if (!used[static_cast<std::size_t>(c)]) continue;
+      bool any = false;
+      for (int x = 0; x < image.width; ++x) {
+        unsigned b = 0;
+        for (int k = 0; k < 6 && y0 + k < image.height; ++k) {
+          const std::size_t i =
+              static_cast<std::size_t>(y0 + k) * static_cast<std::size_t>(image.width) +
+              static_cast<std::size_t>(x);
+          if ((image.pixels[i] & 0x0F) == c) b |= 1U << k;
+        }
+        bits[static_cast<std::size_t>(x)] = static_cast<unsigned char>(b);
+        any = any || b != 0;
+      }
+      if (!any) continue;
+      int end = image.width;
+      while (end > 0 && bits[static_cast<std::size_t>(end - 1)] == 0) --end;
+      if (!first_colour) out += '$';
+      first_colour = false;
+      out += "#" + std::to_string(c);
+      int x = 0;
+      while (x < end) {
+        const unsigned char b = bits[static_cast<std::size_t>(x)];
+        int run = 1;
+        while (x + run < end && bits[static_cast<std::size_t>(x + run)] == b) ++run;
+        AppendSixelRun(out, static_cast<char>(63 + b), run);
+        x += run;
+      }
+    }
+  }
+  out += "\033\\";
+  return out;
+}
+
+std::string EncodeKitty(const IndexedImage& image, const std::array<Rgb, 16>& palette, int id,
+                        int columns, int rows) {
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(image.pixels.size() * 3);
+  for (const std::uint8_t p : image.pixels) {
+    const Rgb& c = palette[p & 0x0F];
+    rgb.push_back(c.r);
+    rgb.push_back(c.g);
+    rgb.push_back(c.b);
+  }
+  const std::string data = Base64(rgb);
+  constexpr std::size_t kChunk = 4096;
+  std::string out;
+  std::size_t offset = 0;
+  bool first = true;
+  do {
+    const std::size_t n = std::min(kChunk, data.size() - offset);
+    const bool more = offset + n < data.size();
+    out += "\033_G";
+    if (first) {
+      out += "a=T,f=24,s=" + std::to_string(image.width) + ",v=" + std::to_string(image.height) +
+             ",i=" + std::to_string(id) + ",c=" + std::to_string(columns) +
+             ",r=" + std::to_string(rows) + ",C=1,q=2,";
+    }
+    out += more ? "m=1;" : "m=0;";
+    out.append(data, offset, n);
+    out += "\033\\";
+    offset += n;
+    first = false;
+  } while (offset < data.size());
+  return out;
+}
+
+std::string KittyDeleteAll() {
+  return "\033_Ga=d,d=A,q=2\033\\";
+}
+
+std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int rows, bool ascii) {
+  std::vector<ArtCell> cells;
+  if (columns <= 0 || rows <= 0) return cells;
+  const std::uint8_t background = static_cast<std::uint8_t>(state.background & 0x0F);
+  cells.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows),
+               ArtCell{U' ', 15, background});
+  if (state.width <= 0 || state.height <= 0 ||
+      state.framebuffer.size() <
+          static_cast<std::size_t>(state.width) * static_cast<std::size_t>(state.height)) {
+    return cells;
+  }
+  const IndexedImage page{state.width, state.height, state.framebuffer};
+  const IndexedImage dots = ScaleImage(page, columns * 2, rows * 4);
+  // Braille dot k of a cell: column k / 4 ... as the Unicode pattern numbers them.
+  static constexpr std::array<std::array<unsigned, 4>, 2> kDotBit = {
+      {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      std::array<int, 16> counts{};
+      unsigned bits = 0;
+      for (int dx = 0; dx < 2; ++dx) {
+        for (int dy = 0; dy < 4; ++dy) {
+          const std::size_t i =
+              static_cast<std::size_t>(row * 4 + dy) * static_cast<std::size_t>(dots.width) +
+              static_cast<std::size_t>(column * 2 + dx);
+          const std::uint8_t p = dots.pixels[i];
+          if (p == 0) continue;
+          bits |= kDotBit[static_cast<std::size_t>(dx)][static_cast<std::size_t>(dy)];
+          ++counts[p];
+        }
+      }
+      if (bits == 0) continue;
+      const auto best = std::max_element(counts.begin(), counts.end()) - counts.begin();
+      ArtCell& cell = cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                            static_cast<std::size_t>(column)];
+      cell.glyph = ascii ? AsciiShape(bits) : static_cast<char32_t>(0x2800 + bits);
+      cell.fg = static_cast<std::uint8_t>(best);
+    }
+  }
+
+  const auto to_column = [&](std::int64_t x) {
+    return static_cast<int>(std::clamp<std::int64_t>(x * columns / state.width, 0, columns - 1));
+  };
+  const auto to_row = [&](std::int64_t y) {
+    return static_cast<int>(std::clamp<std::int64_t>(y * rows / state.height, 0, rows - 1));
+  };
+  for (const DrawnText& text : state.texts) {
+    if (text.text.empty() || text.box.width <= 0 || text.box.height <= 0) continue;
+    const int c0 = to_column(text.box.left);
+    const int c1 = to_column(std::int64_t{text.box.left} + text.box.width - 1);
+    const int r0 = to_row(text.box.top);
+    const int r1 = to_row(std::int64_t{text.box.top} + text.box.height - 1);
+    if (text.box.left + text.box.width <= 0 || text.box.top + text.box.height <= 0 ||
+        text.box.left >= state.width || text.box.top >= state.height) {
+      continue;  // wholly off the page
+    }
+    for (int r = r0; r <= r1; ++r) {
+      for (int c = c0; c <= c1; ++c) {
+        cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) +
+              static_cast<std::size_t>(c)] = ArtCell{U' ', 15, background};
+      }
+    }
+    const bool vertical = text.direction == gfx::kVertical;
+    for (std::size_t k = 0; k < text.text.size(); ++k) {
+      const int r = vertical ? r1 - static_cast<int>(k) : (r0 + r1) / 2;
+      const int c = vertical ? (c0 + c1) / 2 : c0 + static_cast<int>(k);
+      if (r < 0 || c >= columns) break;
+      cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) +
+            static_cast<std::size_t>(c)] =
+          ArtCell{Glyph(static_cast<std::uint8_t>(text.text[k]), ascii),
+                  static_cast<std::uint8_t>(text.colour & 0x0F), background};
+    }
+  }
+  return cells;
+}
+
+}  // namespace pc::term

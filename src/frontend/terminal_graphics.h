@@ -1,0 +1,84 @@
+// Graphics pages in a terminal: finding out whether the terminal shows pixels, encoding the
+// framebuffer as a sixel or kitty image, and the character-art picture for terminals without
+// pixels.
+//
+// Every DOS graphics mode filled a 4:3 monitor, so a page is shown 4:3 whatever its pixel count.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics.h"
+
+namespace pc::term {
+
+enum class PixelProtocol : std::uint8_t { kNone, kSixel, kKitty };
+
+struct PixelSupport {
+  PixelProtocol protocol = PixelProtocol::kNone;
+  int cellWidth = 0;  // pixels of one character cell; 0 when unknown
+  int cellHeight = 0;
+};
+
+// The queries sent at start: the kitty graphics query (when `ask_kitty`), the cell size in
+// pixels (CSI 16 t) and primary device attributes (DA1), which every terminal answers, last.
+std::string ProbeQueries(bool ask_kitty);
+
+// What the replies to ProbeQueries say so far.
+struct ProbeReplies {
+  bool da1 = false;      // the DA1 reply has arrived: nothing more will come
+  bool kittyOk = false;  // the kitty query was answered OK before DA1
+  bool sixel = false;    // DA1 lists 4 among its parameters
+  int cellWidth = 0;
+  int cellHeight = 0;
+};
+ProbeReplies ParseProbeReplies(std::string_view bytes);
+PixelSupport SupportFrom(const ProbeReplies& replies);
+
+// Sends ProbeQueries on `out_fd` and reads the replies from `in_fd` (a terminal already in raw
+// mode) until DA1 arrives or `timeout_ms` passes.
+PixelSupport ProbeTerminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms);
+
+// An image of DOS colour numbers (0 to 15).
+struct IndexedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // width * height, row by row
+};
+
+// `source` scaled to `width` x `height`. Each target pixel takes the most frequent colour other
+// than 0 among the source pixels it covers, 0 only where all are 0: thin lines survive
+// shrinking.
+IndexedImage ScaleImage(const IndexedImage& source, int width, int height);
+
+// The largest width x height of aspect 4:3 in `avail_width` x `avail_height` (pixels), at least
+// 1 x 1.
+std::pair<int, int> FitFourByThree(int avail_width, int avail_height);
+
+// A sixel image (DCS ... ST) of `image` with its colours defined from `palette`.
+std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& palette);
+
+// Kitty graphics commands that show `image` (in RGB) as image `id`, scaled by the terminal into
+// `columns` x `rows` cells from the cursor, the cursor not moved; data sent in chunks.
+std::string EncodeKitty(const IndexedImage& image, const std::array<Rgb, 16>& palette, int id,
+                        int columns, int rows);
+// Deletes every kitty image placement.
+std::string KittyDeleteAll();
+
+// One cell of character art.
+struct ArtCell {
+  char32_t glyph = U' ';
+  std::uint8_t fg = 15;  // DOS colours
+  std::uint8_t bg = 0;
+  bool operator==(const ArtCell&) const = default;
+};
+
+// The page as `columns` x `rows` cells: braille patterns (2 x 4 dots a cell; with `ascii`, a
+// shape character) in the cell's most frequent line colour over the page background, and every
+// drawn text written as characters at its place, over a blank of its box.
+std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int rows, bool ascii);
+
+}  // namespace pc::term

@@ -1,0 +1,99 @@
+// Drawing the text screen of the emulated PC in a terminal: glyphs, colours, damage tracking and
+// the copy of the last screen left in the terminal at the end.
+//
+// Video memory holds code page 437 bytes; they become Unicode only here, through the one table
+// of 256 glyphs (pc::kCp437ToUnicode), or ASCII stand-ins where the locale is not UTF-8. Every
+// code, the control range included, has a printable glyph: no byte of video memory ever reaches
+// the terminal as a control character.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/video.h"
+
+namespace pc::term {
+
+// The colours the terminal gives us.
+enum class ColourDepth : std::uint8_t {
+  kNone,     // no colours: background shown as reverse video, bright foregrounds as bold
+  kEight,    // 8 colours: bright foregrounds as bold, bright backgrounds as their dark colour
+  kSixteen,  // 16 colours, foreground and background
+};
+
+// The terminal colour (ANSI index: 0 black, 1 red, 2 green, 3 yellow, 4 blue ...) of each DOS
+// colour (0 black, 1 blue, 2 green, 3 cyan, 4 red ...).
+inline constexpr std::array<std::uint8_t, 16> kDosToAnsi = {0, 4,  2,  6,  1, 5,  3,  7,
+                                                            8, 12, 10, 14, 9, 13, 11, 15};
+
+// How one DOS colour pair is shown: an ncurses colour pair number and attributes.
+struct CellStyle {
+  int pair = 0;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+  bool blank = false;  // show a blank instead of the glyph (text in the background colour)
+  bool operator==(const CellStyle&) const = default;
+};
+
+// The colour pairs this front end defines for `depth`, given that the terminal has
+// `terminal_pairs` pairs (COLOR_PAIRS). Pair 0, the terminal's own default colours, is never used.
+struct PairPlan {
+  ColourDepth depth = ColourDepth::kNone;
+  int backgrounds = 0;  // DOS backgrounds that have pairs of their own: 0, 8 or 16
+  int pairs = 0;        // pairs 1 to `pairs` are used
+};
+PairPlan PlanPairs(int terminal_colours, int terminal_pairs);
+// The ANSI foreground and background of pair `pair` (1 to plan.pairs).
+std::pair<int, int> PairColours(const PairPlan& plan, int pair);
+
+// The style of DOS foreground `fg` (0 to 15) on background `bg` (0 to 15; text attributes give
+// 0 to 7), with `blink`. Text attribute bytes: AttributeStyle.
+CellStyle ColourStyle(const PairPlan& plan, int fg, int bg, bool blink);
+CellStyle AttributeStyle(const PairPlan& plan, std::uint8_t attribute);
+
+// The glyph of code page 437 code `ch`: its Unicode character, or with `ascii` an ASCII
+// stand-in (box lines as - | + =, shades and blocks as # and the like, accented letters as their
+// base letter). Always printable.
+char32_t Glyph(std::uint8_t ch, bool ascii);
+
+// Draws video memory into ncurses' standard screen at its top-left corner, only the cells that
+// changed since the last Paint (all of them after Invalidate). Does not refresh.
+class ScreenPainter {
+ public:
+  ScreenPainter(const PairPlan& plan, bool ascii) : plan_(plan), ascii_(ascii) {}
+  // Sets up the colour pairs of the plan (after start_color).
+  static void InitPairs(const PairPlan& plan);
+  void Invalidate() { valid_ = false; }
+  // Precondition: the standard screen is at least 80 x 25. Returns whether any cell was drawn.
+  bool Paint(const std::array<std::uint8_t, kVideoBytes>& video);
+
+ private:
+  PairPlan plan_;
+  bool ascii_;
+  bool valid_ = false;
+  std::array<std::uint8_t, kVideoBytes> last_{};
+};
+
+// Escape sequences for writing the last screen into the terminal's normal screen after ncurses
+// has ended: taken from the terminal's description (sgr0, bold, blink, rev, setaf, setab).
+struct SgrStrings {
+  std::string reset;
+  std::string bold;
+  std::string blink;
+  std::string reverse;
+  std::array<std::string, 16> foreground;  // by ANSI colour
+  std::array<std::string, 16> background;
+};
+
+// The text screen as lines of text with colour changes, each row ending "reset, CR LF": rows
+// after the last that holds anything but blanks on black are left out, and so are trailing
+// blanks on black within a row.
+std::string RenderFinalScreen(const std::array<std::uint8_t, kVideoBytes>& video,
+                              const PairPlan& plan, bool ascii, const SgrStrings& sgr);
+
+// Appends `ch` to `out` as UTF-8.
+void AppendUtf8(std::string& out, char32_t ch);
+
+}  // namespace pc::term

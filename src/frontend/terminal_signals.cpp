@@ -1,0 +1,201 @@
+#include "frontend/terminal_signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace pc::term {
+namespace {
+
+constexpr std::array<int, 3> kTerminating = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 3> kWatched = {SIGWINCH, SIGTSTP, SIGCONT};
+constexpr std::array<int, 6> kFatal = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+
+volatile std::sig_atomic_t termination = 0;
+volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t suspended = 0;
+volatile std::sig_atomic_t continued = 0;
+int pipe_read = -1;
+int pipe_write = -1;
+bool installed = false;
+
+// Previous handlers, by signal number.
+constexpr int kMaxSignal = 65;
+struct sigaction previous[kMaxSignal];
+
+// Emergency restore, in static storage for the handlers.
+constexpr std::size_t kRestoreCapacity = 256;
+char restore_bytes[kRestoreCapacity];
+volatile std::sig_atomic_t restore_length = 0;
+int restore_fd = -1;
+int restore_tty_fd = -1;
+termios restore_modes;
+volatile std::sig_atomic_t restore_set = 0;
+
+void Wake() {
+  if (pipe_write < 0) return;
+  const int saved_errno = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = write(pipe_write, &byte, 1);
+  errno = saved_errno;
+}
+
+void OnTerminating(int sig) {
+  if (termination != 0) {
+    // The program has not come back to a wait since the first one: end now.
+    EmergencyRestore();
+    _exit(128 + sig);
+  }
+  termination = sig;
+  Wake();
+}
+
+void OnWatched(int sig) {
+  if (sig == SIGWINCH) resized = 1;
+  if (sig == SIGTSTP) suspended = 1;
+  if (sig == SIGCONT) continued = 1;
+  Wake();
+}
+
+void OnFatal(int sig) {
+  EmergencyRestore();
+  sigaction(sig, &previous[sig], nullptr);
+  // Blocked while this handler runs: delivered to the previous handler (or the default action)
+  // on return; a fault re-raises itself by repeating the faulting instruction.
+  raise(sig);
+}
+
+void Install(int sig, void (*handler)(int)) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(sig, &action, &previous[sig]);
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+  if (installed) return;
+  int fds[2];
+  if (pipe(fds) == 0) {
+    pipe_read = fds[0];
+    pipe_write = fds[1];
+    for (const int fd : fds) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  termination = 0;
+  resized = 0;
+  suspended = 0;
+  continued = 0;
+  for (const int sig : kTerminating) Install(sig, OnTerminating);
+  for (const int sig : kWatched) Install(sig, OnWatched);
+  for (const int sig : kFatal) Install(sig, OnFatal);
+  installed = true;
+}
+
+void RemoveSignalHandlers() {
+  if (!installed) return;
+  for (const int sig : kTerminating) sigaction(sig, &previous[sig], nullptr);
+  for (const int sig : kWatched) sigaction(sig, &previous[sig], nullptr);
+  for (const int sig : kFatal) sigaction(sig, &previous[sig], nullptr);
+  if (pipe_read >= 0) close(pipe_read);
+  if (pipe_write >= 0) close(pipe_write);
+  pipe_read = -1;
+  pipe_write = -1;
+  installed = false;
+}
+
+int SignalWakeFd() {
+  return pipe_read;
+}
+
+void DrainSignalWake() {
+  if (pipe_read < 0) return;
+  char buffer[64];
+  while (read(pipe_read, buffer, sizeof buffer) > 0) {
+  }
+}
+
+int PendingTermination() {
+  return termination;
+}
+
+void FlagTermination(int sig) {
+  if (termination == 0) termination = sig;
+}
+
+bool TakeResizeSignal() {
+  const bool was = resized != 0;
+  resized = 0;
+  return was;
+}
+
+bool TakeSuspendSignal() {
+  const bool was = suspended != 0;
+  suspended = 0;
+  return was;
+}
+
+bool TakeContinueSignal() {
+  const bool was = continued != 0;
+  continued = 0;
+  return was;
+}
+
+void SetEmergencyRestore(int fd, const std::string& bytes, int tty_fd, const termios& modes) {
+  restore_set = 0;
+  const std::size_t n = bytes.size() < kRestoreCapacity ? bytes.size() : kRestoreCapacity;
+  std::memcpy(restore_bytes, bytes.data(), n);
+  restore_length = static_cast<std::sig_atomic_t>(n);
+  restore_fd = fd;
+  restore_tty_fd = tty_fd;
+  restore_modes = modes;
+  restore_set = 1;
+}
+
+void ClearEmergencyRestore() {
+  restore_set = 0;
+}
+
+void EmergencyRestore() {
+  if (restore_set == 0) return;
+  restore_set = 0;
+  const char* p = restore_bytes;
+  std::size_t left = static_cast<std::size_t>(restore_length);
+  while (left > 0) {
+    const ssize_t n = write(restore_fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  tcsetattr(restore_tty_fd, TCSAFLUSH, &restore_modes);
+}
+
+void StopProcess() {
+  struct sigaction ours;
+  struct sigaction deflt;
+  std::memset(&deflt, 0, sizeof deflt);
+  deflt.sa_handler = SIG_DFL;
+  sigemptyset(&deflt.sa_mask);
+  sigaction(SIGTSTP, &deflt, &ours);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigset_t old;
+  sigprocmask(SIG_UNBLOCK, &set, &old);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+}  // namespace pc::term

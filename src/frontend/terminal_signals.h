@@ -1,0 +1,48 @@
+// Signals of the terminal front end.
+//
+// The handlers only record what arrived and write a byte to a self-pipe, which the front end's
+// wait loop polls beside the terminal; the loop then acts (ends the program, repaints, suspends).
+// Two exceptions, both async-signal-safe: a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT, SIGQUIT) writes the emergency restore bytes, restores the terminal modes and is raised
+// again with the handler that was there before; a second terminating signal while the first is
+// still unhandled (the program is not waiting) does the same restore and exits with 128 + signal.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+namespace pc::term {
+
+// Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT and the fatal
+// signals, and creates the self-pipe. Must run before ncurses starts, so that ncurses leaves
+// these signals to us. Idempotent.
+void InstallSignalHandlers();
+// Puts back the handlers found at installation and closes the pipe.
+void RemoveSignalHandlers();
+
+// The read end of the self-pipe (non-blocking), to poll; -1 when not installed.
+int SignalWakeFd();
+// Empties the self-pipe.
+void DrainSignalWake();
+
+// The first terminating signal (SIGINT, SIGTERM, SIGHUP) that arrived, or 0. Stays set.
+int PendingTermination();
+// Records a termination as if its signal had arrived (Ctrl+C read as a key, a lost terminal).
+void FlagTermination(int sig);
+// Whether SIGWINCH, SIGTSTP or SIGCONT arrived since the last call; each call clears its flag.
+bool TakeResizeSignal();
+bool TakeSuspendSignal();
+bool TakeContinueSignal();
+
+// What a fatal signal restores: `bytes` written to `fd` (attributes off, cursor shown, the
+// alternate screen left) and `modes` set on `tty_fd`. Copied into static storage.
+void SetEmergencyRestore(int fd, const std::string& bytes, int tty_fd, const termios& modes);
+void ClearEmergencyRestore();
+// Does the emergency restore now (async-signal-safe; does nothing when none is set).
+void EmergencyRestore();
+
+// Stops the process as the default action of SIGTSTP would, and returns once it is continued.
+void StopProcess();
+
+}  // namespace pc::term

@@ -120,12 +120,12 @@ TEST(ScaleY, UsesSixteenBitProductsAndTruncatesTowardsZero) {
     std::int16_t out;
   };
   const Case cases[] = {
-      {4, -3, -7},         // -15 / 2 truncates to -7, not -8
-      {4, -75, -187},      //
-      {4, 20000, -15536},  // 100000 wraps to -31072, halved
-      {3, 20000, -25536},  // 40000 wraps
-      {5, 15000, -20536},  // 45000 wraps
-      {0, 85, 85},         // no adapter and unknown numbers: unchanged
+      {4, -3, -7},                        // -15 / 2 truncates to -7, not -8
+      {4, -75, -187},     {4, 13107, 0},  // 65535 wraps to -1 before the halving
+      {4, 13108, 2},                      // 65540 wraps to 4
+      {3, 20000, -25536},                 // 40000 wraps
+      {5, 15000, -20536},                 // 45000 wraps
+      {0, 85, 85},                        // no adapter and unknown numbers: unchanged
       {7, 85, 85},
   };
   for (const Case& c : cases) {

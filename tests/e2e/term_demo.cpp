@@ -43,7 +43,7 @@ void DrawChart() {
   WriteAt(42, 11, "blinking white");
   pc::SetAttribute(0x1F);
   WriteAt(2, 13, "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
-  WriteAt(2, 14, "\xBA \x7FV=\xAB\xFD \xBA");
+  WriteAt(2, 14, "\xBA \x7FV=\xAB\xFD  \xBA");
   WriteAt(2, 15, "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC");
   pc::SetAttribute(0x09);
   WriteAt(1, 23, "q quit  b beep  s sleep 2 s  g graphics  e error report  l line input");

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# End-to-end test of the terminal front end: the demo program in a tmux pane of 80 x 25, on a
+# tmux server of its own. Checks glyphs, colours, keys, resize, the bell, a pause that keeps
+# keys, the character-art graphics page, Ctrl+C ending with 130 and the last screen left visible.
+# Usage: term_demo_e2e.sh PATH_TO_term_demo
+set -uo pipefail
+
+demo=${1:?usage: $0 PATH_TO_term_demo}
+socket="termfe-e2e-$$"
+work=$(mktemp -d)
+T() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  T kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  echo "---- screen ----"
+  T capture-pane -t e2e:0 -p 2>/dev/null
+  echo "----------------"
+  failures=$((failures + 1))
+}
+
+# Waits up to 5 s for the pane's text (with -e: its escape sequences) to match `pattern`.
+wait_for() {
+  local pattern=$1 flags=${2:-}
+  for _ in $(seq 50); do
+    if T capture-pane -t e2e:0 -p $flags -S - 2>/dev/null | grep -q -- "$pattern"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+keys_row() { T capture-pane -t e2e:0 -p | sed -n 20p | sed 's/ *$//'; }
+
+T new-session -d -s e2e -x 80 -y 25 \
+  "env LANG=C.UTF-8 TERM=tmux-256color '$demo'; echo \$? > '$work/rc'; sleep 600"
+T set-option -g monitor-bell on
+T set-option -g bell-action any
+T set-hook -g alert-bell "run-shell 'echo bell >> $work/bells'"
+T new-window -d -t e2e  # the demo's window is not the current one, so its bells are alerts
+
+wait_for "Press a key" || fail "the demo did not start"
+
+# Glyphs of code page 437, the control range included.
+wait_for "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼" || fail "control-range glyphs"
+wait_for "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■" || fail "Greek and maths glyphs"
+wait_for "╔════════╗" || fail "double-line frame"
+wait_for "║ ⌂V=½²  ║" || fail "formula glyphs"
+
+# Colours: yellow (DOS 14) is bright yellow, ANSI 11; a blue background (DOS 1) is ANSI 4.
+T capture-pane -t e2e:0 -p -e | sed -n 1p | grep -q $'\e\\[93m' || fail "yellow title"
+T capture-pane -t e2e:0 -p -e | sed -n 4p | grep -q $'\e\\[44m' || fail "blue background"
+T capture-pane -t e2e:0 -p -e | grep -q $'\e\\[5m' || fail "blink attribute"
+
+# Keys: F1, a lone Esc, Shift+F6, Up, Home, End, Alt+Q, Ctrl+S, Backspace, Enter, é.
+for k in F1 Escape S-F6 Up Home End M-q C-s BSpace Enter; do
+  T send-keys -t e2e:0 "$k"
+  sleep 0.15
+done
+T send-keys -t e2e:0 -l "é"
+expected="Keys: 00 3B 1B 00 59 00 48 00 47 00 4F 00 10 13 08 0D 82"
+wait_for "$expected" || fail "keys: expected '$expected', got '$(keys_row)'"
+
+# Resize: too small shows the notice and drops keys; large enough again repaints.
+T resize-window -t e2e:0 -x 60 -y 20
+wait_for "Please enlarge this window" || fail "no notice in a small window"
+T send-keys -t e2e:0 x
+sleep 0.3
+T resize-window -t e2e:0 -x 100 -y 30
+wait_for "Terminal front end demo" || fail "no repaint after enlarging"
+[ "$(keys_row)" = "$expected" ] || fail "a key typed in the small window arrived: '$(keys_row)'"
+T resize-window -t e2e:0 -x 80 -y 25
+
+# The three-tone beep rings the bell once.
+T send-keys -t e2e:0 b
+sleep 1
+bells=$(wc -l < "$work/bells" 2>/dev/null || echo 0)
+[ "$bells" -eq 1 ] || fail "bells for one beep: $bells"
+
+# A pause keeps the keys typed meanwhile.
+T send-keys -t e2e:0 s
+sleep 0.3
+T send-keys -t e2e:0 1 2
+wait_for "sleeping" || fail "no pause"
+wait_for "62 73 31 32" || fail "keys typed during the pause were lost: '$(keys_row)'"
+
+# Graphics page as character art: the lines in braille, the texts readable.
+T send-keys -t e2e:0 g
+wait_for "Displacement against time" || fail "graphics page text"
+wait_for "⠉⠉⠉⠉" || fail "graphics page lines"
+T send-keys -t e2e:0 z
+wait_for "00h   ☺" || fail "text screen not back after the graphics page"
+
+# Ctrl+C ends with 130; the last screen stays, the program's output below it.
+T send-keys -t e2e:0 C-c
+for _ in $(seq 50); do [ -s "$work/rc" ] && break; sleep 0.1; done
+[ "$(cat "$work/rc" 2>/dev/null)" = "130" ] || fail "exit code after Ctrl+C: $(cat "$work/rc" 2>/dev/null)"
+screen=$(T capture-pane -t e2e:0 -p -S -)
+grep -q "Terminal front end demo" <<<"$screen" || fail "last screen not kept"
+after=$(grep -n "term_demo ended with code 130" <<<"$screen" | cut -d: -f1)
+before=$(grep -n "Press a key" <<<"$screen" | tail -1 | cut -d: -f1)
+[ -n "$after" ] && [ -n "$before" ] && [ "$after" -gt "$before" ] ||
+  fail "the output after the end is not below the last screen"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all terminal checks passed"

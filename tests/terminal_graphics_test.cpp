@@ -1,0 +1,348 @@
+// Graphics pages in a terminal: the pixel probe's replies, scaling, the sixel and kitty
+// encodings (decoded again here), and the character art with the page's texts.
+#include "frontend/terminal_graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+
+namespace {
+
+using pc::term::IndexedImage;
+using pc::term::PixelProtocol;
+
+std::string Printable(const std::string& s) {
+  std::string out;
+  for (const char c : s) out += c == '\033' ? std::string("ESC") : std::string(1, c);
+  return out;
+}
+
+TEST(TerminalGraphicsProbe, RepliesDecideTheProtocolAndCellSize) {
+  struct Case {
+    const char* name;
+    std::string replies;
+    bool done;
+    PixelProtocol protocol;
+    int cellWidth;
+    int cellHeight;
+  };
+  const std::vector<Case> cases = {
+      {"kitty: OK before DA1", "\033_Gi=31;OK\033\\\033[6;20;10t\033[?62;22c", true,
+       PixelProtocol::kKitty, 10, 20},
+      {"sixel in DA1", "\033[6;16;8t\033[?63;1;2;4;6;9;15;22c", true, PixelProtocol::kSixel, 8, 16},
+      {"no pixels", "\033[?1;2c", true, PixelProtocol::kNone, 0, 0},
+      {"kitty refuses", "\033_Gi=31;ENOTSUPPORTED:no\033\\\033[?62;4c", true, PixelProtocol::kSixel,
+       0, 0},
+      {"DA1 class 4 is not sixel", "\033[?4;2c", true, PixelProtocol::kNone, 0, 0},
+      {"a kitty reply after DA1 does not count", "\033[?62c\033_Gi=31;OK\033\\", true,
+       PixelProtocol::kNone, 0, 0},
+      {"no DA1 yet", "\033_Gi=31;OK\033\\\033[?62;", false, PixelProtocol::kKitty, 0, 0},
+      {"a key typed before the replies", "x\033[?62;4c", true, PixelProtocol::kSixel, 0, 0},
+      {"absurd cell size ignored", "\033[6;0;9t\033[?1c", true, PixelProtocol::kNone, 0, 0},
+      {"nothing", "", false, PixelProtocol::kNone, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const auto replies = pc::term::ParseProbeReplies(c.replies);
+    const auto support = pc::term::SupportFrom(replies);
+    EXPECT_EQ(replies.da1, c.done) << c.name;
+    EXPECT_EQ(support.protocol, c.protocol) << c.name;
+    EXPECT_EQ(support.cellWidth, c.cellWidth) << c.name;
+    EXPECT_EQ(support.cellHeight, c.cellHeight) << c.name;
+  }
+}
+
+TEST(TerminalGraphicsProbe, QueriesEndWithDeviceAttributes) {
+  const std::string with_kitty = pc::term::ProbeQueries(true);
+  EXPECT_EQ(with_kitty.rfind("\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\", 0), 0U)
+      << Printable(with_kitty);
+  EXPECT_EQ(with_kitty.substr(with_kitty.size() - 3), "\033[c");
+  EXPECT_EQ(pc::term::ProbeQueries(false).find("\033_G"), std::string::npos);
+}
+
+IndexedImage Blank(int w, int h) {
+  return IndexedImage{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h), 0)};
+}
+
+TEST(TerminalGraphicsScale, ThinLinesSurviveShrinkingAndUpscalingRepeatsPixels) {
+  IndexedImage page = Blank(640, 480);
+  for (int x = 0; x < 640; ++x) page.pixels[static_cast<std::size_t>(241 * 640 + x)] = 14;
+  for (int y = 0; y < 480; ++y) page.pixels[static_cast<std::size_t>(y * 640 + 3)] = 12;
+  const IndexedImage small = pc::term::ScaleImage(page, 160, 100);
+  ASSERT_EQ(small.pixels.size(), 160U * 100U);
+  const int line_row = 241 * 100 / 480;
+  for (int x = 1; x < 160; ++x) {
+    EXPECT_EQ(small.pixels[static_cast<std::size_t>(line_row * 160 + x)], 14) << x;
+    EXPECT_EQ(small.pixels[static_cast<std::size_t>((line_row + 1) * 160 + x)], 0) << x;
+  }
+  for (int y = 0; y < 100; ++y) EXPECT_EQ(small.pixels[static_cast<std::size_t>(y * 160)], 12);
+
+  IndexedImage tiny{2, 1, {3, 5}};
+  const IndexedImage big = pc::term::ScaleImage(tiny, 4, 2);
+  EXPECT_EQ(big.pixels, (std::vector<std::uint8_t>{3, 3, 5, 5, 3, 3, 5, 5}));
+}
+
+TEST(TerminalGraphicsScale, FitKeepsFourByThree) {
+  EXPECT_EQ(pc::term::FitFourByThree(800, 480), (std::pair<int, int>{640, 480}));
+  EXPECT_EQ(pc::term::FitFourByThree(400, 600), (std::pair<int, int>{400, 300}));
+  EXPECT_EQ(pc::term::FitFourByThree(0, 0), (std::pair<int, int>{1, 1}));
+}
+
+// A decoder of the sixel subset the encoder writes: colour definitions, raster attributes,
+// repeats, carriage return and next line.
+struct DecodedSixel {
+  int width = 0;
+  int height = 0;
+  std::map<int, std::vector<int>> colours;  // register: r, g, b percentages
+  std::vector<int> pixels;                  // -1 where nothing was painted
+};
+
+DecodedSixel DecodeSixel(const std::string& data) {
+  DecodedSixel d;
+  const std::size_t q = data.find('q');
+  EXPECT_EQ(data.rfind("\033P", 0), 0U);
+  EXPECT_EQ(data.substr(data.size() - 2), "\033\\");
+  std::size_t i = q + 1;
+  auto number = [&]() {
+    int v = 0;
+    while (i < data.size() && data[i] >= '0' && data[i] <= '9') v = v * 10 + (data[i++] - '0');
+    return v;
+  };
+  int x = 0;
+  int band = 0;
+  int colour = 0;
+  auto paint = [&](char sixel, int count) {
+    const int bits = sixel - 63;
+    for (int n = 0; n < count; ++n, ++x) {
+      for (int k = 0; k < 6; ++k) {
+        const int y = band * 6 + k;
+        if ((bits >> k & 1) == 0) continue;
+        if (x >= d.width || y >= d.height) {
+          ADD_FAILURE() << "sixel outside the raster at " << x << "," << y;
+          continue;
+        }
+        d.pixels[static_cast<std::size_t>(y * d.width + x)] = colour;
+      }
+    }
+  };
+  while (i < data.size() - 2) {
+    const char c = data[i];
+    if (c == '"') {
+      ++i;
+      number();
+      ++i;
+      number();
+      ++i;
+      d.width = number();
+      ++i;
+      d.height = number();
+      d.pixels.assign(static_cast<std::size_t>(d.width * d.height), -1);
+    } else if (c == '#') {
+      ++i;
+      colour = number();
+      if (i < data.size() && data[i] == ';') {
+        ++i;
+        EXPECT_EQ(number(), 2);  // RGB
+        std::vector<int> rgb;
+        for (int k = 0; k < 3; ++k) {
+          ++i;
+          rgb.push_back(number());
+        }
+        d.colours[colour] = rgb;
+      }
+    } else if (c == '!') {
+      ++i;
+      const int count = number();
+      paint(data[i++], count);
+    } else if (c == '$') {
+      x = 0;
+      ++i;
+    } else if (c == '-') {
+      x = 0;
+      ++band;
+      ++i;
+    } else if (c >= 63 && c <= 126) {
+      paint(c, 1);
+      ++i;
+    } else {
+      ADD_FAILURE() << "unexpected byte " << static_cast<int>(c);
+      ++i;
+    }
+  }
+  return d;
+}
+
+TEST(TerminalGraphicsSixel, DecodesToTheImageAndItsPalette) {
+  IndexedImage image = Blank(13, 14);  // not a multiple of 6 rows
+  for (int i = 0; i < 13 * 14; ++i) {
+    image.pixels[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i * 7 / 5) % 16);
+  }
+  for (int x = 2; x < 11; ++x) image.pixels[static_cast<std::size_t>(7 * 13 + x)] = 9;  // a run
+  std::array<pc::Rgb, 16> palette = pc::kDosPalette;
+  palette[0] = {0x00, 0x00, 0xAA};  // background blue
+  const DecodedSixel d = DecodeSixel(pc::term::EncodeSixel(image, palette));
+  ASSERT_EQ(d.width, 13);
+  ASSERT_EQ(d.height, 14);
+  for (int i = 0; i < 13 * 14; ++i) {
+    EXPECT_EQ(d.pixels[static_cast<std::size_t>(i)], image.pixels[static_cast<std::size_t>(i)])
+        << "pixel " << i % 13 << "," << i / 13;
+  }
+  EXPECT_EQ(d.colours.at(0), (std::vector<int>{0, 0, 67}));
+  EXPECT_EQ(d.colours.at(14), (std::vector<int>{100, 100, 33}));
+}
+
+std::vector<std::uint8_t> FromBase64(const std::string& text) {
+  static const std::string alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<std::uint8_t> out;
+  unsigned buffer = 0;
+  int bits = 0;
+  for (const char c : text) {
+    if (c == '=') break;
+    const std::size_t v = alphabet.find(c);
+    EXPECT_NE(v, std::string::npos) << c;
+    buffer = (buffer << 6) | static_cast<unsigned>(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<std::uint8_t>(buffer >> bits));
+    }
+  }
+  return out;
+}
+
+TEST(TerminalGraphicsKitty, ChunksCarryTheRgbOfTheImage) {
+  IndexedImage image = Blank(50, 40);  // 6000 bytes of RGB: two chunks
+  for (int i = 0; i < 50 * 40; ++i) image.pixels[static_cast<std::size_t>(i)] = i % 16;
+  const std::string out = pc::term::EncodeKitty(image, pc::kDosPalette, 7, 30, 12);
+  std::vector<std::string> controls;
+  std::string payload;
+  std::size_t at = 0;
+  while (at < out.size()) {
+    ASSERT_EQ(out.compare(at, 3, "\033_G"), 0) << Printable(out.substr(at, 40));
+    const std::size_t end = out.find("\033\\", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string body = out.substr(at + 3, end - at - 3);
+    const std::size_t semi = body.find(';');
+    controls.push_back(body.substr(0, semi));
+    EXPECT_LE(body.size() - semi - 1, 4096U);
+    payload += body.substr(semi + 1);
+    at = end + 2;
+  }
+  ASSERT_GE(controls.size(), 2U);
+  EXPECT_NE(controls.front().find("a=T"), std::string::npos);
+  EXPECT_NE(controls.front().find("f=24"), std::string::npos);
+  EXPECT_NE(controls.front().find("s=50,v=40"), std::string::npos);
+  EXPECT_NE(controls.front().find("i=7"), std::string::npos);
+  EXPECT_NE(controls.front().find("c=30,r=12"), std::string::npos);
+  EXPECT_NE(controls.front().find("q=2"), std::string::npos);  // no replies to read as keys
+  for (std::size_t k = 0; k + 1 < controls.size(); ++k) {
+    EXPECT_NE(controls[k].find("m=1"), std::string::npos);
+  }
+  EXPECT_NE(controls.back().find("m=0"), std::string::npos);
+  const std::vector<std::uint8_t> rgb = FromBase64(payload);
+  ASSERT_EQ(rgb.size(), 50U * 40U * 3U);
+  for (int i = 0; i < 50 * 40; ++i) {
+    const pc::Rgb& c = pc::kDosPalette[static_cast<std::size_t>(i % 16)];
+    ASSERT_EQ(rgb[static_cast<std::size_t>(i * 3)], c.r) << i;
+    ASSERT_EQ(rgb[static_cast<std::size_t>(i * 3 + 1)], c.g) << i;
+    ASSERT_EQ(rgb[static_cast<std::size_t>(i * 3 + 2)], c.b) << i;
+  }
+}
+
+class CharArt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state_.graphicsMode = true;
+    state_.width = 640;
+    state_.height = 480;
+    state_.colours = 16;
+    state_.background = 1;
+    state_.framebuffer.assign(640U * 480U, 0);
+  }
+  void HorizontalLine(int y, std::uint8_t colour) {
+    for (int x = 0; x < 640; ++x)
+      state_.framebuffer[static_cast<std::size_t>(y * 640 + x)] = colour;
+  }
+  void Text(int x, int y, const std::string& text, int direction, std::uint8_t colour,
+            int cell = 8) {
+    pc::DrawnText t;
+    t.x = x;
+    t.y = y;
+    t.text = text;
+    t.direction = direction;
+    t.colour = colour;
+    const int length = static_cast<int>(text.size()) * cell;
+    t.box = direction == pc::gfx::kHorizontal ? pc::PixelBox{x, y, length, cell}
+                                              : pc::PixelBox{x, y, cell, length};
+    state_.texts.push_back(t);
+  }
+  const pc::term::ArtCell& At(const std::vector<pc::term::ArtCell>& art, int column, int row) {
+    return art[static_cast<std::size_t>(row * 80 + column)];
+  }
+  pc::GraphicsState state_;
+};
+
+TEST_F(CharArt, LinesKeepTheirColoursAndTextsStandAtTheirPlace) {
+  HorizontalLine(98, 14);  // dot row 20 of 100 (source rows 96 to 99): cell row 5, dots 1 and 4
+  // A large stroked text, drawn in pixels too as the library does: its box spans cell rows 14
+  // to 16 and columns 10 to 14; the art shows its characters instead of the strokes.
+  for (int y = 280; y < 320; ++y) {
+    for (int x = 80; x < 120; ++x) state_.framebuffer[static_cast<std::size_t>(y * 640 + x)] = 15;
+  }
+  Text(80, 280, "Hello", pc::gfx::kHorizontal, 15, 8);
+  state_.texts.back().box = pc::PixelBox{80, 280, 40, 40};
+  Text(8, 160, "UP", pc::gfx::kVertical, 10);
+  const auto art = pc::term::RenderCharArt(state_, 80, 25, false);
+  ASSERT_EQ(art.size(), 80U * 25U);
+  for (int column = 0; column < 80; ++column) {
+    const auto& cell = At(art, column, 5);
+    EXPECT_EQ(cell.glyph, U'\u2809') << column;  // dots 1 and 4: the top row of the cell
+    EXPECT_EQ(cell.fg, 14);
+    EXPECT_EQ(cell.bg, 1) << "the page background";
+  }
+  EXPECT_EQ(At(art, 0, 4).glyph, U' ');
+  EXPECT_EQ(At(art, 0, 6).glyph, U' ');
+  // "Hello" on the middle row of its box, from its left column, in white.
+  std::u32string hello;
+  for (int c = 10; c < 15; ++c) hello += At(art, c, 15).glyph;
+  EXPECT_EQ(hello, U"Hello");
+  EXPECT_EQ(At(art, 10, 15).fg, 15);
+  for (int c = 10; c < 15; ++c) {
+    EXPECT_EQ(At(art, c, 14).glyph, U' ') << "strokes in the text's box, column " << c;
+    EXPECT_EQ(At(art, c, 16).glyph, U' ') << "strokes in the text's box, column " << c;
+  }
+  // Vertical text reads upwards: its first character at the bottom of its box.
+  EXPECT_EQ(At(art, 1, 8).glyph, U'P');  // y 160 to 175 are rows 8 and 9 (of 18.75 px)
+  EXPECT_EQ(At(art, 1, 9).glyph, U'U');
+  EXPECT_EQ(At(art, 1, 9).fg, 10);
+}
+
+TEST_F(CharArt, AsciiArtUsesShapesAndTextsInCodePage437AreMapped) {
+  HorizontalLine(98, 14);
+  Text(80, 300, "\xAB\xFD", pc::gfx::kHorizontal, 15);
+  const auto ascii = pc::term::RenderCharArt(state_, 80, 25, true);
+  EXPECT_EQ(At(ascii, 40, 5).glyph, U'-');
+  EXPECT_EQ(At(ascii, 10, 15).glyph, U'%');
+  EXPECT_EQ(At(ascii, 11, 15).glyph, U'2');
+  const auto unicode = pc::term::RenderCharArt(state_, 80, 25, false);
+  EXPECT_EQ(At(unicode, 10, 15).glyph, U'\u00BD');
+  EXPECT_EQ(At(unicode, 11, 15).glyph, U'\u00B2');
+}
+
+TEST_F(CharArt, TextsOffThePageAndAnEmptyPageAreHarmless) {
+  Text(-500, -500, "gone", pc::gfx::kHorizontal, 15);
+  Text(630, 470, "edge", pc::gfx::kHorizontal, 15);  // runs off the right edge
+  const auto art = pc::term::RenderCharArt(state_, 80, 25, false);
+  EXPECT_EQ(At(art, 78, 24).glyph, U'e');
+  EXPECT_EQ(At(art, 79, 24).glyph, U'd');
+  state_.framebuffer.clear();
+  EXPECT_EQ(pc::term::RenderCharArt(state_, 80, 25, false).size(), 80U * 25U);
+  EXPECT_TRUE(pc::term::RenderCharArt(state_, 0, 25, false).empty());
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The terminal's text screen: colour pairs per terminal, DOS attributes to terminal colours,
+// glyphs, and the last screen written into the terminal at the end.
+#include "frontend/terminal_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/video.h"
+
+namespace {
+
+using pc::term::AttributeStyle;
+using pc::term::ColourDepth;
+using pc::term::PairColours;
+using pc::term::PlanPairs;
+
+TEST(TerminalScreen, PairPlansFollowTheTerminalsColoursAndPairs) {
+  struct Case {
+    int colours;
+    int pairs;
+    ColourDepth depth;
+    int backgrounds;
+    int used;
+  };
+  const std::vector<Case> cases = {
+      {256, 65536, ColourDepth::kSixteen, 16, 256},  // xterm-256color, tmux-256color
+      {16, 256, ColourDepth::kSixteen, 8, 128},      // pair 0 reserved: 255 left
+      {16, 129, ColourDepth::kSixteen, 8, 128},
+      {16, 128, ColourDepth::kEight, 8, 64},
+      {8, 64, ColourDepth::kEight, 8, 63},  // screen, linux
+      {88, 7, ColourDepth::kNone, 0, 0},
+      {0, 0, ColourDepth::kNone, 0, 0},  // no colours
+  };
+  for (const Case& c : cases) {
+    const auto plan = PlanPairs(c.colours, c.pairs);
+    EXPECT_EQ(plan.depth, c.depth) << c.colours << " colours, " << c.pairs << " pairs";
+    EXPECT_EQ(plan.backgrounds, c.backgrounds) << c.colours << " colours, " << c.pairs;
+    EXPECT_EQ(plan.pairs, c.used) << c.colours << " colours, " << c.pairs;
+    EXPECT_LT(plan.pairs, std::max(c.pairs, 1)) << "pair 0 stays the terminal's own";
+  }
+}
+
+TEST(TerminalScreen, DosColoursBecomeTheirAnsiColours) {
+  // DOS: 0 black 1 blue 2 green 3 cyan 4 red 5 magenta 6 brown 7 light grey, 8 to 15 bright.
+  // ANSI: 0 black 1 red 2 green 3 yellow 4 blue 5 magenta 6 cyan 7 white, 8 to 15 bright.
+  EXPECT_EQ(pc::term::kDosToAnsi,
+            (std::array<std::uint8_t, 16>{0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}));
+  const auto plan = PlanPairs(256, 65536);
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    const auto style = AttributeStyle(plan, static_cast<std::uint8_t>(attribute));
+    ASSERT_GE(style.pair, 1) << attribute;
+    ASSERT_LE(style.pair, plan.pairs) << attribute;
+    const auto [fg, bg] = PairColours(plan, style.pair);
+    EXPECT_EQ(fg, pc::term::kDosToAnsi[static_cast<std::size_t>(attribute & 0x0F)]) << attribute;
+    EXPECT_EQ(bg, pc::term::kDosToAnsi[static_cast<std::size_t>((attribute >> 4) & 7)])
+        << attribute;
+    EXPECT_EQ(style.blink, (attribute & 0x80) != 0) << attribute;
+    EXPECT_FALSE(style.bold || style.reverse || style.blank) << attribute;
+  }
+  // Graphics art may use bright backgrounds where the terminal has the pairs for them.
+  const auto art = pc::term::ColourStyle(plan, 15, 9, false);
+  EXPECT_EQ(PairColours(plan, art.pair), (std::pair<int, int>{15, 12}));
+}
+
+TEST(TerminalScreen, EightColourTerminalsShowBrightTextAsBold) {
+  for (const int pairs : {64, 256}) {
+    const auto plan = PlanPairs(8, pairs);
+    for (int attribute = 0; attribute < 128; ++attribute) {
+      const auto style = AttributeStyle(plan, static_cast<std::uint8_t>(attribute));
+      const int fg = attribute & 0x0F;
+      const int bg = (attribute >> 4) & 7;
+      ASSERT_GE(style.pair, 1) << attribute;
+      ASSERT_LE(style.pair, plan.pairs) << attribute;
+      const auto colours = PairColours(plan, style.pair);
+      if (fg == 7 && bg == 7 && plan.pairs == 63) {
+        // The combination without a pair: a blank on light grey.
+        EXPECT_TRUE(style.blank);
+        EXPECT_EQ(colours.second, 7);
+        continue;
+      }
+      if (fg == 15 && bg == 7 && plan.pairs == 63) {
+        EXPECT_FALSE(style.blank) << "the text stays readable";
+        EXPECT_EQ(colours.second, 7);
+        continue;
+      }
+      EXPECT_EQ(style.bold, fg >= 8) << attribute;
+      EXPECT_FALSE(style.blank) << attribute;
+      EXPECT_EQ(colours,
+                (std::pair<int, int>{pc::term::kDosToAnsi[static_cast<std::size_t>(fg & 7)],
+                                     pc::term::kDosToAnsi[static_cast<std::size_t>(bg)]}))
+          << attribute;
+    }
+  }
+}
+
+TEST(TerminalScreen, WithoutColoursBackgroundsAreReverseVideo) {
+  const auto plan = PlanPairs(0, 0);
+  EXPECT_EQ(AttributeStyle(plan, 0x07), pc::term::CellStyle{});
+  EXPECT_TRUE(AttributeStyle(plan, 0x70).reverse);
+  EXPECT_TRUE(AttributeStyle(plan, 0x0F).bold);
+  EXPECT_TRUE(AttributeStyle(plan, 0x1F).reverse);
+  EXPECT_TRUE(AttributeStyle(plan, 0x00).blank) << "black on black shows nothing";
+  EXPECT_TRUE(AttributeStyle(plan, 0x87).blink);
+}
+
+TEST(TerminalScreen, EveryGlyphIsPrintable) {
+  for (int ch = 0; ch < 256; ++ch) {
+    const char32_t unicode = pc::term::Glyph(static_cast<std::uint8_t>(ch), false);
+    EXPECT_FALSE(unicode < 0x20 || (unicode >= 0x7F && unicode < 0xA0)) << ch;
+    const char32_t ascii = pc::term::Glyph(static_cast<std::uint8_t>(ch), true);
+    EXPECT_TRUE(ascii >= 0x20 && ascii < 0x7F) << ch;
+    if (ch >= 0x20 && ch < 0x7F) {
+      EXPECT_EQ(ascii, static_cast<char32_t>(ch));
+      EXPECT_EQ(unicode, static_cast<char32_t>(ch));
+    }
+  }
+  EXPECT_EQ(pc::term::Glyph(0xC9, false), U'\u2554');  // double frame corner
+  EXPECT_EQ(pc::term::Glyph(0xC9, true), U'+');
+  EXPECT_EQ(pc::term::Glyph(0xCD, true), U'=');
+  EXPECT_EQ(pc::term::Glyph(0xBA, true), U'|');
+  EXPECT_EQ(pc::term::Glyph(0x82, true), U'e');
+  EXPECT_EQ(pc::term::Glyph(0xFD, true), U'2');
+}
+
+class FinalScreen : public ::testing::Test {
+ protected:
+  FinalScreen() {
+    for (std::size_t i = 0; i < video_.size(); i += 2) {
+      video_[i] = ' ';
+      video_[i + 1] = 0x07;
+    }
+    sgr_.reset = "<0>";
+    sgr_.bold = "<B>";
+    sgr_.blink = "<K>";
+    sgr_.reverse = "<R>";
+    for (int c = 0; c < 16; ++c) {
+      sgr_.foreground[static_cast<std::size_t>(c)] = "<f" + std::to_string(c) + ">";
+      sgr_.background[static_cast<std::size_t>(c)] = "<b" + std::to_string(c) + ">";
+    }
+  }
+  void Put(int column, int row, const std::string& text, std::uint8_t attribute) {
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      const std::size_t i = (static_cast<std::size_t>(row - 1) * 80 + column - 1 + k) * 2;
+      video_[i] = static_cast<std::uint8_t>(text[k]);
+      video_[i + 1] = attribute;
+    }
+  }
+  std::array<std::uint8_t, pc::kVideoBytes> video_{};
+  pc::term::SgrStrings sgr_;
+};
+
+TEST_F(FinalScreen, RowsEndAtTheirLastVisibleCellAndColoursChangeOnlyWhenTheyDo) {
+  Put(1, 1, "Hi", 0x1E);
+  Put(3, 1, "!", 0x1E);
+  Put(4, 1, "  ", 0x10);  // blanks on blue are visible
+  Put(2, 3, "\xC9\xCD", 0x0F);
+  const std::string out = pc::term::RenderFinalScreen(video_, PlanPairs(256, 65536), false, sgr_);
+  EXPECT_EQ(out,
+            "<0><f11><b4>Hi!<0><f0><b4>  <0>\r\n"
+            "\r\n"
+            "<0><f7><b0> <0><f15><b0>\u2554\u2550<0>\r\n");
+}
+
+TEST_F(FinalScreen, EightColoursUseBoldAndAsciiStandIns) {
+  Put(1, 1, "\xCD", 0x8E);
+  const std::string out = pc::term::RenderFinalScreen(video_, PlanPairs(8, 64), true, sgr_);
+  EXPECT_EQ(out, "<0><B><K><f3><b0>=<0>\r\n");
+}
+
+TEST_F(FinalScreen, AnEmptyScreenWritesNothing) {
+  EXPECT_EQ(pc::term::RenderFinalScreen(video_, PlanPairs(256, 65536), false, sgr_), "");
+  Put(1, 25, "x", 0x07);
+  const std::string out = pc::term::RenderFinalScreen(video_, PlanPairs(0, 0), false, sgr_);
+  std::string expected;
+  for (int row = 1; row < 25; ++row) expected += "\r\n";
+  EXPECT_EQ(out, expected + "<0>x<0>\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// ParseNumber on arbitrary lines, and the two renderings of arbitrary Real6 values.
+//
+// The whole input is one typed line, held in a buffer of exactly its size so that a read past
+// the line is caught. It is checked against an independent reading: the syntax is accepted
+// exactly when it matches, and an accepted value lies within the rounding the parser allows of
+// the C library's correctly rounded reading. When the input holds at least 6 (12) bytes, they are
+// also read as one (two) Real6 values by FromBytes: the exponential form is always 17 characters
+// and agrees digit for digit with the exact decimal expansion; the fixed form is checked for
+// every count of decimals the same way; both read back as the value they show; and sums,
+// products, quotients and square roots of the two format the same way, invalid results
+// included.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "tutor/numbers.h"
+#include "tutor/real6.h"
+
+namespace {
+
+using tutor::Real6;
+
+constexpr double kMaxReal6 = 1.7014118346015974e38;  // (2 - 2^-39) * 2^126
+const double kMinReal6 = std::ldexp(1.0, -128);
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The number syntax of the keyboard, read independently of the parser: leading blanks, a sign,
+// digits, a point with digits, an exponent with its sign and digits, nothing after.
+struct Syntax {
+  bool matches = false;
+  long exponent = 0;        // as written, saturated
+  std::size_t digits = 0;   // of the significand
+  std::string_view number;  // without the leading blanks
+};
+
+Syntax ReadSyntax(std::string_view line) {
+  Syntax s;
+  std::size_t i = line.find_first_not_of(' ');
+  if (i == std::string_view::npos) return s;
+  s.number = line.substr(i);
+  if (line[i] == '+' || line[i] == '-') ++i;
+  const std::size_t start = i;
+  while (i < line.size() && IsDigit(line[i])) ++i;
+  if (i == start) return s;
+  s.digits = i - start;
+  if (i < line.size() && line[i] == '.') {
+    const std::size_t fraction = ++i;
+    while (i < line.size() && IsDigit(line[i])) ++i;
+    if (i == fraction) return s;
+    s.digits += i - fraction;
+  }
+  if (i < line.size() && (line[i] == 'e' || line[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+    const std::size_t digits = i;
+    for (; i < line.size() && IsDigit(line[i]); ++i) {
+      s.exponent = std::min(s.exponent * 10 + (line[i] - '0'), 100000L);
+    }
+    if (i == digits) return s;
+    if (negative) s.exponent = -s.exponent;
+  }
+  s.matches = i == line.size();
+  return s;
+}
+
+void CheckParse(const std::uint8_t* data, std::size_t size) {
+  // A buffer of exactly the line's size: one byte more read is a heap overflow.
+  const auto buffer = std::make_unique<char[]>(size == 0 ? 1 : size);
+  std::copy(data, data + size, buffer.get());
+  const std::string_view line(buffer.get(), size);
+  const tutor::ParsedNumber parsed = tutor::ParseNumber(line);
+  const Syntax syntax = ReadSyntax(line);
+  const std::string shown(line.substr(0, 80));
+
+  if (!syntax.matches || syntax.exponent < -63 || syntax.exponent > 63) {
+    FUZZ_CHECK(parsed.error, "accepted \"" + shown + "\"");
+    return;
+  }
+  if (parsed.error) FUZZ_CHECK(parsed.value.IsZero(), "an error's value is not 0");
+  const std::string number(syntax.number);
+  const double exact = std::fabs(std::strtod(number.c_str(), nullptr));
+  // Each digit costs two roundings of the running value; scaling a few more.
+  const double tolerance = static_cast<double>(syntax.digits + 4) * std::ldexp(1.0, -39);
+  if (exact > kMaxReal6 * (1 + tolerance)) {
+    FUZZ_CHECK(parsed.error, "accepted a value beyond the range: \"" + shown + "\"");
+    return;
+  }
+  if (exact >= kMaxReal6 * (1 - tolerance)) return;  // either way, at the edge of the range
+  FUZZ_CHECK(!parsed.error, "refused \"" + shown + "\"");
+  FUZZ_CHECK(parsed.value.IsValid(), "an accepted value is invalid");
+  const double got = parsed.value.ToDouble();
+  FUZZ_CHECK(!(got < 0 && number[0] != '-'), "lost sign");
+  FUZZ_CHECK(!(got > 0 && number[0] == '-'), "lost sign");
+  if (exact < kMinReal6 * (1 - tolerance)) {
+    FUZZ_CHECK(got == 0, "a value below the range is not zero: \"" + shown + "\"");
+    return;
+  }
+  if (exact <= kMinReal6 * (1 + tolerance)) return;
+  FUZZ_CHECK(std::fabs(std::fabs(got) - exact) <= exact * tolerance,
+             "\"" + shown + "\" read as " + std::to_string(got));
+}
+
+// The exact decimal expansion of a finite double: its significant digits (at least 12, padded
+// with zeros) and the power of ten of the first.
+struct Expansion {
+  std::string digits;
+  int exponent = 0;
+};
+
+Expansion Expand(double magnitude) {
+  Expansion e;
+  if (magnitude == 0) {
+    e.digits = std::string(12, '0');
+    return e;
+  }
+  // 200 digits hold every Real6 exactly (at most 168 fraction bits, about 130 significant digits).
+  char text[260];
+  std::snprintf(text, sizeof text, "%.200e", magnitude);
+  const std::string all(text);
+  const std::size_t mark = all.find('e');
+  e.digits = all.substr(0, 1) + all.substr(2, mark - 2);
+  e.exponent = std::atoi(all.c_str() + mark + 1);
+  return e;
+}
+
+// Rounds the digit string at `kept` digits, half away from zero on digit `kept` of the 12 cut
+// from the expansion. Returns false when a carry added a digit in front (exponent + 1).
+bool RoundDigits(std::string& digits, std::size_t kept) {
+  const bool up = kept < 12 && digits[kept] >= '5';
+  digits.resize(kept);
+  if (!up) return true;
+  for (std::size_t i = kept; i-- > 0;) {
+    if (digits[i] < '9') {
+      ++digits[i];
+      return true;
+    }
+    digits[i] = '0';
+  }
+  digits.insert(digits.begin(), '1');
+  return false;
+}
+
+std::string ReferenceExponential(Real6 value) {
+  if (!value.IsValid()) return std::string(tutor::kOutOfRangeText);
+  Expansion e = Expand(std::fabs(value.ToDouble()));
+  std::string digits = e.digits.substr(0, 12);
+  if (!RoundDigits(digits, 11)) {
+    ++e.exponent;
+    digits.resize(11);
+  }
+  char exponent[8];
+  std::snprintf(exponent, sizeof exponent, "E%c%02d", e.exponent < 0 ? '-' : '+',
+                std::min(std::abs(e.exponent), 99));
+  return std::string(value.IsNegative() ? "-" : " ") + digits[0] + "." + digits.substr(1) +
+         exponent;
+}
+
+std::string ReferenceFixed(Real6 value, int decimals) {
+  if (!value.IsValid()) return "Out of range";
+  const double magnitude = std::fabs(value.ToDouble());
+  Expansion e = Expand(magnitude);
+  std::string digits = e.digits.substr(0, 12);  // digit i stands for 10^(exponent - i)
+  int exponent = magnitude == 0 ? -1 : e.exponent;
+  // The lowest power kept: the last decimal, or the 11th significant digit when that is higher.
+  const int lowest = std::max(-decimals, exponent - 10);
+  const int kept = exponent - lowest + 1;
+  if (kept < 0) {
+    digits.clear();
+  } else if (!RoundDigits(digits, static_cast<std::size_t>(kept))) {
+    ++exponent;
+  }
+  auto digitAt = [&](int power) {
+    const int i = exponent - power;
+    return i >= 0 && i < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(i)]
+                                                         : '0';
+  };
+  std::string text = value.IsNegative() ? "-" : "";
+  if (exponent < 0) text += '0';
+  for (int power = exponent; power >= 0; --power) text += digitAt(power);
+  text += '.';
+  for (int power = -1; power >= -decimals; --power) text += digitAt(power);
+  return text;
+}
+
+void CheckFormats(Real6 value) {
+  const std::string exponential = tutor::FormatExponential(value);
+  FUZZ_CHECK(exponential.size() == 17, "\"" + exponential + "\" is not 17 characters");
+  FUZZ_CHECK(exponential == ReferenceExponential(value),
+             "\"" + exponential + "\" should be \"" + ReferenceExponential(value) + "\"");
+  FUZZ_CHECK(tutor::FormatNumber(value, tutor::NumberFormat{true, 2}) ==
+                 exponential.substr(0, exponential.find_last_not_of(' ') + 1),
+             "the exponential display differs from the exponential form");
+  if (value.IsValid()) {
+    const tutor::ParsedNumber back = tutor::ParseNumber(exponential);
+    FUZZ_CHECK(!back.error, "\"" + exponential + "\" does not read back");
+    const double a = value.ToDouble();
+    const double b = back.value.ToDouble();
+    FUZZ_CHECK(std::fabs(a - b) <= std::fabs(a) * 1e-10 + (std::fabs(a) < 1e-37 ? 1e-38 : 0),
+               "\"" + exponential + "\" reads back as " + std::to_string(b));
+  }
+  for (int decimals = -1; decimals <= 9; ++decimals) {
+    const std::string fixed = tutor::FormatNumber(value, tutor::NumberFormat{false, decimals});
+    const std::string reference = ReferenceFixed(value, std::clamp(decimals, 1, 7));
+    FUZZ_CHECK(fixed == reference, "decimals " + std::to_string(decimals) + ": \"" + fixed +
+                                       "\" should be \"" + reference + "\"");
+    FUZZ_CHECK(fixed.empty() || fixed.back() != ' ', "trailing blank in \"" + fixed + "\"");
+  }
+}
+
+Real6 FromBytes(const std::uint8_t* bytes) {
+  std::array<std::uint8_t, 6> six{};
+  std::copy(bytes, bytes + 6, six.begin());
+  return Real6::FromBytes(six);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  CheckParse(data, size);
+  if (size >= 6) {
+    const Real6 a = FromBytes(data);
+    FUZZ_CHECK(a.IsValid(), "FromBytes gave an invalid value");
+    CheckFormats(a);
+    CheckFormats(-a);
+    if (size >= 12) {
+      const Real6 b = FromBytes(data + 6);
+      for (const Real6 r : {a + b, a - b, a * b, a / b, tutor::Sqrt(a), tutor::Sqrt(-b)}) {
+        CheckFormats(r);
+      }
+    }
+  }
+  return 0;
+}

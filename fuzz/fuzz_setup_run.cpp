@@ -1,0 +1,82 @@
+// A whole run of setup on the headless front end, driven by the input as key codes. The first
+// byte chooses the adapter the front end offers and whether "SMALL.FNT" stands beside the
+// program; the rest are the keys, and the run ends when they run out.
+//
+// Checked besides crashes: the machine invariants at every wait; the run follows the keys as
+// the program's rules say (the question takes Y or N in either case, the menu "1" to "4" or Esc),
+// so "ScreenNo.TXT" holds at every end exactly what the keys read so far have chosen — the old
+// contents before the question is answered, then one digit — never a part of a write; a finished
+// run ends with exit code 0, the window stack empty and graphics mode off.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "platform/graphics.h"
+#include "windows/window_stack.h"
+
+#ifdef TORVA_HAS_SETUP
+#include "setup/setup_program.h"
+#endif
+
+namespace {
+
+// What the file should hold once the keys are used up, and whether the run ends by itself.
+struct Expected {
+  std::string file;
+  bool ends = false;
+};
+
+std::uint8_t Upper(std::uint8_t c) {
+  return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c;
+}
+
+Expected Follow(const std::vector<std::uint8_t>& keys, const std::string& before) {
+  std::size_t i = 0;
+  while (i < keys.size() && Upper(keys[i]) != 'Y' && Upper(keys[i]) != 'N') ++i;
+  if (i == keys.size()) return {before, false};
+  if (Upper(keys[i]) == 'N') return {"0", true};
+  for (++i; i < keys.size(); ++i) {
+    if (keys[i] >= '1' && keys[i] <= '4') return {std::string(1, static_cast<char>(keys[i])), true};
+    if (keys[i] == 0x1B) return {"1", true};
+  }
+  return {"1", false};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+#ifdef TORVA_HAS_SETUP
+  if (size == 0) return 0;
+  const std::string before = "9\r\n";
+  fuzzing::WriteFile("ScreenNo.TXT", before);
+  const bool withFont = (data[0] & 0x80) == 0;
+  if (withFont) {
+    fuzzing::RestoreReferenceFile("SMALL.FNT");
+  } else {
+    std::error_code ec;
+    std::filesystem::remove(fuzzing::WorkFolder() / "SMALL.FNT", ec);
+  }
+  const std::vector<std::uint8_t> keys(data + 1, data + size);
+  const Expected expected = Follow(keys, before);
+
+  fuzzing::FreshPc machine(keys, fuzzing::AdapterFromByte(data[0] & 0x7F));
+  const fuzzing::Outcome outcome = machine.Run([] { setup::RunSetup(); });
+  fuzzing::CheckMachineInvariants();
+  fuzzing::CheckExit(outcome, {0}, false);
+  FUZZ_CHECK(outcome.ended == expected.ends,
+             expected.ends ? "setup did not end" : "setup ended early");
+  const std::string file = fuzzing::ReadFile("ScreenNo.TXT");
+  FUZZ_CHECK(file == expected.file,
+             "ScreenNo.TXT holds \"" + file + "\", not \"" + expected.file + "\"");
+  if (outcome.ended) {
+    FUZZ_CHECK(windows::OpenWindowCount() == 0, "setup ended with windows open");
+    FUZZ_CHECK(!pc::Graphics().graphicsMode, "setup ended in graphics mode");
+  }
+#else
+  (void)data;
+  (void)size;
+#endif
+  return 0;
+}

@@ -1,12 +1,8 @@
-// Real6 against GNU MPFR at 40 bits: MPFR rounds the exact result once to 40 bits, ties to
-// even, with its own (far wider) exponent range; the oracle then applies the Real6 range to that
-// rounded value (above the largest value: invalid; below 2^-128: zero). MPFR's own underflow
-// handling at a narrowed emin would round tiny results up to the smallest value instead.
+// Real6 arithmetic, comparison and conversion against GNU MPFR at 40 bits, over random and edge
+// operands, plus the byte layout and the invalid value.
 #include "tutor/real6.h"
 
-#include <gmp.h>
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
 #include <algorithm>
 #include <array>
@@ -16,64 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "real6_mpfr.h"
+
 namespace {
 
+using real6_testing::Describe;
+using real6_testing::kHidden;
+using real6_testing::kScaleBias;
+using real6_testing::Make;
+using real6_testing::Mpfr;
+using real6_testing::Same;
 using tutor::Real6;
 using Bytes = std::array<std::uint8_t, 6>;
-
-constexpr int kScaleBias = 129 + 39;
-constexpr std::uint64_t kHidden = std::uint64_t{1} << 39;
-
-// ±significand × 2^scale, for a significand in [2^39, 2^40) and a scale of the Real6 range.
-Real6 Make(bool negative, std::uint64_t significand, int scale) {
-  const std::uint64_t fraction = significand - kHidden;
-  Bytes b{};
-  b[0] = static_cast<std::uint8_t>(scale + kScaleBias);
-  for (int i = 1; i <= 4; ++i) b[i] = static_cast<std::uint8_t>(fraction >> (8 * (i - 1)));
-  b[5] = static_cast<std::uint8_t>((fraction >> 32) | (negative ? 0x80u : 0u));
-  return Real6::FromBytes(b);
-}
-
-std::string Describe(Real6 x) {
-  if (!x.IsValid()) return "invalid";
-  std::string s = x.IsNegative() ? "-" : "+";
-  s += std::to_string(x.Significand()) + "*2^" + std::to_string(x.ScaleExponent());
-  return s;
-}
-
-class Mpfr {
- public:
-  Mpfr() { mpfr_init2(v_, 40); }
-  explicit Mpfr(Real6 x) : Mpfr() {
-    mpfr_set_ui(v_, x.Significand(), MPFR_RNDN);
-    mpfr_mul_2si(v_, v_, x.ScaleExponent(), MPFR_RNDN);
-    if (x.IsNegative()) mpfr_neg(v_, v_, MPFR_RNDN);
-  }
-  Mpfr(const Mpfr&) = delete;
-  Mpfr& operator=(const Mpfr&) = delete;
-  ~Mpfr() { mpfr_clear(v_); }
-  mpfr_ptr get() { return v_; }
-
-  // The Real6 that the 40-bit MPFR value stands for under the Real6 range rules.
-  Real6 ToReal6() {
-    if (mpfr_nan_p(v_) || mpfr_inf_p(v_)) return Real6::Invalid();
-    if (mpfr_zero_p(v_)) return Real6{};
-    const long e = mpfr_get_exp(v_);  // v = m × 2^e with 0.5 <= |m| < 1
-    const long biased = e + 128;
-    if (biased > 255) return Real6::Invalid();
-    if (biased < 1) return Real6{};
-    mpfr_t t;
-    mpfr_init2(t, 40);
-    mpfr_mul_2si(t, v_, 40 - e, MPFR_RNDN);
-    mpfr_abs(t, t, MPFR_RNDN);
-    const std::uint64_t significand = mpfr_get_ui(t, MPFR_RNDN);
-    mpfr_clear(t);
-    return Make(mpfr_sgn(v_) < 0, significand, static_cast<int>(e - 40));
-  }
-
- private:
-  mpfr_t v_;
-};
 
 enum class Op { Add, Subtract, Multiply, Divide };
 
@@ -114,17 +64,6 @@ Real6 ReferenceSqrt(Real6 a) {
   Mpfr x(a), r;
   mpfr_sqrt(r.get(), x.get(), MPFR_RNDN);
   return r.ToReal6();
-}
-
-// Same validity, same bytes, same decoded value.
-::testing::AssertionResult Same(Real6 expected, Real6 actual) {
-  if (expected.IsValid() == actual.IsValid() && expected.Bytes() == actual.Bytes() &&
-      expected.Significand() == actual.Significand() && expected.IsZero() == actual.IsZero() &&
-      expected.ScaleExponent() == actual.ScaleExponent()) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure()
-         << "expected " << Describe(expected) << ", got " << Describe(actual);
 }
 
 // Operands that reach every path: random fractions and fractions made of long runs of zeros or

@@ -1,0 +1,402 @@
+// The exponential and fixed renderings of a Real6 and the parser of typed numbers: tables of the
+// cases that matter, plus differential checks against GNU MPFR's decimal conversions.
+#include "tutor/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "real6_mpfr.h"
+
+namespace {
+
+using real6_testing::Describe;
+using real6_testing::kHidden;
+using real6_testing::Make;
+using real6_testing::Mpfr;
+using real6_testing::Same;
+using tutor::FormatExponential;
+using tutor::FormatNumber;
+using tutor::NumberFormat;
+using tutor::ParseNumber;
+using tutor::Real6;
+
+Real6 Int(long long v) {
+  return Real6::FromInt(v);
+}
+Real6 Ratio(long long n, long long d) {
+  return Int(n) / Int(d);
+}
+
+NumberFormat Fixed(int decimals) {
+  return NumberFormat{false, decimals};
+}
+
+// ---- Exponential form ----
+
+TEST(FormatExponential, Examples) {
+  struct Case {
+    Real6 value;
+    const char* text;
+  } cases[] = {
+      {Ratio(25, 2), " 1.2500000000E+01"},
+      {Ratio(-1, 16), "-6.2500000000E-02"},
+      {Real6{}, " 0.0000000000E+00"},
+      {Ratio(999999999999, 100000000000), " 1.0000000000E+01"},  // 9.99999999999
+      {Ratio(981, 100), " 9.8100000000E+00"},
+      {Int(-3), "-3.0000000000E+00"},
+      {Ratio(296, 100), " 2.9600000000E+00"},
+      {Ratio(1, 10), " 1.0000000000E-01"},
+      {Ratio(1, 3), " 3.3333333333E-01"},
+      {Ratio(-2, 3), "-6.6666666667E-01"},
+      {Int(453), " 4.5300000000E+02"},
+      {Real6::Max(), " 1.7014118346E+38"},
+      // 2^-128 = 2.93873587705|57...: the 12th digit 5 rounds up.
+      {Real6::MinPositive(), " 2.9387358771E-39"},
+      {-Real6::MinPositive(), "-2.9387358771E-39"},
+      // 2^39 = 549755813888: twelve digits, the last 8 rounds up.
+      {Int(549755813888), " 5.4975581389E+11"},
+      // 2^40 - 1 = 1099511627775: the cut after 12 digits keeps ...277|5 -> ...28.
+      {Int(1099511627775), " 1.0995116278E+12"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatExponential(c.value), c.text) << Describe(c.value);
+    EXPECT_EQ(FormatNumber(c.value, NumberFormat{true, 0}), c.text);
+  }
+}
+
+TEST(FormatExponential, InvalidValueKeepsTheLayout) {
+  const std::string text = FormatExponential(Int(1) / Real6{});
+  EXPECT_EQ(text, " Out of range    ");
+  EXPECT_EQ(text.size(), 17u);
+  EXPECT_EQ(FormatNumber(Real6::Invalid(), NumberFormat{true, 2}), " Out of range");
+  EXPECT_EQ(FormatNumber(Real6::Invalid(), Fixed(2)), "Out of range");
+}
+
+// The digits of the exact binary value rounded half away from zero to 11 significant digits,
+// which is what cutting after 12 digits and rounding at the 12th gives.
+std::string MpfrExponential(Real6 x) {
+  Mpfr v(x);
+  mpfr_exp_t e12 = 0;
+  char* twelve = mpfr_get_str(nullptr, &e12, 10, 12, v.get(), MPFR_RNDZ);
+  std::string digits12 = twelve;
+  mpfr_free_str(twelve);
+  const bool up = digits12.back() >= '5';
+  mpfr_exp_t e = 0;
+  char* eleven = mpfr_get_str(nullptr, &e, 10, 11, v.get(), up ? MPFR_RNDA : MPFR_RNDZ);
+  std::string digits = eleven;
+  mpfr_free_str(eleven);
+  std::string text = x.IsNegative() ? "-" : " ";
+  if (digits[0] == '-') digits.erase(0, 1);
+  text += digits.substr(0, 1) + "." + digits.substr(1) + "E";
+  const long exponent = static_cast<long>(e) - 1;  // MPFR writes 0.d1d2... x 10^e
+  text += exponent < 0 ? "-" : "+";
+  const long magnitude = std::labs(exponent);
+  text += static_cast<char>('0' + magnitude / 10);
+  text += static_cast<char>('0' + magnitude % 10);
+  return text;
+}
+
+TEST(FormatExponential, MatchesMpfrOverTheWholeRange) {
+  std::mt19937_64 rng(17);
+  for (int i = 0; i < 30000; ++i) {
+    const std::uint64_t significand = kHidden | (rng() & (kHidden - 1));
+    const int scale = -167 + static_cast<int>(rng() % 255);
+    const Real6 x = Make(rng() % 2 == 0, significand, scale);
+    const std::string text = FormatExponential(x);
+    ASSERT_EQ(text.size(), 17u);
+    ASSERT_EQ(text, MpfrExponential(x)) << Describe(x);
+  }
+}
+
+// ---- Fixed form ----
+
+TEST(FormatFixed, Examples) {
+  struct Case {
+    Real6 value;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {Ratio(5, 8), 2, "0.63"},  // 0.625: half away from zero, not to even
+      {Ratio(1, 8), 2, "0.13"},  // 0.125
+      {Ratio(-5, 8), 2, "-0.63"},
+      {Real6{}, 2, "0.00"},
+      {Ratio(-1, 1000), 2, "-0.00"},  // the minus sign stays on a value that rounds to 0
+      {Ratio(3, 2), 2, "1.50"},
+      {Ratio(25, 2), 1, "12.5"},
+      {Ratio(981, 100), 2, "9.81"},
+      {Ratio(296, 100), 1, "3.0"},
+      {Ratio(1, 3), 7, "0.3333333"},
+      {Ratio(2, 3), 7, "0.6666667"},
+      {Ratio(1, 10), 3, "0.100"},
+      {Ratio(1, 16), 1, "0.1"},   // 0.0625: no digit kept, the first digit 6 rounds up
+      {Ratio(1, 25), 1, "0.0"},   // 0.04: no digit kept, 4 rounds down
+      {Ratio(31, 32), 1, "1.0"},  // 0.96875: the carry reaches the integer part
+      {Ratio(-31, 32), 1, "-1.0"},
+      {Ratio(249, 25), 1, "10.0"},  // 9.96
+      {Ratio(1, 1000000000), 2, "0.00"},
+      {Ratio(-1, 1000000000), 7, "-0.0000000"},
+      {Int(-453), 3, "-453.000"},
+      // Twelve integer digits: only 11 significant digits are printed.
+      {Int(123456789012), 2, "123456789010.00"},
+      {Int(123456789016), 2, "123456789020.00"},
+      {Int(99999999999), 1, "99999999999.0"},
+      {Int(99999999999) + Ratio(1, 2), 1, "100000000000.0"},
+      {Real6::Max(), 7, "170141183460000000000000000000000000000.0000000"},
+      {Real6::MinPositive(), 7, "0.0000000"},
+      // Decimals outside 1..7 are clamped.
+      {Ratio(5, 8), 0, "0.6"},
+      {Ratio(5, 8), -4, "0.6"},
+      {Ratio(1, 3), 12, "0.3333333"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatNumber(c.value, Fixed(c.decimals)), c.text)
+        << Describe(c.value) << " with " << c.decimals << " decimals";
+  }
+}
+
+// The exact value times 10^d rounded half away from zero (mpfr_round), with the point put back.
+// Equal to the fixed form whenever that shows at most 11 significant digits.
+std::string MpfrFixed(Real6 x, int decimals) {
+  Mpfr v(x);
+  Mpfr scaled(200);
+  unsigned long power = 1;
+  for (int i = 0; i < decimals; ++i) power *= 10;
+  mpfr_mul_ui(scaled.get(), v.get(), power, MPFR_RNDN);
+  mpfr_round(scaled.get(), scaled.get());
+  mpfr_abs(scaled.get(), scaled.get(), MPFR_RNDN);
+  mpz_t z;
+  mpz_init(z);
+  mpfr_get_z(z, scaled.get(), MPFR_RNDN);
+  char* chars = mpz_get_str(nullptr, 10, z);
+  std::string digits = chars;
+  void (*freeFunction)(void*, std::size_t) = nullptr;
+  mp_get_memory_functions(nullptr, nullptr, &freeFunction);
+  freeFunction(chars, digits.size() + 1);
+  mpz_clear(z);
+  if (digits.size() < static_cast<std::size_t>(decimals) + 1) {
+    digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+  }
+  digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+  return (x.IsNegative() ? "-" : "") + digits;
+}
+
+TEST(FormatFixed, MatchesMpfrRounding) {
+  std::mt19937_64 rng(23);
+  for (int i = 0; i < 30000; ++i) {
+    // Magnitudes below 2^13 < 10^4, so that with up to 7 decimals at most 11 digits show.
+    const std::uint64_t significand = kHidden | (rng() & (kHidden - 1));
+    const int scale = -100 + static_cast<int>(rng() % 74);
+    const Real6 x = Make(rng() % 2 == 0, significand, scale);
+    const int decimals = 1 + static_cast<int>(rng() % 7);
+    ASSERT_EQ(FormatNumber(x, Fixed(decimals)), MpfrFixed(x, decimals))
+        << Describe(x) << " with " << decimals << " decimals";
+  }
+  // Exact ties: k/2^n at the rounding position go away from zero.
+  for (int n = 1; n <= 60; ++n) {
+    const Real6 x = Ratio(2 * n + 1, 16);  // ...0625 and ...5625 endings
+    for (int decimals = 1; decimals <= 7; ++decimals) {
+      ASSERT_EQ(FormatNumber(x, Fixed(decimals)), MpfrFixed(x, decimals));
+      ASSERT_EQ(FormatNumber(-x, Fixed(decimals)), MpfrFixed(-x, decimals));
+    }
+  }
+}
+
+// ---- Parser ----
+
+TEST(ParseNumber, AcceptedForms) {
+  struct Case {
+    const char* text;
+    Real6 value;
+  } cases[] = {
+      {"4.53E2", Int(453)},     {"4.53e-2", Ratio(453, 10000)},
+      {"  -3", Int(-3)},        {"+7", Int(7)},
+      {"0", Real6{}},           {"-0", Real6{}},
+      {"-0.0E-5", Real6{}},     {"0E63", Real6{}},
+      {"12.5", Ratio(25, 2)},   {"9.81", Ratio(981, 100)},
+      {"0.1", Ratio(1, 10)},    {"2.96", Ratio(296, 100)},
+      {"007.50", Ratio(15, 2)}, {"5E-0002", Ratio(5, 100)},
+      {"1e+3", Int(1000)},      {"1E-40", Real6{}},  // below 2^-128: zero, not an error
+  };
+  for (const Case& c : cases) {
+    const tutor::ParsedNumber parsed = ParseNumber(c.text);
+    EXPECT_FALSE(parsed.error) << '"' << c.text << '"';
+    EXPECT_TRUE(Same(c.value, parsed.value)) << '"' << c.text << '"';
+  }
+  EXPECT_FALSE(ParseNumber("-0").value.IsNegative());
+  // The top of the range: 1.7014118346E38 lies below the largest value, 1.7014118347E38 above.
+  EXPECT_FALSE(ParseNumber("1.7014118346E38").error);
+  EXPECT_TRUE(ParseNumber("1.7014118347E38").error);
+  EXPECT_TRUE(ParseNumber("-1.7014118347E38").error);
+}
+
+TEST(ParseNumber, Errors) {
+  const std::string cases[] = {
+      "",
+      " ",
+      "     ",
+      ".5",
+      "5.",
+      "5 ",
+      " 5 ",
+      "1E",
+      "1E+",
+      "1E64",
+      "1E-64",
+      "1,5",
+      "1E50",
+      "1E39",
+      "1.71E38",
+      "-1.71E38",
+      "-",
+      "+",
+      "E5",
+      "--1",
+      "+-1",
+      "1E--2",
+      "1.5.2",
+      "1e2.5",
+      "\t1",
+      "1\t",
+      "0x10",
+      std::string("1\0", 2),
+      std::string("\0", 1),
+      "\x1b",
+      "1E99999999999999999999999999999999",
+      "1E-99999999999999999999999999999999",
+      std::string(126, '9'),
+  };
+  for (const std::string& text : cases) {
+    const tutor::ParsedNumber parsed = ParseNumber(text);
+    EXPECT_TRUE(parsed.error) << '"' << text << '"';
+    EXPECT_TRUE(Same(Real6{}, parsed.value)) << '"' << text << '"';
+  }
+}
+
+TEST(ParseNumber, ReadsNothingPastItsLine) {
+  // The view ends before the characters that would make the text an error or another number.
+  const std::string text = "12.5E1x";
+  EXPECT_TRUE(Same(Ratio(25, 2), ParseNumber(std::string_view(text).substr(0, 4)).value));
+  EXPECT_TRUE(ParseNumber(std::string_view(text).substr(0, 5)).error);  // "12.5E"
+  EXPECT_TRUE(Same(Int(125), ParseNumber(std::string_view(text).substr(0, 6)).value));
+}
+
+TEST(ParseNumber, LongDigitStringsDoNotOverflowOnTheWay) {
+  // 1 followed by 45 zeros, scaled back by 10^-40: the digits alone exceed the Real6 range.
+  const std::string big = "1" + std::string(45, '0');
+  const tutor::ParsedNumber a = ParseNumber(big + "E-40");
+  ASSERT_FALSE(a.error);
+  EXPECT_NEAR(a.value.ToDouble(), 1e5, 1e5 * 1e-11);
+  // 1 with 100 decimal zeros.
+  const tutor::ParsedNumber b = ParseNumber("1." + std::string(100, '0'));
+  ASSERT_FALSE(b.error);
+  EXPECT_NEAR(b.value.ToDouble(), 1.0, 1e-11);
+  // 120 leading zeros after the point: the value underflows to zero.
+  const tutor::ParsedNumber c = ParseNumber("0." + std::string(120, '0') + "1");
+  ASSERT_FALSE(c.error);
+  EXPECT_TRUE(c.value.IsZero());
+  // Thousands of digits, far more than a line holds.
+  const tutor::ParsedNumber d = ParseNumber("2." + std::string(5000, '0') + "E-1");
+  ASSERT_FALSE(d.error);
+  EXPECT_NEAR(d.value.ToDouble(), 0.2, 1e-11);
+  EXPECT_TRUE(ParseNumber(std::string(5000, '9') + "E-63").error);
+}
+
+// The parse algorithm run in MPFR: the digits accumulated as value * 10 + digit at 40 bits, then
+// one multiplication or division by the correctly rounded 40-bit power of ten.
+Real6 MpfrParse(const std::string& digits, long decimals, long exponent, bool negative) {
+  Mpfr v;
+  mpfr_set_ui(v.get(), 0, MPFR_RNDN);
+  for (char c : digits) {
+    mpfr_mul_ui(v.get(), v.get(), 10, MPFR_RNDN);
+    mpfr_add_ui(v.get(), v.get(), static_cast<unsigned long>(c - '0'), MPFR_RNDN);
+  }
+  const long power = exponent - decimals;
+  Mpfr scale;
+  mpfr_ui_pow_ui(scale.get(), 10, static_cast<unsigned long>(std::labs(power)), MPFR_RNDN);
+  if (power >= 0) {
+    mpfr_mul(v.get(), v.get(), scale.get(), MPFR_RNDN);
+  } else {
+    mpfr_div(v.get(), v.get(), scale.get(), MPFR_RNDN);
+  }
+  const Real6 r = v.ToReal6();
+  return negative ? -r : r;
+}
+
+TEST(ParseNumber, MatchesTheAlgorithmRunInMpfr) {
+  std::mt19937_64 rng(31);
+  auto digitString = [&](std::size_t length) {
+    std::string s;
+    for (std::size_t i = 0; i < length; ++i) s.push_back(static_cast<char>('0' + rng() % 10));
+    return s;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const std::size_t whole = 1 + rng() % (rng() % 4 == 0 ? 60 : 12);
+    const std::size_t fraction = rng() % 3 == 0 ? 0 : 1 + rng() % (rng() % 4 == 0 ? 60 : 12);
+    const std::string intPart = digitString(whole);
+    const std::string fracPart = digitString(fraction);
+    const bool negative = rng() % 2 == 0;
+    const bool hasExponent = rng() % 3 != 0;
+    const long exponent = hasExponent ? static_cast<long>(rng() % 127) - 63 : 0;
+    std::string text = std::string(rng() % 3, ' ');
+    text += negative ? "-" : (rng() % 2 == 0 ? "+" : "");
+    text += intPart;
+    if (fraction > 0) text += "." + fracPart;
+    if (hasExponent) text += (rng() % 2 == 0 ? "E" : "e") + std::to_string(exponent);
+    const Real6 expected =
+        MpfrParse(intPart + fracPart, static_cast<long>(fraction), exponent, negative);
+    const tutor::ParsedNumber parsed = ParseNumber(text);
+    ASSERT_EQ(parsed.error, !expected.IsValid()) << '"' << text << '"';
+    if (!parsed.error) {
+      ASSERT_TRUE(Same(expected, parsed.value)) << '"' << text << '"';
+    }
+  }
+}
+
+// A number typed with up to 11 significant digits reads back in the exponential form as exactly
+// the digits typed: the parsed value lies well within half a unit of the 11th digit.
+TEST(ParseNumber, ExponentialFormShowsTheDigitsTyped) {
+  std::mt19937_64 rng(41);
+  for (int i = 0; i < 50000; ++i) {
+    const int count = 1 + static_cast<int>(rng() % 11);
+    std::string digits(1, static_cast<char>('1' + rng() % 9));
+    for (int k = 1; k < count; ++k) digits.push_back(static_cast<char>('0' + rng() % 10));
+    const int decimalExponent = static_cast<int>(rng() % 75) - 37;  // well inside the range
+    const bool negative = rng() % 2 == 0;
+
+    // Write it with the point after `integerDigits` digits (0: "0.", with leading zeros), and
+    // an exponent that makes up the rest when needed.
+    std::string text = negative ? "-" : "";
+    const int integerDigits = static_cast<int>(rng() % (count + 1));
+    int written = decimalExponent - (integerDigits - 1);
+    if (integerDigits == 0) {
+      const int zeros = static_cast<int>(rng() % 4);
+      text += "0." + std::string(static_cast<std::size_t>(zeros), '0') + digits;
+      written = decimalExponent + 1 + zeros;
+    } else {
+      text += digits.substr(0, static_cast<std::size_t>(integerDigits));
+      if (integerDigits < count)
+        text += "." + digits.substr(static_cast<std::size_t>(integerDigits));
+    }
+    if (written != 0 || rng() % 2 == 0) text += "E" + std::to_string(written);
+
+    const tutor::ParsedNumber parsed = ParseNumber(text);
+    ASSERT_FALSE(parsed.error) << text;
+    std::string expected = negative ? "-" : " ";
+    expected += digits.substr(0, 1) + "." + digits.substr(1) +
+                std::string(static_cast<std::size_t>(11 - count), '0');
+    expected += decimalExponent < 0 ? "E-" : "E+";
+    const int magnitude = std::abs(decimalExponent);
+    expected += static_cast<char>('0' + magnitude / 10);
+    expected += static_cast<char>('0' + magnitude % 10);
+    ASSERT_EQ(FormatExponential(parsed.value), expected) << text;
+  }
+}
+
+}  // namespace

@@ -322,6 +322,24 @@ TEST_F(CharArt, LinesKeepTheirColoursAndTextsStandAtTheirPlace) {
   EXPECT_EQ(At(art, 1, 9).fg, 10);
 }
 
+TEST_F(CharArt, TextsThatFallIntoOneRowAreMovedApartNotOverwritten) {
+  // Menu lines 15 pixels apart: y 80 and 95 both fall into row 4 (19.2 pixels a row).
+  Text(30, 65, "2. CGA", pc::gfx::kHorizontal, 14);
+  Text(30, 80, "3. EGA", pc::gfx::kHorizontal, 14);
+  Text(30, 95, "4. VGA", pc::gfx::kHorizontal, 14);
+  Text(30, 120, "Select", pc::gfx::kHorizontal, 14);
+  const auto art = pc::term::RenderCharArt(state_, 80, 25, false);
+  const auto row_text = [&](int row) {
+    std::u32string s;
+    for (int c = 3; c < 9; ++c) s += At(art, c, row).glyph;
+    return s;
+  };
+  EXPECT_EQ(row_text(3), U"2. CGA");
+  EXPECT_EQ(row_text(4), U"3. EGA");
+  EXPECT_EQ(row_text(5), U"4. VGA");
+  EXPECT_EQ(row_text(6), U"Select");
+}
+
 TEST_F(CharArt, AsciiArtUsesShapesAndTextsInCodePage437AreMapped) {
   HorizontalLine(98, 14);
   Text(80, 300, "\xAB\xFD", pc::gfx::kHorizontal, 15);

@@ -161,6 +161,9 @@ bool TerminalFrontEnd::Start(std::string* error) {
     if (key_defined(s.sequence.c_str()) == 0) define_key(s.sequence.c_str(), s.keyCode);
   }
   for (const auto& s : sequences.overrides) define_key(s.sequence.c_str(), s.keyCode);
+  for (const auto& s : term::ReplySequences()) {
+    if (key_defined(s.sequence.c_str()) == 0) define_key(s.sequence.c_str(), s.keyCode);
+  }
 
   sgr_.reset = Capability("sgr0");
   sgr_.bold = Capability("bold");
@@ -296,6 +299,7 @@ void TerminalFrontEnd::ReadKeys() {
     const int rc = wget_wch(stdscr, &ch);
     if (rc == ERR) break;
     ++got;
+    if (replies_.Swallow(rc == KEY_CODE_YES, static_cast<std::uint32_t>(ch))) continue;
     const term::DosKey key = term::TranslateKey(rc == KEY_CODE_YES, static_cast<std::uint32_t>(ch));
     switch (key.action) {
       case term::KeyAction::kIgnore:

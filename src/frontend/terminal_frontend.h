@@ -53,6 +53,7 @@
 #include <string>
 
 #include "frontend/terminal_graphics.h"
+#include "frontend/terminal_keys.h"
 #include "frontend/terminal_screen.h"
 #include "platform/frontend.h"
 
@@ -122,6 +123,7 @@ class TerminalFrontEnd : public FrontEnd {
   int shownCursorRow_ = -1;
 
   std::deque<std::uint8_t> pending_;
+  term::ReplyFilter replies_;
   int emptyReads_ = 0;
 
   bool toneOn_ = false;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 #include "frontend/terminal_screen.h"
 
@@ -69,19 +70,50 @@ std::string Base64(const std::vector<std::uint8_t>& data) {
   return out;
 }
 
+void AppendNumber(std::string& out, int value) {
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && n < 12);
+  while (n > 0) out += digits[--n];
+}
+
 void AppendSixelRun(std::string& out, char sixel, int count) {
   if (count > 3) {
     out += '!';
-    out += std::to_string(count);
+    AppendNumber(out, count);
     out += sixel;
   } else {
     out.append(static_cast<std::size_t>(count), sixel);
   }
 }
 
+// The pixels of each colour in an image: a count of 8 pixels at a time where a run of one
+// colour allows (pages are mostly background).
+std::array<std::size_t, 16> ColourCounts(const std::uint8_t* pixels, std::size_t size) {
+  std::array<std::size_t, 16> counts{};
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, pixels + i, 8);
+    if (word == (word & 0xFF) * 0x0101010101010101ULL) {
+      counts[pixels[i] & 0x0F] += 8;
+    } else {
+      for (std::size_t k = 0; k < 8; ++k) ++counts[pixels[i + k] & 0x0F];
+    }
+  }
+  for (; i < size; ++i) ++counts[pixels[i] & 0x0F];
+  return counts;
+}
+
 int Percent(std::uint8_t v) {
   return (v * 100 + 127) / 255;
 }
+
+// How many rows (columns, for vertical text) a text may move to avoid covering another.
+constexpr int kMaxTextShift = 3;
 
 // The character of a cell of ASCII art from its 2 x 4 dots (bit k as in a braille pattern).
 char32_t AsciiShape(unsigned bits) {
@@ -238,49 +270,115 @@ std::pair<int, int> FitFourByThree(int avail_width, int avail_height) {
   return {width, height};
 }
 
+// Each band of 6 rows starts with the whole band in the background colour, one run; the other
+// colours then paint over it, only their own pixels. Colours whose columns do not overlap
+// share one pass over the band (no carriage return between them), in order of their first
+// column. Registers are the DOS colour numbers.
 std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& palette) {
-  std::string out = "\033P0;1q";
-  out += "\"1;1;" + std::to_string(image.width) + ";" + std::to_string(image.height);
-  std::array<bool, 16> used{};
-  for (const std::uint8_t p : image.pixels) used[p & 0x0F] = true;
+  const int width = std::max(image.width, 0);
+  const int height = width == 0 ? std::max(image.height, 0)
+                                : static_cast<int>(std::min<std::size_t>(
+                                      static_cast<std::size_t>(std::max(image.height, 0)),
+                                      image.pixels.size() / static_cast<std::size_t>(width)));
+  const std::size_t stride = static_cast<std::size_t>(width);
+  const std::uint8_t* pixels = image.pixels.data();
+  const std::array<std::size_t, 16> counts =
+      ColourCounts(pixels, stride * static_cast<std::size_t>(height));
+  const int background =
+      static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+
+  std::string out = "\033P0;1q\"1;1;";
+  out.reserve(16384);
+  AppendNumber(out, image.width);
+  out += ';';
+  AppendNumber(out, image.height);
   for (int c = 0; c < 16; ++c) {
-    if (!used[static_cast<std::size_t>(c)]) continue;
+    if (counts[static_cast<std::size_t>(c)] == 0) continue;
     const Rgb& rgb = palette[static_cast<std::size_t>(c)];
-    out += "#" + std::to_string(c) + ";2;" + std::to_string(Percent(rgb.r)) + ";" +
-           std::to_string(Percent(rgb.g)) + ";" + std::to_string(Percent(rgb.b));
+    out += '#';
+    AppendNumber(out, c);
+    out += ";2;";
+    AppendNumber(out, Percent(rgb.r));
+    out += ';';
+    AppendNumber(out, Percent(rgb.g));
+    out += ';';
+    AppendNumber(out, Percent(rgb.b));
   }
-  std::vector<unsigned char> bits(static_cast<std::size_t>(std::max(image.width, 0)));
-  for (int y0 = 0; y0 < image.height; y0 += 6) {
-    if (y0 > 0) out += '-';
-    bool first_colour = true;
-    for (int c = 0; c < 16; ++c) {
-      if (!used[static_cast<std::size_t>(c)]) continue;
-      bool any = false;
-      for (int x = 0; x < image.width; ++x) {
-        unsigned b = 0;
-        for (int k = 0; k < 6 && y0 + k < image.height; ++k) {
-          const std::size_t i =
-              static_cast<std::size_t>(y0 + k) * static_cast<std::size_t>(image.width) +
-              static_cast<std::size_t>(x);
-          if ((image.pixels[i] & 0x0F) == c) b |= 1U << k;
-        }
-        bits[static_cast<std::size_t>(x)] = static_cast<unsigned char>(b);
-        any = any || b != 0;
-      }
-      if (!any) continue;
-      int end = image.width;
-      while (end > 0 && bits[static_cast<std::size_t>(end - 1)] == 0) --end;
-      if (!first_colour) out += '$';
-      first_colour = false;
-      out += "#" + std::to_string(c);
+
+  // The sixels of each colour in the band, and the columns each colour covers.
+  std::vector<unsigned char> bits(16 * stride, 0);
+  const std::uint64_t background_word =
+      static_cast<std::uint64_t>(background) * 0x0101010101010101ULL;
+  for (int y0 = 0; y0 < height; y0 += 6) {
+    const int rows = std::min(6, height - y0);
+    std::array<int, 16> first;
+    std::array<int, 16> last;
+    first.fill(width);
+    last.fill(-1);
+    for (int k = 0; k < rows; ++k) {
+      const std::uint8_t* row = pixels + static_cast<std::size_t>(y0 + k) * stride;
+      const auto mask = static_cast<unsigned char>(1U << k);
       int x = 0;
-      while (x < end) {
-        const unsigned char b = bits[static_cast<std::size_t>(x)];
-        int run = 1;
-        while (x + run < end && bits[static_cast<std::size_t>(x + run)] == b) ++run;
-        AppendSixelRun(out, static_cast<char>(63 + b), run);
-        x += run;
+      while (x < width) {
+        if (x + 8 <= width) {
+          std::uint64_t word;
+          std::memcpy(&word, row + x, 8);
+          if ((word & 0x0F0F0F0F0F0F0F0FULL) == background_word) {
+            x += 8;
+            continue;
+          }
+        }
+        const int end = std::min(x + 8, width);
+        for (; x < end; ++x) {
+          const int c = row[x] & 0x0F;
+          if (c == background) continue;
+          bits[static_cast<std::size_t>(c) * stride + static_cast<std::size_t>(x)] |= mask;
+          first[static_cast<std::size_t>(c)] = std::min(first[static_cast<std::size_t>(c)], x);
+          last[static_cast<std::size_t>(c)] = std::max(last[static_cast<std::size_t>(c)], x);
+        }
       }
+    }
+
+    if (y0 > 0) out += '-';
+    out += '#';
+    AppendNumber(out, background);
+    AppendSixelRun(out, static_cast<char>(63 + (1 << rows) - 1), width);
+
+    std::array<int, 16> order{};
+    int left = 0;
+    for (int c = 0; c < 16; ++c) {
+      if (last[static_cast<std::size_t>(c)] >= 0) order[static_cast<std::size_t>(left++)] = c;
+    }
+    std::sort(order.begin(), order.begin() + left, [&](int a, int b) {
+      return first[static_cast<std::size_t>(a)] < first[static_cast<std::size_t>(b)];
+    });
+    while (left > 0) {
+      out += '$';
+      int x = 0;
+      int kept = 0;
+      for (int i = 0; i < left; ++i) {
+        const int c = order[static_cast<std::size_t>(i)];
+        const int from = first[static_cast<std::size_t>(c)];
+        if (from < x) {
+          order[static_cast<std::size_t>(kept++)] = c;  // overlaps: the next pass
+          continue;
+        }
+        const int to = last[static_cast<std::size_t>(c)] + 1;
+        out += '#';
+        AppendNumber(out, c);
+        AppendSixelRun(out, '?', from - x);
+        unsigned char* b = bits.data() + static_cast<std::size_t>(c) * stride;
+        for (int p = from; p < to;) {
+          const unsigned char v = b[p];
+          int run = 1;
+          while (p + run < to && b[p + run] == v) ++run;
+          AppendSixelRun(out, static_cast<char>(63 + v), run);
+          p += run;
+        }
+        std::fill(b + from, b + to, 0);
+        x = to;
+      }
+      left = kept;
     }
   }
   out += "\033\\";
@@ -370,31 +468,60 @@ std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int 
   const auto to_row = [&](std::int64_t y) {
     return static_cast<int>(std::clamp<std::int64_t>(y * rows / state.height, 0, rows - 1));
   };
+  // Cells that hold a character of a text: later texts neither blank nor cover them.
+  std::vector<bool> lettered(cells.size(), false);
+  const auto at = [&](int row, int column) {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+           static_cast<std::size_t>(column);
+  };
   for (const DrawnText& text : state.texts) {
     if (text.text.empty() || text.box.width <= 0 || text.box.height <= 0) continue;
-    const int c0 = to_column(text.box.left);
-    const int c1 = to_column(std::int64_t{text.box.left} + text.box.width - 1);
-    const int r0 = to_row(text.box.top);
-    const int r1 = to_row(std::int64_t{text.box.top} + text.box.height - 1);
     if (text.box.left + text.box.width <= 0 || text.box.top + text.box.height <= 0 ||
         text.box.left >= state.width || text.box.top >= state.height) {
       continue;  // wholly off the page
     }
+    const int c0 = to_column(text.box.left);
+    const int c1 = to_column(std::int64_t{text.box.left} + text.box.width - 1);
+    const int r0 = to_row(text.box.top);
+    const int r1 = to_row(std::int64_t{text.box.top} + text.box.height - 1);
     for (int r = r0; r <= r1; ++r) {
       for (int c = c0; c <= c1; ++c) {
-        cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) +
-              static_cast<std::size_t>(c)] = ArtCell{U' ', 15, background};
+        if (!lettered[at(r, c)]) cells[at(r, c)] = ArtCell{U' ', 15, background};
       }
     }
+    // Horizontal text runs along a row from the box's left column; vertical text up a column
+    // from the box's bottom row.
     const bool vertical = text.direction == gfx::kVertical;
-    for (std::size_t k = 0; k < text.text.size(); ++k) {
-      const int r = vertical ? r1 - static_cast<int>(k) : (r0 + r1) / 2;
-      const int c = vertical ? (c0 + c1) / 2 : c0 + static_cast<int>(k);
-      if (r < 0 || c >= columns) break;
-      cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) +
-            static_cast<std::size_t>(c)] =
-          ArtCell{Glyph(static_cast<std::uint8_t>(text.text[k]), ascii),
+    const int length =
+        std::min(static_cast<int>(text.text.size()), vertical ? r1 + 1 : columns - c0);
+    const auto position = [&](int line, int k) {
+      return vertical ? std::pair<int, int>{r1 - k, line} : std::pair<int, int>{line, c0 + k};
+    };
+    const auto free_line = [&](int line) {
+      for (int k = 0; k < length; ++k) {
+        const auto [r, c] = position(line, k);
+        if (lettered[at(r, c)]) return false;
+      }
+      return true;
+    };
+    // The middle of the box, or where that would cover an earlier text (rows are coarser than
+    // pixels: lines 15 pixels apart can fall into one row), the nearest free line close by.
+    const int preferred = vertical ? (c0 + c1) / 2 : (r0 + r1) / 2;
+    const int lines = vertical ? columns : rows;
+    int line = preferred;
+    for (int d = 0; d <= kMaxTextShift && !free_line(line); ++d) {
+      if (preferred + d < lines && free_line(preferred + d)) {
+        line = preferred + d;
+      } else if (preferred - d >= 0 && free_line(preferred - d)) {
+        line = preferred - d;
+      }
+    }
+    for (int k = 0; k < length; ++k) {
+      const auto [r, c] = position(line, k);
+      cells[at(r, c)] =
+          ArtCell{Glyph(static_cast<std::uint8_t>(text.text[static_cast<std::size_t>(k)]), ascii),
                   static_cast<std::uint8_t>(text.colour & 0x0F), background};
+      lettered[at(r, c)] = true;
     }
   }
   return cells;

@@ -66,4 +66,26 @@ struct KeySequences {
 };
 KeySequences ExtraKeySequences(const std::string& term);
 
+// Replies of the terminal to queries, which must not reach the program as keys (a reply that
+// comes after the start-up probe has stopped waiting for it). ncurses is taught the openings of
+// device-attribute replies (CSI ?) and of APC strings (ESC _) as these key codes; ReplyFilter
+// then drops the rest of the reply.
+inline constexpr int kCsiPrivateReplyKey = 0x4100;
+inline constexpr int kApcReplyKey = 0x4101;
+std::vector<KeySequence> ReplySequences();
+
+class ReplyFilter {
+ public:
+  // True when the input (as for TranslateKey) belongs to a terminal reply: the opening key
+  // codes above, then everything up to the reply's end (a CSI final byte 40h to 7Eh; the
+  // string terminator ESC backslash after an APC string), at most kMaxReply characters.
+  bool Swallow(bool is_key_code, std::uint32_t value);
+  static constexpr int kMaxReply = 512;
+
+ private:
+  enum class State : std::uint8_t { kNone, kCsi, kApc, kApcEscape };
+  State state_ = State::kNone;
+  int length_ = 0;
+};
+
 }  // namespace pc::term

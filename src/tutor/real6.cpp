@@ -177,7 +177,7 @@ Real6 Real6::FromBytes(std::array<std::uint8_t, 6> bytes) {
   Real6 r;
   if (bytes[0] == 0) return r;
   std::uint64_t fraction = std::uint64_t{bytes[5] & 0x7Fu} << 32;
-  for (int i = 1; i <= 4; ++i) fraction |= std::uint64_t{bytes[i]} << (8 * (i - 1));
+  for (std::size_t i = 1; i <= 4; ++i) fraction |= std::uint64_t{bytes[i]} << (8 * (i - 1));
   r.exponent_ = bytes[0];
   r.significand_ = kHiddenBit | fraction;
   r.negative_ = (bytes[5] & 0x80u) != 0;
@@ -209,7 +209,9 @@ std::array<std::uint8_t, 6> Real6::Bytes() const {
   if (!valid_ || exponent_ == 0) return bytes;
   const std::uint64_t fraction = significand_ & kFractionMask;
   bytes[0] = exponent_;
-  for (int i = 1; i <= 4; ++i) bytes[i] = static_cast<std::uint8_t>(fraction >> (8 * (i - 1)));
+  for (std::size_t i = 1; i <= 4; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(fraction >> (8 * (i - 1)));
+  }
   bytes[5] = static_cast<std::uint8_t>(((fraction >> 32) & 0x7Fu) | (negative_ ? 0x80u : 0u));
   return bytes;
 }

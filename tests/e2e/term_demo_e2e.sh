@@ -2,7 +2,7 @@
 # End-to-end test of the terminal front end: the demo program in a tmux pane of 80 x 25, on a
 # tmux server of its own. Checks glyphs, colours, keys, resize, the bell, a pause that keeps
 # keys, the character-art graphics page, Ctrl+C ending with 130 and the last screen left visible.
-# Usage: term_demo_e2e.sh PATH_TO_term_demo
+# Usage: term_demo_e2e.sh PATH_TO_term_demo   (KEEP=1 leaves its tmux server running to look at)
 set -uo pipefail
 
 demo=${1:?usage: $0 PATH_TO_term_demo}
@@ -10,7 +10,7 @@ socket="termfe-e2e-$$"
 work=$(mktemp -d)
 T() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
-  T kill-server 2>/dev/null
+  [ -n "${KEEP:-}" ] || T kill-server 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -44,6 +44,10 @@ T set-hook -g alert-bell "run-shell 'echo bell >> $work/bells'"
 T new-window -d -t e2e  # the demo's window is not the current one, so its bells are alerts
 
 wait_for "Press a key" || fail "the demo did not start"
+
+# The cursor stands where the console's cursor is: after "Press a key: " on row 25.
+[ "$(T display-message -t e2e:0 -p '#{cursor_x},#{cursor_y}')" = "13,24" ] ||
+  fail "cursor at $(T display-message -t e2e:0 -p '#{cursor_x},#{cursor_y}'), not 13,24"
 
 # Glyphs of code page 437, the control range included.
 wait_for "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼" || fail "control-range glyphs"
@@ -105,6 +109,29 @@ after=$(grep -n "term_demo ended with code 130" <<<"$screen" | cut -d: -f1)
 before=$(grep -n "Press a key" <<<"$screen" | tail -1 | cut -d: -f1)
 [ -n "$after" ] && [ -n "$before" ] && [ "$after" -gt "$before" ] ||
   fail "the output after the end is not below the last screen"
+
+# Ctrl+Z suspends to the shell; fg brings the screen back.
+T new-session -d -s job -x 80 -y 25 "env -i PATH=/usr/bin:/bin TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc -i"
+sleep 0.3
+T send-keys -t job "'$demo'" Enter
+job_has() {
+  for _ in $(seq 50); do
+    T capture-pane -t job -p | grep -q -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+job_has "Press a key" || fail "demo did not start under the shell"
+T send-keys -t job C-z
+job_has "Stopped" || fail "Ctrl+Z did not suspend"
+T send-keys -t job "fg" Enter
+job_has "Terminal front end demo" || fail "no repaint after fg"
+T send-keys -t job F3
+job_has "Keys: 00 3D" || fail "keys after resuming"
+T send-keys -t job q
+job_has "term_demo ended with code 0" || fail "no normal end after resuming"
+T send-keys -t job "stty -a | tr ' ' '\\n' | grep -cxE 'icanon|echo|isig|ixon|icrnl'" Enter
+job_has "^5$" || fail "terminal modes not restored"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

@@ -16,6 +16,9 @@ namespace {
 using pc::term::IndexedImage;
 using pc::term::PixelProtocol;
 
+const pc::term::GlyphTable kUnicode = pc::term::MakeGlyphTable(false);
+const pc::term::GlyphTable kAscii = pc::term::MakeGlyphTable(true);
+
 std::string Printable(const std::string& s) {
   std::string out;
   for (const char c : s) out += c == '\033' ? std::string("ESC") : std::string(1, c);
@@ -297,7 +300,7 @@ TEST_F(CharArt, LinesKeepTheirColoursAndTextsStandAtTheirPlace) {
   Text(80, 280, "Hello", pc::gfx::kHorizontal, 15, 8);
   state_.texts.back().box = pc::PixelBox{80, 280, 40, 40};
   Text(8, 160, "UP", pc::gfx::kVertical, 10);
-  const auto art = pc::term::RenderCharArt(state_, 80, 25, false);
+  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
   ASSERT_EQ(art.size(), 80U * 25U);
   for (int column = 0; column < 80; ++column) {
     const auto& cell = At(art, column, 5);
@@ -328,7 +331,7 @@ TEST_F(CharArt, TextsThatFallIntoOneRowAreMovedApartNotOverwritten) {
   Text(30, 80, "3. EGA", pc::gfx::kHorizontal, 14);
   Text(30, 95, "4. VGA", pc::gfx::kHorizontal, 14);
   Text(30, 120, "Select", pc::gfx::kHorizontal, 14);
-  const auto art = pc::term::RenderCharArt(state_, 80, 25, false);
+  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
   const auto row_text = [&](int row) {
     std::u32string s;
     for (int c = 3; c < 9; ++c) s += At(art, c, row).glyph;
@@ -343,11 +346,11 @@ TEST_F(CharArt, TextsThatFallIntoOneRowAreMovedApartNotOverwritten) {
 TEST_F(CharArt, AsciiArtUsesShapesAndTextsInCodePage437AreMapped) {
   HorizontalLine(98, 14);
   Text(80, 300, "\xAB\xFD", pc::gfx::kHorizontal, 15);
-  const auto ascii = pc::term::RenderCharArt(state_, 80, 25, true);
+  const auto ascii = pc::term::RenderCharArt(state_, 80, 25, kAscii, false);
   EXPECT_EQ(At(ascii, 40, 5).glyph, U'-');
   EXPECT_EQ(At(ascii, 10, 15).glyph, U'%');
   EXPECT_EQ(At(ascii, 11, 15).glyph, U'2');
-  const auto unicode = pc::term::RenderCharArt(state_, 80, 25, false);
+  const auto unicode = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
   EXPECT_EQ(At(unicode, 10, 15).glyph, U'\u00BD');
   EXPECT_EQ(At(unicode, 11, 15).glyph, U'\u00B2');
 }
@@ -355,12 +358,12 @@ TEST_F(CharArt, AsciiArtUsesShapesAndTextsInCodePage437AreMapped) {
 TEST_F(CharArt, TextsOffThePageAndAnEmptyPageAreHarmless) {
   Text(-500, -500, "gone", pc::gfx::kHorizontal, 15);
   Text(630, 470, "edge", pc::gfx::kHorizontal, 15);  // runs off the right edge
-  const auto art = pc::term::RenderCharArt(state_, 80, 25, false);
+  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
   EXPECT_EQ(At(art, 78, 24).glyph, U'e');
   EXPECT_EQ(At(art, 79, 24).glyph, U'd');
   state_.framebuffer.clear();
-  EXPECT_EQ(pc::term::RenderCharArt(state_, 80, 25, false).size(), 80U * 25U);
-  EXPECT_TRUE(pc::term::RenderCharArt(state_, 0, 25, false).empty());
+  EXPECT_EQ(pc::term::RenderCharArt(state_, 80, 25, kUnicode, true).size(), 80U * 25U);
+  EXPECT_TRUE(pc::term::RenderCharArt(state_, 0, 25, kUnicode, true).empty());
 }
 
 }  // namespace

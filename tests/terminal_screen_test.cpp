@@ -18,6 +18,9 @@ using pc::term::ColourDepth;
 using pc::term::PairColours;
 using pc::term::PlanPairs;
 
+const pc::term::GlyphTable kUnicode = pc::term::MakeGlyphTable(false);
+const pc::term::GlyphTable kAscii = pc::term::MakeGlyphTable(true);
+
 TEST(TerminalScreen, PairPlansFollowTheTerminalsColoursAndPairs) {
   struct Case {
     int colours;
@@ -126,6 +129,18 @@ TEST(TerminalScreen, EveryGlyphIsPrintable) {
   EXPECT_EQ(pc::term::Glyph(0xFD, true), U'2');
 }
 
+TEST(TerminalScreen, GlyphsWiderThanOneColumnGetTheirStandIns) {
+  // As in an East Asian locale, where box lines count two columns.
+  const auto table = pc::term::MakeGlyphTable(
+      false, [](char32_t ch) { return ch >= 0x2500 && ch < 0x2600 ? 2 : 1; });
+  EXPECT_EQ(table[0xCD], U'=');
+  EXPECT_EQ(table[0xC9], U'+');
+  EXPECT_EQ(table[0xE0], U'\u03B1');
+  EXPECT_EQ(table[0x41], U'A');
+  EXPECT_EQ(kUnicode[0xCD], U'\u2550');
+  EXPECT_EQ(kAscii[0xCD], U'=');
+}
+
 class FinalScreen : public ::testing::Test {
  protected:
   FinalScreen() {
@@ -158,7 +173,8 @@ TEST_F(FinalScreen, RowsEndAtTheirLastVisibleCellAndColoursChangeOnlyWhenTheyDo)
   Put(3, 1, "!", 0x1E);
   Put(4, 1, "  ", 0x10);  // blanks on blue are visible
   Put(2, 3, "\xC9\xCD", 0x0F);
-  const std::string out = pc::term::RenderFinalScreen(video_, PlanPairs(256, 65536), false, sgr_);
+  const std::string out =
+      pc::term::RenderFinalScreen(video_, PlanPairs(256, 65536), kUnicode, sgr_);
   EXPECT_EQ(out,
             "<0><f11><b4>Hi!<0><f0><b4>  <0>\r\n"
             "\r\n"
@@ -167,14 +183,14 @@ TEST_F(FinalScreen, RowsEndAtTheirLastVisibleCellAndColoursChangeOnlyWhenTheyDo)
 
 TEST_F(FinalScreen, EightColoursUseBoldAndAsciiStandIns) {
   Put(1, 1, "\xCD", 0x8E);
-  const std::string out = pc::term::RenderFinalScreen(video_, PlanPairs(8, 64), true, sgr_);
+  const std::string out = pc::term::RenderFinalScreen(video_, PlanPairs(8, 64), kAscii, sgr_);
   EXPECT_EQ(out, "<0><B><K><f3><b0>=<0>\r\n");
 }
 
 TEST_F(FinalScreen, AnEmptyScreenWritesNothing) {
-  EXPECT_EQ(pc::term::RenderFinalScreen(video_, PlanPairs(256, 65536), false, sgr_), "");
+  EXPECT_EQ(pc::term::RenderFinalScreen(video_, PlanPairs(256, 65536), kUnicode, sgr_), "");
   Put(1, 25, "x", 0x07);
-  const std::string out = pc::term::RenderFinalScreen(video_, PlanPairs(0, 0), false, sgr_);
+  const std::string out = pc::term::RenderFinalScreen(video_, PlanPairs(0, 0), kUnicode, sgr_);
   std::string expected;
   for (int row = 1; row < 25; ++row) expected += "\r\n";
   EXPECT_EQ(out, expected + "<0>x<0>\r\n");

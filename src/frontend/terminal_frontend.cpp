@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <cerrno>
 #include <clocale>
@@ -153,7 +154,10 @@ bool TerminalFrontEnd::Start(std::string* error) {
     plan_ = term::PlanPairs(COLORS, COLOR_PAIRS);
     term::ScreenPainter::InitPairs(plan_);
   }
-  painter_ = std::make_unique<term::ScreenPainter>(plan_, ascii_);
+  glyphs_ =
+      term::MakeGlyphTable(ascii_, [](char32_t ch) { return wcwidth(static_cast<wchar_t>(ch)); });
+  braille_ = !ascii_ && wcwidth(static_cast<wchar_t>(0x2801)) == 1;
+  painter_ = std::make_unique<term::ScreenPainter>(plan_, glyphs_);
 
   char* term_name = termname();
   const auto sequences = term::ExtraKeySequences(term_name != nullptr ? term_name : "");
@@ -205,7 +209,7 @@ void TerminalFrontEnd::Close() {
   std::string out;
   // Without an alternate screen the last frame is still there: start again from the top.
   if (Capability("rmcup").empty()) out += Capability("clear");
-  out += term::RenderFinalScreen(VideoBytes(), plan_, ascii_, sgr_);
+  out += term::RenderFinalScreen(VideoBytes(), plan_, glyphs_, sgr_);
   WriteRaw(out);
   delscreen(the_screen);
   the_screen = nullptr;
@@ -447,7 +451,8 @@ void TerminalFrontEnd::PresentGraphics() {
     return;
   }
 
-  const std::vector<term::ArtCell> art = term::RenderCharArt(g, columns_, lines_, ascii_);
+  const std::vector<term::ArtCell> art =
+      term::RenderCharArt(g, columns_, lines_, glyphs_, braille_);
   if (fresh) clearok(curscr, TRUE);
   for (int row = 0; row < lines_; ++row) {
     for (int column = 0; column < columns_; ++column) {

@@ -108,6 +108,8 @@ class TerminalFrontEnd : public FrontEnd {
   termios shellModes_;
   bool open_ = false;
   term::PairPlan plan_;
+  term::GlyphTable glyphs_{};
+  bool braille_ = false;  // character art in braille patterns (else ASCII shapes)
   std::unique_ptr<term::ScreenPainter> painter_;
   term::SgrStrings sgr_;
 

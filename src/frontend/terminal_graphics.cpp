@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -90,22 +91,45 @@ void AppendSixelRun(std::string& out, char sixel, int count) {
   }
 }
 
-// The pixels of each colour in an image: a count of 8 pixels at a time where a run of one
-// colour allows (pages are mostly background).
-std::array<std::size_t, 16> ColourCounts(const std::uint8_t* pixels, std::size_t size) {
+// A colour that covers most of an image, from a sample of its pixels.
+int LikelyBackground(const std::uint8_t* pixels, std::size_t size) {
   std::array<std::size_t, 16> counts{};
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, pixels + i, 8);
-    if (word == (word & 0xFF) * 0x0101010101010101ULL) {
-      counts[pixels[i] & 0x0F] += 8;
-    } else {
-      for (std::size_t k = 0; k < 8; ++k) ++counts[pixels[i + k] & 0x0F];
+  for (std::size_t i = 0; i < size; i += 61) ++counts[pixels[i] & 0x0F];
+  return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+// Columns [start, end) of one band painted in one colour.
+struct SixelSegment {
+  int start;
+  int end;
+  int colour;
+};
+
+// A gap of at least this many empty columns splits a colour's sixels into two segments, so that
+// other colours may fill it in the same pass.
+constexpr int kSegmentGap = 8;
+
+// Appends the sixels of `bits` over [from, to) as runs.
+void AppendSixels(std::string& out, const unsigned char* bits, int from, int to) {
+  for (int p = from; p < to;) {
+    const unsigned char v = bits[p];
+    int run = 1;
+    const std::uint64_t same = v * 0x0101010101010101ULL;
+    for (;;) {
+      if (p + run + 8 <= to) {
+        std::uint64_t word;
+        std::memcpy(&word, bits + p + run, 8);
+        if (word == same) {
+          run += 8;
+          continue;
+        }
+      }
+      while (p + run < to && bits[p + run] == v) ++run;
+      break;
     }
+    AppendSixelRun(out, static_cast<char>(63 + v), run);
+    p += run;
   }
-  for (; i < size; ++i) ++counts[pixels[i] & 0x0F];
-  return counts;
 }
 
 int Percent(std::uint8_t v) {
@@ -271,29 +295,127 @@ std::pair<int, int> FitFourByThree(int avail_width, int avail_height) {
 }
 
 // Each band of 6 rows starts with the whole band in the background colour, one run; the other
-// colours then paint over it, only their own pixels. Colours whose columns do not overlap
-// share one pass over the band (no carriage return between them), in order of their first
-// column. Registers are the DOS colour numbers.
+// colours then paint over it, only their own pixels, in segments (split at long gaps) packed
+// into as few passes over the band as their columns allow: a pass takes the segments in order
+// of their first column, each starting after the one before ends. Registers are the DOS colour
+// numbers, and only the colours used are defined.
 std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& palette) {
   const int width = std::max(image.width, 0);
-  const int height = width == 0 ? std::max(image.height, 0)
+  const int height = width == 0 ? 0
                                 : static_cast<int>(std::min<std::size_t>(
                                       static_cast<std::size_t>(std::max(image.height, 0)),
                                       image.pixels.size() / static_cast<std::size_t>(width)));
   const std::size_t stride = static_cast<std::size_t>(width);
   const std::uint8_t* pixels = image.pixels.data();
-  const std::array<std::size_t, 16> counts =
-      ColourCounts(pixels, stride * static_cast<std::size_t>(height));
-  const int background =
-      static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+  const int background = LikelyBackground(pixels, stride * static_cast<std::size_t>(height));
+  const std::uint64_t background_word =
+      static_cast<std::uint64_t>(background) * 0x0101010101010101ULL;
+
+  std::string body;
+  body.reserve(16384);
+  unsigned used = height > 0 ? 1U << background : 0U;
+  std::vector<unsigned char> bits(16 * stride, 0);  // each colour's sixels in the band
+  std::vector<SixelSegment> segments;
+  std::vector<SixelSegment> later;
+  for (int y0 = 0; y0 < height; y0 += 6) {
+    const int rows = std::min(6, height - y0);
+    // Columns of each colour, to within the 8 columns tested at a time.
+    std::array<int, 16> first;
+    std::array<int, 16> last;
+    first.fill(width);
+    last.fill(-1);
+    for (int k = 0; k < rows; ++k) {
+      const std::uint8_t* row = pixels + static_cast<std::size_t>(y0 + k) * stride;
+      const auto mask = static_cast<unsigned char>(1U << k);
+      for (int x = 0; x < width; x += 8) {
+        const int end = std::min(x + 8, width);
+        if (end - x == 8) {
+          std::uint64_t word;
+          std::memcpy(&word, row + x, 8);
+          if ((word & 0x0F0F0F0F0F0F0F0FULL) == background_word) continue;
+        }
+        unsigned seen = 0;
+        for (int p = x; p < end; ++p) {
+          const int c = row[p] & 0x0F;
+          if (c == background) continue;
+          bits[static_cast<std::size_t>(c) * stride + static_cast<std::size_t>(p)] |= mask;
+          seen |= 1U << c;
+        }
+        used |= seen;
+        while (seen != 0) {
+          const int c = std::countr_zero(seen);
+          seen &= seen - 1;
+          first[static_cast<std::size_t>(c)] = std::min(first[static_cast<std::size_t>(c)], x);
+          last[static_cast<std::size_t>(c)] = std::max(last[static_cast<std::size_t>(c)], end);
+        }
+      }
+    }
+
+    if (y0 > 0) body += '-';
+    body += '#';
+    AppendNumber(body, background);
+    AppendSixelRun(body, static_cast<char>(63 + (1 << rows) - 1), width);
+
+    segments.clear();
+    for (int c = 0; c < 16; ++c) {
+      const int to = last[static_cast<std::size_t>(c)];
+      if (to < 0) continue;
+      const unsigned char* b = bits.data() + static_cast<std::size_t>(c) * stride;
+      int p = first[static_cast<std::size_t>(c)];
+      while (p < to) {
+        while (p < to && b[p] == 0) ++p;
+        if (p >= to) break;
+        const int start = p;
+        int end = p;  // one past the last non-empty column so far
+        while (p < to) {
+          if (b[p] != 0) {
+            end = ++p;
+          } else if (p - end >= kSegmentGap) {
+            break;
+          } else {
+            ++p;
+          }
+        }
+        segments.push_back({start, end, c});
+      }
+    }
+    std::sort(segments.begin(), segments.end(),
+              [](const SixelSegment& a, const SixelSegment& b) { return a.start < b.start; });
+    while (!segments.empty()) {
+      body += '$';
+      int x = 0;
+      int colour = -1;
+      later.clear();
+      for (const SixelSegment& s : segments) {
+        if (s.start < x) {
+          later.push_back(s);
+          continue;
+        }
+        if (s.colour != colour) {
+          colour = s.colour;
+          body += '#';
+          AppendNumber(body, colour);
+        }
+        AppendSixelRun(body, '?', s.start - x);
+        AppendSixels(body, bits.data() + static_cast<std::size_t>(colour) * stride, s.start, s.end);
+        x = s.end;
+      }
+      segments.swap(later);
+    }
+    for (int c = 0; c < 16; ++c) {
+      if (last[static_cast<std::size_t>(c)] < 0) continue;
+      unsigned char* b = bits.data() + static_cast<std::size_t>(c) * stride;
+      std::fill(b + first[static_cast<std::size_t>(c)], b + last[static_cast<std::size_t>(c)], 0);
+    }
+  }
 
   std::string out = "\033P0;1q\"1;1;";
-  out.reserve(16384);
+  out.reserve(body.size() + 300);
   AppendNumber(out, image.width);
   out += ';';
   AppendNumber(out, image.height);
   for (int c = 0; c < 16; ++c) {
-    if (counts[static_cast<std::size_t>(c)] == 0) continue;
+    if ((used & (1U << c)) == 0) continue;
     const Rgb& rgb = palette[static_cast<std::size_t>(c)];
     out += '#';
     AppendNumber(out, c);
@@ -304,83 +426,7 @@ std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& pa
     out += ';';
     AppendNumber(out, Percent(rgb.b));
   }
-
-  // The sixels of each colour in the band, and the columns each colour covers.
-  std::vector<unsigned char> bits(16 * stride, 0);
-  const std::uint64_t background_word =
-      static_cast<std::uint64_t>(background) * 0x0101010101010101ULL;
-  for (int y0 = 0; y0 < height; y0 += 6) {
-    const int rows = std::min(6, height - y0);
-    std::array<int, 16> first;
-    std::array<int, 16> last;
-    first.fill(width);
-    last.fill(-1);
-    for (int k = 0; k < rows; ++k) {
-      const std::uint8_t* row = pixels + static_cast<std::size_t>(y0 + k) * stride;
-      const auto mask = static_cast<unsigned char>(1U << k);
-      int x = 0;
-      while (x < width) {
-        if (x + 8 <= width) {
-          std::uint64_t word;
-          std::memcpy(&word, row + x, 8);
-          if ((word & 0x0F0F0F0F0F0F0F0FULL) == background_word) {
-            x += 8;
-            continue;
-          }
-        }
-        const int end = std::min(x + 8, width);
-        for (; x < end; ++x) {
-          const int c = row[x] & 0x0F;
-          if (c == background) continue;
-          bits[static_cast<std::size_t>(c) * stride + static_cast<std::size_t>(x)] |= mask;
-          first[static_cast<std::size_t>(c)] = std::min(first[static_cast<std::size_t>(c)], x);
-          last[static_cast<std::size_t>(c)] = std::max(last[static_cast<std::size_t>(c)], x);
-        }
-      }
-    }
-
-    if (y0 > 0) out += '-';
-    out += '#';
-    AppendNumber(out, background);
-    AppendSixelRun(out, static_cast<char>(63 + (1 << rows) - 1), width);
-
-    std::array<int, 16> order{};
-    int left = 0;
-    for (int c = 0; c < 16; ++c) {
-      if (last[static_cast<std::size_t>(c)] >= 0) order[static_cast<std::size_t>(left++)] = c;
-    }
-    std::sort(order.begin(), order.begin() + left, [&](int a, int b) {
-      return first[static_cast<std::size_t>(a)] < first[static_cast<std::size_t>(b)];
-    });
-    while (left > 0) {
-      out += '$';
-      int x = 0;
-      int kept = 0;
-      for (int i = 0; i < left; ++i) {
-        const int c = order[static_cast<std::size_t>(i)];
-        const int from = first[static_cast<std::size_t>(c)];
-        if (from < x) {
-          order[static_cast<std::size_t>(kept++)] = c;  // overlaps: the next pass
-          continue;
-        }
-        const int to = last[static_cast<std::size_t>(c)] + 1;
-        out += '#';
-        AppendNumber(out, c);
-        AppendSixelRun(out, '?', from - x);
-        unsigned char* b = bits.data() + static_cast<std::size_t>(c) * stride;
-        for (int p = from; p < to;) {
-          const unsigned char v = b[p];
-          int run = 1;
-          while (p + run < to && b[p + run] == v) ++run;
-          AppendSixelRun(out, static_cast<char>(63 + v), run);
-          p += run;
-        }
-        std::fill(b + from, b + to, 0);
-        x = to;
-      }
-      left = kept;
-    }
-  }
+  out += body;
   out += "\033\\";
   return out;
 }
@@ -422,7 +468,8 @@ std::string KittyDeleteAll() {
   return "\033_Ga=d,d=A,q=2\033\\";
 }
 
-std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int rows, bool ascii) {
+std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int rows,
+                                   const GlyphTable& glyphs, bool braille) {
   std::vector<ArtCell> cells;
   if (columns <= 0 || rows <= 0) return cells;
   const std::uint8_t background = static_cast<std::uint8_t>(state.background & 0x0F);
@@ -457,7 +504,7 @@ std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int 
       const auto best = std::max_element(counts.begin(), counts.end()) - counts.begin();
       ArtCell& cell = cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
                             static_cast<std::size_t>(column)];
-      cell.glyph = ascii ? AsciiShape(bits) : static_cast<char32_t>(0x2800 + bits);
+      cell.glyph = braille ? static_cast<char32_t>(0x2800 + bits) : AsciiShape(bits);
       cell.fg = static_cast<std::uint8_t>(best);
     }
   }
@@ -519,7 +566,7 @@ std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int 
     for (int k = 0; k < length; ++k) {
       const auto [r, c] = position(line, k);
       cells[at(r, c)] =
-          ArtCell{Glyph(static_cast<std::uint8_t>(text.text[static_cast<std::size_t>(k)]), ascii),
+          ArtCell{glyphs[static_cast<std::uint8_t>(text.text[static_cast<std::size_t>(k)])],
                   static_cast<std::uint8_t>(text.colour & 0x0F), background};
       lettered[at(r, c)] = true;
     }

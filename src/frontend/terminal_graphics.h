@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/terminal_screen.h"
 #include "platform/graphics.h"
 
 namespace pc::term {
@@ -76,9 +77,10 @@ struct ArtCell {
   bool operator==(const ArtCell&) const = default;
 };
 
-// The page as `columns` x `rows` cells: braille patterns (2 x 4 dots a cell; with `ascii`, a
-// shape character) in the cell's most frequent line colour over the page background, and every
-// drawn text written as characters at its place, over a blank of its box.
-std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int rows, bool ascii);
+// The page as `columns` x `rows` cells: braille patterns (2 x 4 dots a cell; without `braille`,
+// an ASCII shape character) in the cell's most frequent line colour over the page background,
+// and every drawn text written with `glyphs` at its place, over a blank of its box.
+std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int rows,
+                                   const GlyphTable& glyphs, bool braille);
 
 }  // namespace pc::term

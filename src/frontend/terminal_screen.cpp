@@ -91,6 +91,16 @@ char32_t Glyph(std::uint8_t ch, bool ascii) {
   return static_cast<char32_t>(kAsciiHigh[static_cast<std::size_t>(ch - 0x80)]);
 }
 
+GlyphTable MakeGlyphTable(bool ascii, const std::function<int(char32_t)>& width) {
+  GlyphTable table{};
+  for (int ch = 0; ch < 256; ++ch) {
+    const auto code = static_cast<std::uint8_t>(ch);
+    table[code] = Glyph(code, ascii);
+    if (width && width(table[code]) != 1) table[code] = Glyph(code, true);
+  }
+  return table;
+}
+
 void ScreenPainter::InitPairs(const PairPlan& plan) {
   for (int pair = 1; pair <= plan.pairs; ++pair) {
     const auto [fg, bg] = PairColours(plan, pair);
@@ -109,8 +119,7 @@ bool ScreenPainter::Paint(const std::array<std::uint8_t, kVideoBytes>& video) {
       if (style.bold) attrs |= A_BOLD;
       if (style.blink) attrs |= A_BLINK;
       if (style.reverse) attrs |= A_REVERSE;
-      const wchar_t text[2] = {style.blank ? L' ' : static_cast<wchar_t>(Glyph(video[i], ascii_)),
-                               L'\0'};
+      const wchar_t text[2] = {style.blank ? L' ' : static_cast<wchar_t>(glyphs_[video[i]]), L'\0'};
       cchar_t cell;
       setcchar(&cell, text, attrs, static_cast<short>(style.pair), nullptr);
       mvwadd_wch(stdscr, row, column, &cell);
@@ -141,7 +150,8 @@ void AppendUtf8(std::string& out, char32_t ch) {
 }
 
 std::string RenderFinalScreen(const std::array<std::uint8_t, kVideoBytes>& video,
-                              const PairPlan& plan, bool ascii, const SgrStrings& sgr) {
+                              const PairPlan& plan, const GlyphTable& glyphs,
+                              const SgrStrings& sgr) {
   const auto cell = [&](int row, int column) {
     return std::size_t(row * kScreenColumns + column) * 2;
   };
@@ -181,7 +191,7 @@ std::string RenderFinalScreen(const std::array<std::uint8_t, kVideoBytes>& video
         current = look;
         styled = true;
       }
-      AppendUtf8(out, style.blank ? U' ' : Glyph(video[i], ascii));
+      AppendUtf8(out, style.blank ? U' ' : glyphs[video[i]]);
     }
     if (styled) out += sgr.reset;
     out += "\r\n";

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/video.h"
@@ -58,11 +59,17 @@ CellStyle AttributeStyle(const PairPlan& plan, std::uint8_t attribute);
 // base letter). Always printable.
 char32_t Glyph(std::uint8_t ch, bool ascii);
 
+// The glyphs a terminal is sent, by code page 437 code.
+using GlyphTable = std::array<char32_t, 256>;
+// Glyph(ch, ascii) for every code; where `width` is given and says a glyph does not take exactly
+// one column (East Asian locales count box lines and Greek letters as wide), its ASCII stand-in.
+GlyphTable MakeGlyphTable(bool ascii, const std::function<int(char32_t)>& width = {});
+
 // Draws video memory into ncurses' standard screen at its top-left corner, only the cells that
 // changed since the last Paint (all of them after Invalidate). Does not refresh.
 class ScreenPainter {
  public:
-  ScreenPainter(const PairPlan& plan, bool ascii) : plan_(plan), ascii_(ascii) {}
+  ScreenPainter(const PairPlan& plan, const GlyphTable& glyphs) : plan_(plan), glyphs_(glyphs) {}
   // Sets up the colour pairs of the plan (after start_color).
   static void InitPairs(const PairPlan& plan);
   void Invalidate() { valid_ = false; }
@@ -71,7 +78,7 @@ class ScreenPainter {
 
  private:
   PairPlan plan_;
-  bool ascii_;
+  GlyphTable glyphs_;
   bool valid_ = false;
   std::array<std::uint8_t, kVideoBytes> last_{};
 };
@@ -91,7 +98,8 @@ struct SgrStrings {
 // after the last that holds anything but blanks on black are left out, and so are trailing
 // blanks on black within a row.
 std::string RenderFinalScreen(const std::array<std::uint8_t, kVideoBytes>& video,
-                              const PairPlan& plan, bool ascii, const SgrStrings& sgr);
+                              const PairPlan& plan, const GlyphTable& glyphs,
+                              const SgrStrings& sgr);
 
 // Appends `ch` to `out` as UTF-8.
 void AppendUtf8(std::string& out, char32_t ch);

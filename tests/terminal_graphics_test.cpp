@@ -343,6 +343,19 @@ TEST_F(CharArt, TextsThatFallIntoOneRowAreMovedApartNotOverwritten) {
   EXPECT_EQ(row_text(6), U"Select");
 }
 
+TEST_F(CharArt, AVerticalTextLongerThanItsRowsIsWrittenAcrossItsTopRow) {
+  // 19 characters of a small stroked font up 121 pixels: 7 rows of cells.
+  Text(20, 2, "Acceleration (m/s\xFD)   ", pc::gfx::kVertical, 11, 6);
+  state_.texts.back().box = pc::PixelBox{20, 2, 13, 121};
+  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
+  std::u32string row0;
+  for (int c = 2; c < 21; ++c) row0 += At(art, c, 0).glyph;
+  EXPECT_EQ(row0, U"Acceleration (m/s\u00B2)");
+  EXPECT_EQ(At(art, 2, 0).fg, 11);
+  EXPECT_EQ(At(art, 21, 0).glyph, U' ');
+  EXPECT_EQ(At(art, 3, 6).glyph, U' ') << "nothing written up the column";
+}
+
 TEST_F(CharArt, AsciiArtUsesShapesAndTextsInCodePage437AreMapped) {
   HorizontalLine(98, 14);
   Text(80, 300, "\xAB\xFD", pc::gfx::kHorizontal, 15);
@@ -357,10 +370,11 @@ TEST_F(CharArt, AsciiArtUsesShapesAndTextsInCodePage437AreMapped) {
 
 TEST_F(CharArt, TextsOffThePageAndAnEmptyPageAreHarmless) {
   Text(-500, -500, "gone", pc::gfx::kHorizontal, 15);
-  Text(630, 470, "edge", pc::gfx::kHorizontal, 15);  // runs off the right edge
+  Text(630, 470, "edge", pc::gfx::kHorizontal, 15);  // would run off the right edge
   const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
-  EXPECT_EQ(At(art, 78, 24).glyph, U'e');
-  EXPECT_EQ(At(art, 79, 24).glyph, U'd');
+  std::u32string edge;
+  for (int c = 76; c < 80; ++c) edge += At(art, c, 24).glyph;
+  EXPECT_EQ(edge, U"edge") << "moved left to stay whole";
   state_.framebuffer.clear();
   EXPECT_EQ(pc::term::RenderCharArt(state_, 80, 25, kUnicode, true).size(), 80U * 25U);
   EXPECT_TRUE(pc::term::RenderCharArt(state_, 0, 25, kUnicode, true).empty());

@@ -91,6 +91,18 @@ void AppendSixelRun(std::string& out, char sixel, int count) {
   }
 }
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+
+std::uint64_t Load8(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+bool HasZeroByte(std::uint64_t word) {
+  return ((word - kEveryByte) & ~word & (kEveryByte << 7)) != 0;
+}
+
 // A colour that covers most of an image, from a sample of its pixels.
 int LikelyBackground(const std::uint8_t* pixels, std::size_t size) {
   std::array<std::size_t, 16> counts{};
@@ -107,29 +119,62 @@ struct SixelSegment {
 
 // A gap of at least this many empty columns splits a colour's sixels into two segments, so that
 // other colours may fill it in the same pass.
-constexpr int kSegmentGap = 8;
+constexpr int kSegmentGap = 10;
 
-// Appends the sixels of `bits` over [from, to) as runs.
+// Appends the segments of the sixels `bits` of `colour` over [from, to) to `segments`.
+void FindSegments(const unsigned char* bits, int from, int to, int colour,
+                  std::vector<SixelSegment>& segments) {
+  int p = from;
+  for (;;) {
+    while (p + 8 <= to && Load8(bits + p) == 0) p += 8;
+    while (p < to && bits[p] == 0) ++p;
+    if (p >= to) return;
+    const int start = p;
+    int end = p;  // one past the last non-empty column so far
+    while (p < to) {
+      if (p + 8 <= to && !HasZeroByte(Load8(bits + p))) {
+        p += 8;
+        end = p;
+      } else if (bits[p] != 0) {
+        end = ++p;
+      } else if (p - end >= kSegmentGap) {
+        break;
+      } else {
+        ++p;
+      }
+    }
+    segments.push_back({start, end, colour});
+  }
+}
+
+// Appends the sixels `bits` over [from, to) as runs.
 void AppendSixels(std::string& out, const unsigned char* bits, int from, int to) {
   for (int p = from; p < to;) {
     const unsigned char v = bits[p];
+    const std::uint64_t same = v * kEveryByte;
     int run = 1;
-    const std::uint64_t same = v * 0x0101010101010101ULL;
-    for (;;) {
-      if (p + run + 8 <= to) {
-        std::uint64_t word;
-        std::memcpy(&word, bits + p + run, 8);
-        if (word == same) {
-          run += 8;
-          continue;
-        }
-      }
-      while (p + run < to && bits[p + run] == v) ++run;
-      break;
-    }
+    while (p + run + 8 <= to && Load8(bits + p + run) == same) run += 8;
+    while (p + run < to && bits[p + run] == v) ++run;
     AppendSixelRun(out, static_cast<char>(63 + v), run);
     p += run;
   }
+}
+
+// The colour register of each colour: its own number, except that colours from 10 up take
+// free registers below 10 while there are any (one byte less at each change of colour).
+std::array<int, 16> SixelRegisters(unsigned used) {
+  std::array<int, 16> registers{};
+  int free_register = 0;
+  for (int c = 0; c < 16; ++c) {
+    registers[static_cast<std::size_t>(c)] = c;
+    if (c < 10 || (used & (1U << c)) == 0) continue;
+    while (free_register < 10 && (used & (1U << free_register)) != 0) ++free_register;
+    if (free_register < 10) {
+      registers[static_cast<std::size_t>(c)] = free_register;
+      used |= 1U << free_register;
+    }
+  }
+  return registers;
 }
 
 int Percent(std::uint8_t v) {
@@ -297,8 +342,9 @@ std::pair<int, int> FitFourByThree(int avail_width, int avail_height) {
 // Each band of 6 rows starts with the whole band in the background colour, one run; the other
 // colours then paint over it, only their own pixels, in segments (split at long gaps) packed
 // into as few passes over the band as their columns allow: a pass takes the segments in order
-// of their first column, each starting after the one before ends. Registers are the DOS colour
-// numbers, and only the colours used are defined.
+// of their first column, each starting after the one before ends. Only the colours used are
+// defined. The body is written first with each colour selection as '#' and the colour's
+// number as one byte, then rewritten with the registers, which depend on all colours used.
 std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& palette) {
   const int width = std::max(image.width, 0);
   const int height = width == 0 ? 0
@@ -308,13 +354,21 @@ std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& pa
   const std::size_t stride = static_cast<std::size_t>(width);
   const std::uint8_t* pixels = image.pixels.data();
   const int background = LikelyBackground(pixels, stride * static_cast<std::size_t>(height));
-  const std::uint64_t background_word =
-      static_cast<std::uint64_t>(background) * 0x0101010101010101ULL;
+  const std::uint64_t background_word = static_cast<std::uint64_t>(background) * kEveryByte;
+  constexpr std::uint64_t kLowNibbles = 0x0F0F0F0F0F0F0F0FULL;
 
   std::string body;
   body.reserve(16384);
   unsigned used = height > 0 ? 1U << background : 0U;
-  std::vector<unsigned char> bits(16 * stride, 0);  // each colour's sixels in the band
+  int selected = -1;
+  const auto select = [&](int colour) {
+    if (colour == selected) return;
+    selected = colour;
+    body += '#';
+    body += static_cast<char>(colour);
+  };
+  // Each colour's sixels in the band. The background's row collects junk and is never read.
+  std::vector<unsigned char> bits(16 * stride, 0);
   std::vector<SixelSegment> segments;
   std::vector<SixelSegment> later;
   for (int y0 = 0; y0 < height; y0 += 6) {
@@ -327,88 +381,77 @@ std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& pa
     for (int k = 0; k < rows; ++k) {
       const std::uint8_t* row = pixels + static_cast<std::size_t>(y0 + k) * stride;
       const auto mask = static_cast<unsigned char>(1U << k);
-      for (int x = 0; x < width; x += 8) {
-        const int end = std::min(x + 8, width);
-        if (end - x == 8) {
-          std::uint64_t word;
-          std::memcpy(&word, row + x, 8);
-          if ((word & 0x0F0F0F0F0F0F0F0FULL) == background_word) continue;
+      int x = 0;
+      while (x < width) {
+        if (x + 32 <= width) {
+          const std::uint64_t diff =
+              (Load8(row + x) ^ background_word) | (Load8(row + x + 8) ^ background_word) |
+              (Load8(row + x + 16) ^ background_word) | (Load8(row + x + 24) ^ background_word);
+          if ((diff & kLowNibbles) == 0) {
+            x += 32;
+            continue;
+          }
         }
-        unsigned seen = 0;
-        for (int p = x; p < end; ++p) {
-          const int c = row[p] & 0x0F;
-          if (c == background) continue;
-          bits[static_cast<std::size_t>(c) * stride + static_cast<std::size_t>(p)] |= mask;
-          seen |= 1U << c;
-        }
-        used |= seen;
-        while (seen != 0) {
-          const int c = std::countr_zero(seen);
-          seen &= seen - 1;
-          first[static_cast<std::size_t>(c)] = std::min(first[static_cast<std::size_t>(c)], x);
-          last[static_cast<std::size_t>(c)] = std::max(last[static_cast<std::size_t>(c)], end);
+        const int block_end = std::min(x + 32, width);
+        for (; x < block_end; x += 8) {
+          const int end = std::min(x + 8, width);
+          if (end - x == 8 && ((Load8(row + x) ^ background_word) & kLowNibbles) == 0) continue;
+          unsigned seen = 0;
+          for (int p = x; p < end; ++p) {
+            const unsigned c = row[p] & 0x0FU;
+            bits[c * stride + static_cast<std::size_t>(p)] |= mask;
+            seen |= 1U << c;
+          }
+          seen &= ~(1U << background);
+          used |= seen;
+          while (seen != 0) {
+            const auto c = static_cast<std::size_t>(std::countr_zero(seen));
+            seen &= seen - 1;
+            first[c] = std::min(first[c], x);
+            last[c] = std::max(last[c], end);
+          }
         }
       }
     }
 
     if (y0 > 0) body += '-';
-    body += '#';
-    AppendNumber(body, background);
+    select(background);
     AppendSixelRun(body, static_cast<char>(63 + (1 << rows) - 1), width);
 
     segments.clear();
     for (int c = 0; c < 16; ++c) {
-      const int to = last[static_cast<std::size_t>(c)];
-      if (to < 0) continue;
-      const unsigned char* b = bits.data() + static_cast<std::size_t>(c) * stride;
-      int p = first[static_cast<std::size_t>(c)];
-      while (p < to) {
-        while (p < to && b[p] == 0) ++p;
-        if (p >= to) break;
-        const int start = p;
-        int end = p;  // one past the last non-empty column so far
-        while (p < to) {
-          if (b[p] != 0) {
-            end = ++p;
-          } else if (p - end >= kSegmentGap) {
-            break;
-          } else {
-            ++p;
-          }
-        }
-        segments.push_back({start, end, c});
-      }
+      const auto i = static_cast<std::size_t>(c);
+      if (last[i] < 0) continue;
+      FindSegments(bits.data() + i * stride, first[i], last[i], c, segments);
     }
     std::sort(segments.begin(), segments.end(),
               [](const SixelSegment& a, const SixelSegment& b) { return a.start < b.start; });
     while (!segments.empty()) {
       body += '$';
       int x = 0;
-      int colour = -1;
       later.clear();
       for (const SixelSegment& s : segments) {
         if (s.start < x) {
           later.push_back(s);
           continue;
         }
-        if (s.colour != colour) {
-          colour = s.colour;
-          body += '#';
-          AppendNumber(body, colour);
-        }
+        select(s.colour);
         AppendSixelRun(body, '?', s.start - x);
-        AppendSixels(body, bits.data() + static_cast<std::size_t>(colour) * stride, s.start, s.end);
+        AppendSixels(body, bits.data() + static_cast<std::size_t>(s.colour) * stride, s.start,
+                     s.end);
         x = s.end;
       }
       segments.swap(later);
     }
     for (int c = 0; c < 16; ++c) {
-      if (last[static_cast<std::size_t>(c)] < 0) continue;
-      unsigned char* b = bits.data() + static_cast<std::size_t>(c) * stride;
-      std::fill(b + first[static_cast<std::size_t>(c)], b + last[static_cast<std::size_t>(c)], 0);
+      const auto i = static_cast<std::size_t>(c);
+      if (last[i] >= 0)
+        std::fill(bits.begin() + static_cast<std::ptrdiff_t>(i * stride) + first[i],
+                  bits.begin() + static_cast<std::ptrdiff_t>(i * stride) + last[i], 0);
     }
   }
 
+  const std::array<int, 16> registers = SixelRegisters(used);
   std::string out = "\033P0;1q\"1;1;";
   out.reserve(body.size() + 300);
   AppendNumber(out, image.width);
@@ -418,7 +461,7 @@ std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& pa
     if ((used & (1U << c)) == 0) continue;
     const Rgb& rgb = palette[static_cast<std::size_t>(c)];
     out += '#';
-    AppendNumber(out, c);
+    AppendNumber(out, registers[static_cast<std::size_t>(c)]);
     out += ";2;";
     AppendNumber(out, Percent(rgb.r));
     out += ';';
@@ -426,7 +469,14 @@ std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& pa
     out += ';';
     AppendNumber(out, Percent(rgb.b));
   }
-  out += body;
+  for (std::size_t i = 0; i < body.size();) {
+    const std::size_t hash = std::min(body.find('#', i), body.size());
+    out.append(body, i, hash - i);
+    if (hash + 1 >= body.size()) break;
+    out += '#';
+    AppendNumber(out, registers[static_cast<unsigned char>(body[hash + 1]) & 0x0FU]);
+    i = hash + 2;
+  }
   out += "\033\\";
   return out;
 }
@@ -536,13 +586,21 @@ std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int 
         if (!lettered[at(r, c)]) cells[at(r, c)] = ArtCell{U' ', 15, background};
       }
     }
-    // Horizontal text runs along a row from the box's left column; vertical text up a column
-    // from the box's bottom row.
-    const bool vertical = text.direction == gfx::kVertical;
-    const int length =
-        std::min(static_cast<int>(text.text.size()), vertical ? r1 + 1 : columns - c0);
+    // Cells are coarser than the stroked fonts' characters, so a text may need more cells than
+    // its box covers. Horizontal text runs along the box's middle row from its left column
+    // (moved left where it would run off the page). Vertical text reads up the box's middle
+    // column from its bottom row where it fits into the box's rows; where it does not, it is
+    // written across, along the box's top row: a label that ran up the margin would run into
+    // the labels of the next graph. Trailing blanks are not written.
+    const std::size_t used = text.text.find_last_not_of(' ');
+    if (used == std::string::npos) continue;
+    const int box_rows = r1 - r0 + 1;
+    const bool upward = text.direction == gfx::kVertical && static_cast<int>(used + 1) <= box_rows;
+    const int length = std::min(static_cast<int>(used + 1), upward ? box_rows : columns);
+    const int first_column = std::clamp(c0, 0, columns - length);
     const auto position = [&](int line, int k) {
-      return vertical ? std::pair<int, int>{r1 - k, line} : std::pair<int, int>{line, c0 + k};
+      return upward ? std::pair<int, int>{r1 - k, line}
+                    : std::pair<int, int>{line, first_column + k};
     };
     const auto free_line = [&](int line) {
       for (int k = 0; k < length; ++k) {
@@ -553,8 +611,10 @@ std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int 
     };
     // The middle of the box, or where that would cover an earlier text (rows are coarser than
     // pixels: lines 15 pixels apart can fall into one row), the nearest free line close by.
-    const int preferred = vertical ? (c0 + c1) / 2 : (r0 + r1) / 2;
-    const int lines = vertical ? columns : rows;
+    const int preferred = upward                             ? (c0 + c1) / 2
+                          : text.direction == gfx::kVertical ? r0
+                                                             : (r0 + r1) / 2;
+    const int lines = upward ? columns : rows;
     int line = preferred;
     for (int d = 0; d <= kMaxTextShift && !free_line(line); ++d) {
       if (preferred + d < lines && free_line(preferred + d)) {

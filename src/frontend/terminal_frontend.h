@@ -121,8 +121,6 @@ class TerminalFrontEnd : public FrontEnd {
   bool imageShown_ = false;     // a pixel image is in the terminal
   std::uint64_t shownVideo_ = ~std::uint64_t{0};
   std::uint64_t shownGraphics_ = ~std::uint64_t{0};
-  int shownCursorColumn_ = -1;
-  int shownCursorRow_ = -1;
 
   std::deque<std::uint8_t> pending_;
   term::ReplyFilter replies_;

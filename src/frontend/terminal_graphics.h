@@ -79,7 +79,9 @@ struct ArtCell {
 
 // The page as `columns` x `rows` cells: braille patterns (2 x 4 dots a cell; without `braille`,
 // an ASCII shape character) in the cell's most frequent line colour over the page background,
-// and every drawn text written with `glyphs` at its place, over a blank of its box.
+// and every drawn text written with `glyphs` at its place, over a blank of its box: whole (moved
+// left rather than cut at the right edge), a few rows away where it would cover an earlier
+// text, and a vertical text that has fewer rows than characters written across its top row.
 std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int rows,
                                    const GlyphTable& glyphs, bool braille);
 

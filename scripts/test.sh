@@ -11,3 +11,5 @@ cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# A short run of every fuzz target over its committed cases (about 3 minutes).
+scripts/fuzz.sh smoke

@@ -1,17 +1,20 @@
 // Whole problems worked through the tutor on the headless PC, from the title screen to the
 // finish prompt.
+#include "tutor/problem_loop.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
 #include "support/harness.h"
 #include "tutor/problem.h"
-#include "tutor/problem_loop.h"
 #include "windows/window_stack.h"
 
 namespace {
@@ -43,7 +46,8 @@ class ProblemLoopTest : public ::testing::Test {
 };
 
 // Title, plan of action, unknown A, fixed display with two decimals, U = 0, V = 10, T = 5.
-constexpr const char* kToGivens = R"(Space Space Enter N 2 Y "0" Enter Y "10" Enter N Y "5" Enter N)";
+constexpr const char* kToGivens =
+    R"(Space Space Enter N 2 Y "0" Enter Y "10" Enter N Y "5" Enter N)";
 
 TEST_F(ProblemLoopTest, SolvesAProblemFirstTimeAndEndsOnYes) {
   std::optional<std::string> answers;
@@ -73,10 +77,9 @@ TEST_F(ProblemLoopTest, RefusedDataAndAWrongEquationAreRedone) {
   // First try: unknown A with only T given is refused; the second try gives U, V, T.
   // Equation 1 is refused, then equation 3 is accepted; Enter at the finish prompt starts a new
   // problem, which the script leaves at its title screen.
-  const std::string keys =
-      R"(Space Space Enter N 2 N N N Y "5" Enter N Space )"
-      R"(Enter N 2 Y "0" Enter Y "10" Enter N Y "5" Enter N )"
-      R"(Enter Down Down Enter Esc "2" Enter Enter)";
+  const std::string keys = R"(Space Space Enter N 2 N N N Y "5" Enter N Space )"
+                           R"(Enter N 2 Y "0" Enter Y "10" Enter N Y "5" Enter N )"
+                           R"(Enter Down Down Enter Esc "2" Enter Enter)";
   const auto result = Run(keys);
   EXPECT_TRUE(result.keysExhausted) << ScreenDump();
   EXPECT_TRUE(FindText("Press SPACEBAR to proceed....")) << ScreenDump();
@@ -100,6 +103,120 @@ TEST_F(ProblemLoopTest, MissingConfigurationEndsWithItsNoticeStanding) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_TRUE(FindText("'ScreenNo.TXT'  NOT PRESENT!!")) << ScreenDump();
 }
+
+TEST_F(ProblemLoopTest, AConfigurationFileRemovedMidRunEndsTheNextProblemAtItsStart) {
+  bool removed = false;
+  pc_.FrontEnd().onWait = [&](const frontend::HeadlessFrontEnd::Event& e) {
+    if (e.kind == frontend::HeadlessFrontEnd::Event::Kind::kKey && !removed &&
+        FindText("Have you finished all your questions?")) {
+      std::filesystem::remove(folder_.Path() / "ScreenNo.TXT");
+      removed = true;
+    }
+  };
+  const auto result = Run(std::string(kToGivens) + R"( Down Down Enter Esc "2" Enter N)");
+  ASSERT_TRUE(removed);
+  ASSERT_TRUE(result.ended) << ScreenDump();
+  EXPECT_FALSE(result.keysExhausted);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(testing_support::TextAt(22, 24, "'ScreenNo.TXT'  NOT PRESENT!!")) << ScreenDump();
+  EXPECT_FALSE(FindText("Pellworth")) << "nothing of the next problem is shown";
+  EXPECT_EQ(windows::OpenWindowCount(), 1);
+}
+
+struct GraphsOfferCase {
+  const char* name;
+  const char* screenNumber;
+  const char* problem;  // from the title screen to the answer typed
+  char equation;
+  bool offered;
+};
+
+class GraphsOfferTest : public ProblemLoopTest,
+                        public ::testing::WithParamInterface<GraphsOfferCase> {};
+
+// The unknown av V from U and V: only equation 1 suits.
+constexpr const char* kAverageFromEquationOne =
+    R"(Space Space Up Enter N 2 N Y "0" Enter Y "10" Enter N N Enter Esc "5" Enter)";
+constexpr const char* kAccelerationFromEquationThree =
+    R"(Space Space Enter N 2 Y "0" Enter Y "10" Enter N Y "5" Enter N Down Down Enter Esc "2" Enter)";
+
+TEST_P(GraphsOfferTest, OnlyWithAnAdapterAndEquationThreeFourOrFive) {
+  folder_.Write("ScreenNo.TXT", GetParam().screenNumber);
+  bool prompted = false;
+  bool finishAsked = false;
+  pc_.FrontEnd().onWait = [&](const frontend::HeadlessFrontEnd::Event& e) {
+    if (e.kind != frontend::HeadlessFrontEnd::Event::Kind::kKey) return;
+    prompted = prompted || FindText("Do you want graphs of your results?").has_value();
+    finishAsked = finishAsked || FindText("Have you finished all your questions?").has_value();
+  };
+  const std::string keys = std::string(GetParam().problem) + (GetParam().offered ? " N Y" : " Y");
+  const auto result = Run(keys);
+  ASSERT_TRUE(result.ended) << ScreenDump();
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(finishAsked);
+  EXPECT_EQ(tutor::Problem().chosenEquation, GetParam().equation);
+  EXPECT_EQ(prompted, GetParam().offered);
+  EXPECT_EQ(windows::OpenWindowCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GraphsOfferTest,
+    ::testing::Values(
+        GraphsOfferCase{"EgaEquationThree", "3", kAccelerationFromEquationThree, '3', true},
+        GraphsOfferCase{"MinusOneEquationThree", "-1", kAccelerationFromEquationThree, '3', true},
+        GraphsOfferCase{"EgaEquationOne", "3", kAverageFromEquationOne, '1', false},
+        GraphsOfferCase{"NoAdapterEquationThree", "0", kAccelerationFromEquationThree, '3', false}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct FinishCase {
+  const char* name;
+  const char* keys;
+  bool finished;
+};
+
+class AskFinishedTest : public ::testing::TestWithParam<FinishCase> {};
+
+TEST_P(AskFinishedTest, TakesYNOrEnterAndAsksAgainOnAnyOtherCode) {
+  HeadlessPc machine(Keys(GetParam().keys));
+  windows::InitWindows();
+  for (int row = 1; row <= pc::kScreenRows; ++row) {
+    for (int column = 1; column <= pc::kScreenColumns; ++column) {
+      pc::PutCell(column, row, static_cast<std::uint8_t>('a' + (row + column) % 26), 0x17);
+    }
+  }
+  const auto before = pc::VideoBytes();
+  int waits = 0;
+  machine.FrontEnd().onWait = [&](const frontend::HeadlessFrontEnd::Event&) {
+    ++waits;
+    // The inside of the box (15, 23) to (64, 25) starts at screen column 16 of row 24.
+    EXPECT_TRUE(testing_support::TextAt(19, 24, "Have you finished all your questions? [N]"))
+        << ScreenDump();
+    EXPECT_EQ(pc::CellAttribute(19, 24), 0x0F);
+    EXPECT_EQ(pc::CellAttribute(58, 24), 0x04);
+    EXPECT_EQ(pc::CursorScreenColumn(), 58);
+    EXPECT_EQ(pc::CursorScreenRow(), 24);
+  };
+  bool finished = !GetParam().finished;
+  const auto result = machine.Run([&] { finished = tutor::AskFinished(); });
+  EXPECT_FALSE(result.ended);
+  EXPECT_FALSE(result.keysExhausted);
+  EXPECT_EQ(machine.FrontEnd().KeysLeft(), 0U);
+  EXPECT_EQ(waits, static_cast<int>(Keys(GetParam().keys).size()));
+  EXPECT_EQ(finished, GetParam().finished);
+  EXPECT_EQ(windows::OpenWindowCount(), 0);
+  EXPECT_EQ(pc::VideoBytes(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AskFinishedTest,
+    ::testing::Values(FinishCase{"Enter", "Enter", false}, FinishCase{"CapitalN", "N", false},
+                      FinishCase{"SmallN", "n", false}, FinishCase{"CapitalY", "Y", true},
+                      FinishCase{"SmallY", "y", true},
+                      FinishCase{"OtherKeysAskAgain", "x Space Esc F1 N", false},
+                      // Scan code 59h is the code of Y, 31h (Alt+N) is not N's.
+                      FinishCase{"ShiftF6ScanCodeIsY", "ShiftF6", true},
+                      FinishCase{"AltNIsNoAnswer", "0x00 0x31 Enter", false}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ProblemLoopTest, ARegistrationFailureWritesItsLineAndEndsWithOne) {
   pc::gfx::FailRegistration(pc::gfx::LinkedFont::kSmall, pc::gfx::kInvalidFontFile);

@@ -6,6 +6,7 @@
 #include "tutor/data_check.h"
 #include "tutor/equation_pick.h"
 #include "tutor/given_values.h"
+#include "tutor/graph_pages.h"
 #include "tutor/graphics_registration.h"
 #include "tutor/problem.h"
 #include "tutor/prompt_windows.h"
@@ -16,11 +17,6 @@
 #include "tutor/unknown_menu.h"
 #include "tutor/working_pad.h"
 #include "windows/window_stack.h"
-
-#if __has_include("tutor/graph_pages.h")
-#include "tutor/graph_pages.h"
-#define TORVA_HAS_GRAPH_PAGES 1
-#endif
 
 namespace tutor {
 
@@ -59,12 +55,10 @@ void RunOneProblem(bool& finished) {
   windows::CloseWindow();
   WorkingPad();
   ShowAnswers();
-#ifdef TORVA_HAS_GRAPH_PAGES
   const char equation = Problem().chosenEquation;
   if (ScreenNumber != 0 && (equation == '3' || equation == '4' || equation == '5')) {
     OfferGraphs();
   }
-#endif
   finished = AskFinished();
   windows::CloseWindow();
   windows::CloseWindow();

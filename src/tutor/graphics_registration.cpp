@@ -1,6 +1,7 @@
 #include "tutor/graphics_registration.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/graphics.h"
@@ -16,8 +17,10 @@ using pc::gfx::LinkedFont;
 // registration reported failure (a negative result).
 void CheckRegistration(int result, std::string_view name) {
   if (result >= 0) return;
-  pc::WriteStandardOutput("\n" + std::string(name) + " : " +
-                          pc::gfx::GraphErrorMessage(pc::gfx::GraphResult()) + "\n");
+  std::string line = "\n";
+  line.append(name).append(" : ").append(pc::gfx::GraphErrorMessage(pc::gfx::GraphResult()));
+  line.append("\n");
+  pc::WriteStandardOutput(line);
   pc::EndProgram(1);
 }
 

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -80,6 +82,15 @@ TEST_F(ProblemLoopTest, RefusedDataAndAWrongEquationAreRedone) {
   const std::string keys = R"(Space Space Enter N 2 N N N Y "5" Enter N Space )"
                            R"(Enter N 2 Y "0" Enter Y "10" Enter N Y "5" Enter N )"
                            R"(Enter Down Down Enter Esc "2" Enter Enter)";
+  // At every key read: whether the introduction picture shows, and how many windows stand under
+  // the picking screen while it shows.
+  std::vector<bool> picture;
+  std::vector<int> windowsWhilePicking;
+  pc_.FrontEnd().onWait = [&](const frontend::HeadlessFrontEnd::Event& e) {
+    if (e.kind != frontend::HeadlessFrontEnd::Event::Kind::kKey) return;
+    picture.push_back(FindText("Acceleration = Rate of").has_value());
+    if (FindText("PICKING an EQUATION")) windowsWhilePicking.push_back(windows::OpenWindowCount());
+  };
   const auto result = Run(keys);
   EXPECT_TRUE(result.keysExhausted) << ScreenDump();
   EXPECT_TRUE(FindText("Press SPACEBAR to proceed....")) << ScreenDump();
@@ -88,6 +99,14 @@ TEST_F(ProblemLoopTest, RefusedDataAndAWrongEquationAreRedone) {
   std::vector<int> delays = pc_.FrontEnd().Delays();
   EXPECT_NE(std::find(delays.begin(), delays.end(), 2000), delays.end());  // "Try again !!"
   EXPECT_NE(std::find(delays.begin(), delays.end(), 1000), delays.end());  // "That's Cool!"
+  // The introduction picture shows at the first key read only, not again on the way back from
+  // the refusal.
+  ASSERT_GE(picture.size(), 3U);
+  EXPECT_TRUE(picture.front());
+  EXPECT_EQ(std::count(picture.begin(), picture.end(), true), 1);
+  // Both picks read their keys over the one picking window: introduction, values, picking.
+  EXPECT_EQ(windowsWhilePicking, (std::vector<int>(windowsWhilePicking.size(), 3)));
+  EXPECT_GE(windowsWhilePicking.size(), 4U);
 }
 
 TEST_F(ProblemLoopTest, EscapeConfirmedEndsWithExitCodeZero) {

@@ -13,3 +13,13 @@ if(TMUX_PROGRAM)
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/term_demo_e2e.sh $<TARGET_FILE:term_demo>)
   set_tests_properties(term_demo_e2e PROPERTIES TIMEOUT 120)
 endif()
+# End-to-end tests of the real torva and setup in tmux, and the terminal faults (tests/e2e/).
+find_package(Python3 COMPONENTS Interpreter)
+if(TMUX_PROGRAM AND Python3_Interpreter_FOUND AND TARGET torva AND TARGET setup)
+  set(TORVA_E2E ${CMAKE_SOURCE_DIR}/tests/e2e)
+  add_test(NAME torva_e2e COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/torva_e2e.py
+           $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data)
+  add_test(NAME setup_e2e COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/setup_e2e.py
+           $<TARGET_FILE:setup> ${CMAKE_SOURCE_DIR}/data)
+  set_tests_properties(torva_e2e setup_e2e PROPERTIES TIMEOUT 180 ENVIRONMENT LANG=C.UTF-8)
+endif()

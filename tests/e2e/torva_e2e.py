@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the real torva in tmux: keys as a student types them, the screen read back
+with its glyphs and colours, resizing, Ctrl+C, the missing configuration file and a whole
+problem worked to the finish prompt.
+
+Usage: torva_e2e.py PATH_TO_torva DATA_DIR      (KEEP=1 leaves the tmux servers running)
+"""
+
+import os
+import re
+import shutil
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmux_harness import Failure, Session, case, go_to, make_workdir, run_cases  # noqa: E402
+
+TORVA, DATA = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+ESC = "\x1b"
+
+
+def row_of(screen, pattern):
+    """The first row (0-based) of `screen` matching `pattern`, or None."""
+    for i, line in enumerate(screen.split("\n")):
+        if re.search(pattern, line):
+            return line
+    return None
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def highlighted(s):
+    """The menu entry shown on a red background (SGR 41), from the screen with escapes."""
+    found = re.findall(r"\x1b\[41m([^\x1b]*)", s.screen(escapes=True))
+    return [f.strip() for f in found if f.strip()]
+
+
+def work(screen_no="0", **kw):
+    return make_workdir(DATA, screen_no, **kw)
+
+
+def keys_glyphs_and_colours():
+    w = work()
+    with Session(TORVA, w) as s, case(s):
+        title = s.wait_for(r"Press SPACEBAR to proceed")
+        # The frame in code page 437 double lines, the title bar white on blue.
+        rows = title.split("\n")
+        expect(rows[1].startswith("╔═") and rows[1].rstrip().endswith("═╗"),
+               "double-line frame on row 2: %r" % rows[1])
+        expect(rows[23].startswith("╚═") and rows[23].rstrip().endswith("═╝"),
+               "double-line frame on row 24: %r" % rows[23])
+        bar = s.rows(escapes=True)[0]
+        expect(re.match(r"(\x1b\[[0-9;]*m)*\x1b\[(97;)?44m", bar) or "\x1b[44m" in bar[:20],
+               "title bar not on blue: %r" % bar[:40])
+        legend = s.rows(escapes=True)[24]
+        expect("\x1b[93m-HELP" in legend, "legend not yellow: %r" % legend)
+
+        go_to(s, "menu")
+        heading = row_of(s.screen(escapes=True), r"Your Unknown")
+        expect("\x1b[93mYour Unknown" in heading, "menu heading not yellow: %r" % heading)
+        expect(highlighted(s) == ["A : Acceleration"], "highlight at start: %r" % highlighted(s))
+        # The arrows move the red bar, one entry a key.
+        for key, want in (("Down", "U : Initial Velocity"), ("Down", "V : Final Velocity"),
+                          ("Up", "U : Initial Velocity"), ("Up", "A : Acceleration")):
+            s.send(key)
+            s.wait_for(r"\x1b\[41m" + re.escape(want), escapes=True, what="highlight on " + want)
+            expect(highlighted(s) == [want], "after %s: %r" % (key, highlighted(s)))
+
+        # F1 opens the help page, F2 the equations page with its formula glyphs.
+        s.send("F1")
+        s.wait_for(r"║ +HELP +║", what="the help page")
+        s.send("Space")
+        s.wait_for(r"║ +HELP +║", absent=True, what="the help page")
+        s.send("F2")
+        s.wait_for(r"║ +EQUATIONS +║", what="the equations page")
+        eq = s.wait_for(r"⌂ : change in", what="the symbols beside the equations")
+        expect("av V = ½(V + U)" in eq and "V² = U² + 2AS" in eq and "S = UT + ½AT²" in eq,
+               "formulas with ½ and ²")
+        expect("⌂ : change in" in eq, "the change-in sign")
+        expect("\x1b[93mEQUATIONS" in s.screen(escapes=True), "equations heading not yellow")
+        s.send("Space")
+        s.wait_for(r"║ +EQUATIONS +║", absent=True, what="the equations page")
+        expect(highlighted(s) == ["A : Acceleration"], "the menu after the pages")
+
+        # Esc alone asks to leave; Enter says no; Shift+F6 (a zero and scan code 59h, "Y") says yes.
+        s.send("Escape")
+        s.wait_for(r"Are you sure you want to exit\? \[N\]")
+        s.send("Enter")
+        s.wait_for(r"Are you sure you want to exit", absent=True)
+        s.send("Escape")
+        s.wait_for(r"Are you sure you want to exit\? \[N\]")
+        s.send("S-F6")
+        end = s.wait_end()
+        expect(end == "exit 0", "Shift+F6 at the exit question: %s" % end)
+        s.check_restored()
+    shutil.rmtree(w)
+
+
+def resize_and_ctrl_c():
+    w = work()
+    with Session(TORVA, w) as s, case(s):
+        go_to(s, "menu")
+        before = s.wait_stable()
+        # Smaller than 80 x 25: a notice, and keys are not delivered.
+        s.resize(70, 20)
+        s.wait_for(r"Please enlarge this window to at least 80 x 25 \(it is 70 x 20\)")
+        s.send("Down")
+        s.resize(80, 24)
+        s.wait_for(r"\(it is 80 x 24\)")
+        s.resize(80, 25)
+        s.wait_for(r"Your Unknown")
+        after = s.wait_stable()
+        expect(after == before, "the repaint after the resize differs from the screen before")
+        expect(highlighted(s) == ["A : Acceleration"], "a key typed in the small window arrived")
+        # Larger: the screen stays at the top-left, the rest blank.
+        s.resize(100, 30)
+        s.wait_for(r"\(it is", absent=True)
+        s.wait_stable()
+        big = s.rows()
+        expect(len(big) >= 30 and all(l.strip() == "" for l in big[25:30]),
+               "rows below the screen not blank")
+        expect([l.rstrip() for l in big[:25]] == [l.rstrip() for l in _plain_rows(before)],
+               "the screen is not drawn at the top-left of a larger window")
+        s.resize(80, 25)
+        s.send("Down")
+        s.wait_for(r"\x1b\[41mU : Initial Velocity", escapes=True, what="keys after resizing")
+        # Ctrl+C ends with 130 and gives the terminal back.
+        s.send("C-c")
+        end = s.wait_end()
+        expect(end == "exit 130", "Ctrl+C: %s" % end)
+        s.check_restored()
+        # The last screen stays visible above the marker.
+        expect("Your Unknown" in s.screen(history=True), "the last screen was not left standing")
+    shutil.rmtree(w)
+
+
+def _plain_rows(screen_with_escapes):
+    return [re.sub(r"\x1b\[[0-9;]*m", "", l) for l in screen_with_escapes.split("\n")][:25]
+
+
+def ctrl_c_from_a_shell():
+    w = work()
+    with Session(TORVA, w, shell=True) as s, case(s):
+        s.type("stty -a > modes-before; %s; echo rc=$?" % TORVA)
+        s.send("Enter")
+        s.wait_for(r"Press SPACEBAR to proceed")
+        s.send("C-c")
+        s.wait_for(r"^rc=130$", history=True, what="exit code 130 from the shell")
+        s.type("stty -a | cmp - modes-before && echo same-modes")
+        s.send("Enter")
+        # The typed command is echoed, and its output shows the modes are those before the run.
+        s.wait_for(r"^\$ stty -a \| cmp - modes-before && echo same-modes$", history=True,
+                   what="the typed command echoed")
+        s.wait_for(r"^same-modes$", history=True, what="the same terminal modes")
+        expect(s.display("#{alternate_on} #{cursor_flag}") == "0 1", "screen or cursor")
+    shutil.rmtree(w)
+
+
+def missing_configuration():
+    w = work(screen_no=None)
+    with Session(TORVA, w) as s, case(s):
+        end = s.wait_end()
+        expect(end == "exit 0", "missing ScreenNo.TXT: %s" % end)
+        s.check_restored()
+        screen = s.screen(escapes=True, history=True)
+        notice = row_of(screen, r"'ScreenNo\.TXT'  NOT PRESENT!!")
+        expect(notice is not None, "the notice is not left on the screen")
+        expect("\x1b[93m'ScreenNo.TXT'  NOT PRESENT!!" in notice, "notice not yellow: %r" % notice)
+        lines = s.screen(history=True).split("\n")
+        at = [i for i, l in enumerate(lines) if "NOT PRESENT!!" in l]
+        marker = [i for i, l in enumerate(lines) if l.startswith("[[ended ")]
+        expect(at and marker and marker[-1] > at[-1], "output after the end is not below it")
+        expect(re.search(r"╔═+╗", lines[at[-1] - 1]), "the notice's box is not left standing")
+    shutil.rmtree(w)
+
+
+def whole_problem():
+    w = work(screen_no="4")
+    with Session(TORVA, w) as s, case(s):
+        go_to(s, "answers")
+        answers = s.wait_for(r"Do you want graphs of your results\?")
+        for want in ("Acceleration     = 2.00", "Initial Velocity = 0.00",
+                     "Final Velocity   = 10.00", "Displacement     = 25.00",
+                     "Time             = 5.00", "Average Velocity = 5.00",
+                     "Acceleration = 2", ">  V = U + (A x T)"):
+            expect(want in answers, "answers screen lacks %r" % want)
+        s.send("Y")
+        page = s.wait_for(r"Page 1")
+        expect("Acceleration is constant" in page and "Time (Seconds)" in page, "page 1 texts")
+        expect(re.search(r"[⠁-⣿]{8}", page), "page 1 lines as character art")
+        s.send("Space")
+        page = s.wait_for(r"Page 2")
+        expect("Displacement" in page and "Slope = Velocity" in page, "page 2 texts")
+        s.send("Escape")
+        s.wait_for(r"Have you finished all your questions\? \[N\]")
+        # N starts the next problem at its title screen; a lone Esc and Y there end the tutor.
+        s.send("N")
+        s.wait_for(r"Press SPACEBAR to proceed")
+        s.send("Escape")
+        s.wait_for(r"Are you sure you want to exit\?")
+        s.send("y")
+        end = s.wait_end()
+        expect(end == "exit 0", "end after a whole problem: %s" % end)
+        s.check_restored()
+        data = open(os.path.join(w, "Temp.dat"), "rb").read()
+        expect(len(data) > 0, "Temp.dat not written")
+    shutil.rmtree(w)
+
+
+if __name__ == "__main__":
+    sys.exit(1 if run_cases({
+        "keys, glyphs and colours": keys_glyphs_and_colours,
+        "resize and Ctrl+C": resize_and_ctrl_c,
+        "Ctrl+C from a shell": ctrl_c_from_a_shell,
+        "missing ScreenNo.TXT": missing_configuration,
+        "a whole problem": whole_problem,
+    }) else 0)

@@ -238,12 +238,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ProblemLoopTest, ARegistrationFailureWritesItsLineAndEndsWithOne) {
-  pc::gfx::FailRegistration(pc::gfx::LinkedFont::kSmall, pc::gfx::kInvalidFontFile);
-  const auto result = Run("");
-  ASSERT_TRUE(result.ended);
-  EXPECT_EQ(result.exitCode, 1);
-  const std::string out = pc::TakeStandardOutput();
-  EXPECT_EQ(out, "\nSmall : " + pc::gfx::GraphErrorMessage(pc::gfx::kInvalidFontFile) + "\n");
+  using pc::gfx::LinkedDriver;
+  using pc::gfx::LinkedFont;
+  struct Case {
+    std::vector<LinkedDriver> drivers;  // made to fail
+    std::vector<LinkedFont> fonts;
+    const char* named;  // the first failure in the order of registration
+  };
+  const Case cases[] = {
+      {{LinkedDriver::kAttDriver}, {}, "AT&T"},
+      {{LinkedDriver::kCgaDriver}, {}, "CGA"},
+      {{LinkedDriver::kEgaVgaDriver}, {}, "EGA/VGA"},
+      {{LinkedDriver::kHercDriver}, {}, "HERC"},
+      {{LinkedDriver::kPc3270Driver}, {}, "PC-3270"},
+      {{}, {LinkedFont::kGothic}, "Gothic"},
+      {{}, {LinkedFont::kSansSerif}, "SansSerif"},
+      {{}, {LinkedFont::kSmall}, "Small"},
+      {{}, {LinkedFont::kTriplex}, "Triplex"},
+      {{LinkedDriver::kPc3270Driver, LinkedDriver::kHercDriver}, {LinkedFont::kGothic}, "HERC"},
+      {{}, {LinkedFont::kTriplex, LinkedFont::kSansSerif}, "SansSerif"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    pc::ResetPlatform();
+    folder_.Write("ScreenNo.TXT", "0");
+    tutor::ResetTutorState();
+    for (const LinkedDriver d : c.drivers) {
+      pc::gfx::FailRegistration(d, pc::gfx::kInvalidDriverData);
+    }
+    for (const LinkedFont f : c.fonts) pc::gfx::FailRegistration(f, pc::gfx::kInvalidFontFile);
+    const int code = c.fonts.empty() || !c.drivers.empty() ? pc::gfx::kInvalidDriverData
+                                                           : pc::gfx::kInvalidFontFile;
+    const auto result = Run("");
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(pc::TakeStandardOutput(),
+              "\n" + std::string(c.named) + " : " + pc::gfx::GraphErrorMessage(code) + "\n");
+    EXPECT_EQ(testing_support::RowText(1), std::string(80, ' ')) << "nothing is shown first";
+    EXPECT_EQ(windows::OpenWindowCount(), 0);
+  }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ packages=(hershey-fonts-data)
 case "$purpose" in
   build) ;;
   test) packages+=(libmpfr-dev tmux) ;;
-  bench) packages+=(libmpfr-dev tmux libsixel-dev libsixel-bin) ;;
+  bench) packages+=(libmpfr-dev tmux libsixel-dev libsixel-bin python3-pyte) ;;
   *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
 esac
 

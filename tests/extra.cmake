@@ -21,5 +21,12 @@ if(TMUX_PROGRAM AND Python3_Interpreter_FOUND AND TARGET torva AND TARGET setup)
            $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data)
   add_test(NAME setup_e2e COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/setup_e2e.py
            $<TARGET_FILE:setup> ${CMAKE_SOURCE_DIR}/data)
-  set_tests_properties(torva_e2e setup_e2e PROPERTIES TIMEOUT 180 ENVIRONMENT LANG=C.UTF-8)
+  foreach(group signals junk other)
+    add_test(NAME terminal_faults_${group}_e2e
+             COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/terminal_faults_e2e.py
+             $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data ${group})
+    list(APPEND TORVA_E2E_TESTS terminal_faults_${group}_e2e)
+  endforeach()
+  set_tests_properties(torva_e2e setup_e2e ${TORVA_E2E_TESTS}
+                       PROPERTIES TIMEOUT 180 ENVIRONMENT LANG=C.UTF-8)
 endif()

@@ -59,7 +59,7 @@ def yes_then_ega():
         expect(end == "exit 0", "setup ended with %s" % end)
         s.check_restored()
         expect(screen_file(w) == b"3", "file after 3: %r" % screen_file(w))
-    shutil.rmtree(w)
+    shutil.rmtree(w, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -97,7 +97,8 @@ class Session:
                     "set -g history-limit 2000\n"
                     "set -g escape-time 0\n")
         if self.shell:
-            command = ("env -i PATH=/usr/bin:/bin HOME=%s LANG=C.UTF-8 TERM=tmux-256color "
+            command = ("env -i PATH=/usr/bin:/bin HOME=%s HISTFILE=/dev/null LANG=C.UTF-8 "
+                       "TERM=tmux-256color "
                        "ASAN_OPTIONS=%s UBSAN_OPTIONS=%s PS1='$ ' bash --norc --noprofile -i"
                        % (_q(self.workdir), _q(os.environ.get("ASAN_OPTIONS", "")),
                           _q(os.environ.get("UBSAN_OPTIONS", ""))))
@@ -107,7 +108,11 @@ class Session:
         self.tmux("new-session", "-d", "-s", self.name, "-x", str(self.width), "-y",
                   str(self.height), "-c", self.workdir, command)
         if self.shell:
-            self.wait_for(r"^\$$", what="the shell prompt")
+            try:
+                self.wait_for(r"^\$$", what="the shell prompt")
+            except BaseException:
+                self.__exit__(None, None, None)
+                raise
         return self
 
     def __exit__(self, *exc):
@@ -424,6 +429,9 @@ def _wrap(state, program):
     child = os.fork()
     if child == 0:
         try:
+            # As a shell starts a program: Python's own ignored signals back to their defaults.
+            for sig in (signal.SIGPIPE, signal.SIGXFSZ, signal.SIGTTIN, signal.SIGTTOU):
+                signal.signal(sig, signal.SIG_DFL)
             os.execv(program, [program])
         finally:
             os._exit(127)

@@ -1,0 +1,317 @@
+#!/usr/bin/env python3
+"""Terminal faults of the real torva in tmux: signals at every kind of wait, suspend and resume,
+bursts of resizes, the terminal closing under the program, random bytes typed at every kind of
+wait, and reference files full of escape sequences.
+
+Usage: terminal_faults_e2e.py PATH_TO_torva DATA_DIR GROUP
+GROUP: signals, junk or other. E2E_SEED=N changes the random bytes (default: fixed per wait).
+"""
+
+import os
+import random
+import re
+import shutil
+import signal
+import sys
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmux_harness import (Failure, Session, case, go_to, make_workdir,  # noqa: E402
+                          process_state, run_cases)
+
+TORVA, DATA = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+
+# The kinds of wait, each with the text its screen leaves standing after the program has ended
+# there (None: the graph page, whose text screen is not the page).
+WAITS = {
+    "menu": r"Your Unknown",
+    "yesno": r"exponential numbers \(Y/N\)",
+    "line": r"Enter the value of your Initial Velocity",
+    "pad": r"WORKING PAD",
+    "graph": None,
+    "pause": r"Try again",
+}
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def work(**kw):
+    # Graphs are offered only with an adapter: "4" lets every route reach the graph page.
+    return make_workdir(DATA, "4", **kw)
+
+
+def end_with_ctrl_c(s):
+    s.send("C-c")
+    end = s.wait_end()
+    expect(end == "exit 130", "Ctrl+C ended with %s" % end)
+    s.check_restored()
+
+
+# ---- signals ------------------------------------------------------------------------------------
+
+def signal_case(wait, sig):
+    def run():
+        w = work()
+        with Session(TORVA, w) as s, case(s):
+            go_to(s, wait)
+            start = time.monotonic()
+            s.kill(sig)
+            end = s.wait_end()
+            took = time.monotonic() - start
+            expect(end == "exit %d" % (128 + sig), "%s ended with %s, not exit %d" % (
+                signal.Signals(sig).name, end, 128 + sig))
+            s.check_restored()
+            if WAITS[wait]:
+                expect(re.search(WAITS[wait], s.screen(history=True)),
+                       "the last screen of the %s wait is not left standing" % wait)
+            if wait == "pause":
+                # The pause is 2000 ms: a signal must end it, not wait for it to run out.
+                expect(took < 1.5, "the program ended %.1f s after the signal" % took)
+        shutil.rmtree(w, ignore_errors=True)
+    return run
+
+
+# ---- random bytes -------------------------------------------------------------------------------
+
+# Beginnings of the sequences terminals send, cut short, and some whole ones.
+PARTIALS = [b"\x1b", b"\x1b[", b"\x1bO", b"\x1b[1", b"\x1b[1;", b"\x1b[1;5", b"\x1b[15",
+            b"\x1b[15;", b"\x1b[15;2", b"\x1b[2", b"\x1b[[", b"\x1b]", b"\x1b]0;x", b"\x1bP",
+            b"\x1b[<0;1", b"\x1b[M", b"\x1b[?", b"\x1b[200~", b"\x1b\x1b", b"\x1b[99999999999A",
+            b"\x1bOP", b"\x1b[A", b"\x1b[B", b"\x1b[24~", b"\x1b[1;3D", b"\x1b[3~"]
+UTF8 = ["é", "½", "²", "€", "ß", "→", "🙂", "中"]
+# Bytes left out: Ctrl+C and Ctrl+Z (the front end's own: they end or stop the program) and Y,
+# the only answer that ends the tutor (the exit question, the finish prompt). Shift+F6, which
+# also answers yes, is a whole sequence that the generator does not make.
+EXCLUDED = {0x03, 0x1A, ord("Y"), ord("y")}
+
+
+def junk(rng, length=400):
+    out = bytearray()
+    while len(out) < length:
+        r = rng.random()
+        if r < 0.45:
+            b = rng.randrange(0x20, 0x7F)
+        elif r < 0.7:
+            b = rng.randrange(0x00, 0x20)
+        elif r < 0.8:
+            b = rng.randrange(0x80, 0x100)  # not UTF-8 on their own
+        elif r < 0.9:
+            out += rng.choice(PARTIALS)
+            continue
+        else:
+            out += rng.choice(UTF8).encode()
+            continue
+        if b not in EXCLUDED:
+            out.append(b)
+    return bytes(out)
+
+
+def junk_case(wait):
+    def run():
+        seed = int(os.environ.get("E2E_SEED", zlib.crc32(wait.encode())))
+        data = junk(random.Random(seed))
+        w = work()
+        with Session(TORVA, w) as s, case(s):
+            go_to(s, wait)
+            title = s.display("#{pane_title}")
+            s.log.append("seed %d" % seed)
+            s.send_bytes(data)
+            s.wait_stable(quiet=0.5, timeout=30)
+            expect(s.ended() is None, "the program ended after the bytes: %s" % s.ended())
+            expect(s.display("#{pane_title}") == title, "the pane title changed")
+            expect(s.display("#{alternate_on}") == "1", "the program left the alternate screen")
+            # Still responds: a resize is noticed and repainted, and Ctrl+C ends it.
+            s.resize(70, 20)
+            s.wait_for(r"Please enlarge this window")
+            s.resize(80, 25)
+            s.wait_for(r"Please enlarge this window", absent=True)
+            end_with_ctrl_c(s)
+        shutil.rmtree(w, ignore_errors=True)
+    return run
+
+
+# ---- suspend, resize, closing, escape sequences ------------------------------------------------
+
+def suspend_case(how):
+    def run():
+        w = work()
+        with Session(TORVA, w, shell=True) as s, case(s):
+            s.type(TORVA)
+            s.send("Enter")
+            go_to(s, "menu")
+            before = s.wait_stable()
+            if how == "Ctrl+Z":
+                s.send("C-z")
+            else:
+                s.kill(signal.SIGTSTP)
+            s.wait_for(r"Stopped", what="the shell's report of the stopped job")
+            # While suspended the terminal is the shell's: normal screen, cursor shown, keypad
+            # and cursor keys normal, colours reset, the prompt echoing what is typed.
+            flags = s.display("#{alternate_on} #{cursor_flag} #{keypad_flag} "
+                              "#{keypad_cursor_flag}")
+            expect(flags == "0 1 0 0", "terminal while suspended (alternate, cursor, keypad, "
+                   "cursor keys): %s" % flags)
+            stopped = [l for l in s.screen(escapes=True).split("\n") if "Stopped" in l]
+            expect(stopped and "\x1b[4" not in stopped[-1], "colours while suspended: %r" %
+                   stopped[-1:])
+            s.type("echo ready-$((6*7))")
+            s.wait_for(r"^\$ echo ready-\$\(\(6\*7\)\)$", what="the typed command echoed")
+            s.send("Enter")
+            s.wait_for(r"^ready-42$", what="the command's output")
+            s.type("fg")
+            s.send("Enter")
+            s.wait_for(r"Your Unknown", what="the screen after fg")
+            s.wait_for(r"\x1b\[41mA : Acceleration", escapes=True, what="the highlight after fg")
+            after = s.wait_stable()
+            expect(after == before, "the screen after fg is not the screen before the stop")
+            s.send("Down")
+            s.wait_for(r"\x1b\[41mU : Initial Velocity", escapes=True, what="keys after fg")
+            s.send("C-c")
+            # After fg the rest of a command line is dropped: the status is asked for at the
+            # prompt that comes back.
+            s.wait_for(r"ESC-ESCAPE\s*\n\$$", what="the prompt after the end")
+            s.type("echo rc=$?")
+            s.send("Enter")
+            s.wait_for(r"^rc=130$", history=True, what="exit code 130")
+        shutil.rmtree(w, ignore_errors=True)
+    return run
+
+
+def resize_burst_case(wait):
+    def run():
+        rng = random.Random(7)
+        w = work()
+        with Session(TORVA, w) as s, case(s):
+            go_to(s, wait)
+            before = s.wait_stable()
+            for _ in range(40):
+                s.resize(rng.choice([1, 20, 79, 80, 81, 120, 200]),
+                         rng.choice([1, 5, 24, 25, 26, 40, 60]))
+            s.resize(80, 25)
+            s.wait_for(r"Please enlarge", absent=True)
+            deadline = time.monotonic() + 10
+            while s.wait_stable() != before:
+                expect(time.monotonic() < deadline, "the screen after the resizes is not the "
+                       "screen before them")
+            if wait == "menu":
+                s.send("Down")
+                s.wait_for(r"\x1b\[41mU : Initial Velocity", escapes=True, what="keys after")
+            else:
+                s.send("Space")
+                s.wait_for(r"Page 2", what="the next page after the resizes")
+            end_with_ctrl_c(s)
+        shutil.rmtree(w, ignore_errors=True)
+    return run
+
+
+def closing_case(wait, command):
+    def run():
+        w = work()
+        with Session(TORVA, w) as s, case(s):
+            go_to(s, wait)
+            pid = s.pid()
+            s.tmux(*(command + ["-t", s.name] if command != ["kill-server"] else command))
+            deadline = time.monotonic() + 2
+            while s.ended() is None and time.monotonic() < deadline:
+                time.sleep(0.05)
+            if s.ended() is None:
+                state = process_state(pid)
+                if state:
+                    time.sleep(1)
+                    later = process_state(pid)
+                    spin = later and later[1] - state[1] > 0.5
+                    raise Failure("still running 2 s after %s%s" % (
+                        " ".join(command), ", spinning on the dead terminal" if spin else ""))
+            expect(s.ended() == "exit 129", "ended with %s, not as SIGHUP (exit 129)" %
+                   s.ended())
+            expect(process_state(pid) is None, "the program's process is still there")
+        shutil.rmtree(w, ignore_errors=True)
+    return run
+
+
+# Reference texts holding control sequences: title changes (OSC and the tmux/screen form),
+# screen clears, colours, leaving the alternate screen, a full reset, hidden cursor, mouse
+# reporting, a character set switch, the 8-bit CSI, a bell.
+HOSTILE = [
+    b" Title: \x1b]0;pwned\x07 and \x1b]2;pwned\x1b\\ and \x1bkpwned\x1b\\ end",
+    b" Clear: \x1b[2J\x1b[H\x1b[3J here",
+    b" Red: \x1b[31mred\x1b[41m on red\x1b[0m reset",
+    b" Screen: \x1b[?1049l left \x1b[?47l the alternate screen",
+    b" Reset: \x1bc and \x1b[!p soft",
+    b" Cursor: \x1b[?25l hidden \x1b[10;10H moved",
+    b" Mouse: \x1b[?1000h\x1b[?1006h on",
+    b" Charset: \x1b(0lqqk\x0e shifted \x0f back",
+    b" CSI8: \x9b2J \x9b31m and DCS \x90q\x9c",
+    b" Bell: \x07\x07\x07 Backspace: ab\x08\x08 Tab:\x09|",
+    b" Keypad: \x1b= \x1b[?1h app mode",
+    b" Scroll: \x1b[5;10r region \x1bM up",
+    b" Title again: \x1b]0;pwned2\x07",
+    b" Last line",
+    b" The end",
+]
+
+
+def hostile_file_case():
+    text = b"\r\n".join(HOSTILE) + b"\r\n"
+    w = work(extra={"TORVA.HLP": text, "TORVA.EQN": text + b" 16\r\n"})
+    with Session(TORVA, w) as s, case(s):
+        s.wait_for(r"Press SPACEBAR to proceed")
+        before = {f: s.display("#{%s}" % f) for f in
+                  ("pane_title", "alternate_on", "mouse_any_flag", "keypad_flag",
+                   "keypad_cursor_flag")}
+        s.send("Space")  # the plan of action, from TORVA.EQN
+        s.wait_for(r"←\]0;pwned•", what="the title change as glyphs in the plan of action")
+        s.send("F1")  # the help page, from TORVA.HLP
+        page = s.wait_for(r"║ +HELP +║", what="the help page")
+        s.wait_stable()
+        page = s.screen()
+        for glyphs in ("←]0;pwned• and ←]2;pwned←\\ and ←kpwned←\\", "←[2J←[H←[3J",
+                       "←[31mred←[41m on red←[0m reset", "←[?1049l", "←c and ←[!p",
+                       "←[?25l", "←(0lqqk♫ shifted ☼ back", "¢2J ¢31m", "É", "•••"):
+            expect(glyphs in page, "%r not shown as glyphs" % glyphs)
+        after = {f: s.display("#{%s}" % f) for f in before}
+        expect(after == before, "the terminal's state changed: %r -> %r" % (before, after))
+        rows = s.rows(escapes=True)
+        expect(rows[0].startswith("\x1b[97m\x1b[44m Pellworth") or " Pellworth" in rows[0],
+               "the title bar was cleared")
+        red = [r for r in rows if "red←[41m" in r]
+        expect(red and "\x1b[31m" not in red[0] and "\x1b[41m" not in red[0],
+               "the colour sequences changed the colours: %r" % red[:1])
+        # Ended with the page standing: the last screen, written into the terminal's normal
+        # screen after the end, still changes nothing.
+        end_with_ctrl_c(s)
+        kept = s.screen(history=True)
+        expect("←]0;pwned• and" in kept and "←[2J←[H←[3J here" in kept,
+               "the page is not left standing as glyphs")
+        expect(s.display("#{pane_title}") == before["pane_title"], "the pane title changed")
+        expect(s.display("#{mouse_any_flag} #{keypad_flag}") == "0 0", "mouse or keypad mode")
+    shutil.rmtree(w, ignore_errors=True)
+
+
+def cases(group):
+    if group == "signals":
+        return {"%s at the %s wait" % (signal.Signals(sig).name, wait): signal_case(wait, sig)
+                for wait in WAITS for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)}
+    if group == "junk":
+        return {"random bytes at the %s wait" % wait: junk_case(wait) for wait in WAITS}
+    if group == "other":
+        return {
+            "Ctrl+Z and fg": suspend_case("Ctrl+Z"),
+            "SIGTSTP and fg": suspend_case("SIGTSTP"),
+            "a burst of resizes at the menu": resize_burst_case("menu"),
+            "a burst of resizes at the graph page": resize_burst_case("graph"),
+            "kill-session at the menu": closing_case("menu", ["kill-session"]),
+            "kill-pane at the line input": closing_case("line", ["kill-pane"]),
+            "kill-server at the graph page": closing_case("graph", ["kill-server"]),
+            "kill-pane during the pause": closing_case("pause", ["kill-pane"]),
+            "reference files full of escape sequences": hostile_file_case,
+        }
+    raise SystemExit("unknown group %r" % group)
+
+
+if __name__ == "__main__":
+    sys.exit(1 if run_cases(cases(sys.argv[3])) else 0)

@@ -3,12 +3,13 @@
 // The whole input is one typed line, held in a buffer of exactly its size so that a read past
 // the line is caught. It is checked against an independent reading: the syntax is accepted
 // exactly when it matches, and an accepted value lies within the rounding the parser allows of
-// the C library's correctly rounded reading. When the input holds at least 6 (12) bytes, they are
-// also read as one (two) Real6 values by FromBytes: the exponential form is always 17 characters
-// and agrees digit for digit with the exact decimal expansion; the fixed form is checked for
-// every count of decimals the same way; both read back as the value they show; and sums,
-// products, quotients and square roots of the two format the same way, invalid results
-// included.
+// the C library's correctly rounded reading; a short number (its digits an integer below 2^40,
+// its power of ten within 10^17) is rounded exactly once from its exact value. When the input holds
+// at least 6 (12) bytes, they are also read as one (two) Real6 values by FromBytes: the exponential
+// form is always 17 characters and agrees digit for digit with the exact decimal expansion; the
+// fixed form is checked for every count of decimals the same way; both read back as the value they
+// show; and sums, products, quotients and square roots of the two format the same way, invalid
+// results included.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -39,9 +40,11 @@ bool IsDigit(char c) {
 // digits, a point with digits, an exponent with its sign and digits, nothing after.
 struct Syntax {
   bool matches = false;
-  long exponent = 0;        // as written, saturated
-  std::size_t digits = 0;   // of the significand
-  std::string_view number;  // without the leading blanks
+  long exponent = 0;          // as written, saturated
+  std::size_t digits = 0;     // of the significand
+  std::size_t decimals = 0;   // digits after the point
+  std::uint64_t integer = 0;  // all the digits as one integer, saturated at 2^62
+  std::string_view number;    // without the leading blanks
 };
 
 Syntax ReadSyntax(std::string_view line) {
@@ -51,14 +54,19 @@ Syntax ReadSyntax(std::string_view line) {
   s.number = line.substr(i);
   if (line[i] == '+' || line[i] == '-') ++i;
   const std::size_t start = i;
-  while (i < line.size() && IsDigit(line[i])) ++i;
+  auto digit = [&s](char c) {
+    s.integer = std::min<std::uint64_t>(s.integer * 10 + static_cast<std::uint64_t>(c - '0'),
+                                        std::uint64_t{1} << 62);
+  };
+  while (i < line.size() && IsDigit(line[i])) digit(line[i++]);
   if (i == start) return s;
   s.digits = i - start;
   if (i < line.size() && line[i] == '.') {
     const std::size_t fraction = ++i;
-    while (i < line.size() && IsDigit(line[i])) ++i;
+    while (i < line.size() && IsDigit(line[i])) digit(line[i++]);
     if (i == fraction) return s;
-    s.digits += i - fraction;
+    s.decimals = i - fraction;
+    s.digits += s.decimals;
   }
   if (i < line.size() && (line[i] == 'e' || line[i] == 'E')) {
     ++i;
@@ -73,6 +81,69 @@ Syntax ReadSyntax(std::string_view line) {
   }
   s.matches = i == line.size();
   return s;
+}
+
+using Wide = unsigned __int128;
+
+int BitLength(Wide n) {
+  int bits = 0;
+  for (; n != 0; n >>= 1) ++bits;
+  return bits;
+}
+
+// numerator / denominator (both positive) rounded once to a 40-bit significand, ties to even:
+// the value is significand * 2^exponent. Precondition: numerator * 2^(shift) stays below 2^127
+// for the shift that brings the quotient to 41 bits.
+void RoundOnce(Wide numerator, Wide denominator, std::uint64_t& significand, int& exponent) {
+  int shift = 41 - (BitLength(numerator) - BitLength(denominator));
+  Wide quotient = 0;
+  Wide remainder = 0;
+  for (;;) {
+    const Wide n = shift >= 0 ? numerator << shift : numerator;
+    const Wide d = shift >= 0 ? denominator : denominator << -shift;
+    quotient = n / d;
+    remainder = n % d;
+    if (quotient >= (Wide{1} << 41)) {
+      --shift;
+    } else if (quotient < (Wide{1} << 40)) {
+      ++shift;
+    } else {
+      break;
+    }
+  }
+  significand = static_cast<std::uint64_t>(quotient >> 1);
+  exponent = 1 - shift;
+  const bool guard = (quotient & 1) != 0;
+  if (guard && (remainder != 0 || (significand & 1) != 0)) ++significand;
+  if (significand == (std::uint64_t{1} << 40)) {
+    significand >>= 1;
+    ++exponent;
+  }
+}
+
+// A number whose digits form an integer below 2^40 is accumulated exactly, and a power of ten up
+// to 10^17 is exact too: its value is then the exact quotient or product rounded once.
+void CheckExactlyRounded(const Syntax& syntax, const tutor::ParsedNumber& parsed,
+                         const std::string& shown) {
+  const long power = syntax.exponent - static_cast<long>(syntax.decimals);
+  if (syntax.integer == 0 || syntax.integer >= (std::uint64_t{1} << 40) || power < -17 ||
+      power > 17) {
+    return;
+  }
+  Wide ten = 1;
+  for (long k = 0; k < (power < 0 ? -power : power); ++k) ten *= 10;
+  std::uint64_t significand = 0;
+  int exponent = 0;
+  if (power >= 0) {
+    RoundOnce(Wide{syntax.integer} * ten, 1, significand, exponent);
+  } else {
+    RoundOnce(syntax.integer, ten, significand, exponent);
+  }
+  FUZZ_CHECK(parsed.value.Significand() == significand && parsed.value.ScaleExponent() == exponent,
+             "\"" + shown + "\" is not rounded once: significand " +
+                 std::to_string(parsed.value.Significand()) + " * 2^" +
+                 std::to_string(parsed.value.ScaleExponent()) + ", should be " +
+                 std::to_string(significand) + " * 2^" + std::to_string(exponent));
 }
 
 void CheckParse(const std::uint8_t* data, std::size_t size) {
@@ -110,6 +181,7 @@ void CheckParse(const std::uint8_t* data, std::size_t size) {
   if (exact <= kMinReal6 * (1 + tolerance)) return;
   FUZZ_CHECK(std::fabs(std::fabs(got) - exact) <= exact * tolerance,
              "\"" + shown + "\" read as " + std::to_string(got));
+  CheckExactlyRounded(syntax, parsed, shown);
 }
 
 // The exact decimal expansion of a finite double: its significant digits (at least 12, padded

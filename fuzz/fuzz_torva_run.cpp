@@ -75,8 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzzing::Outcome outcome = machine.Run([] { tutor::RunTorva(); });
   fuzzing::CheckMachineInvariants();
   if (std::getenv("FUZZ_TRACE") != nullptr) {
-    std::fprintf(stderr, "ended %d, exit code %d, keys exhausted %d, finish prompts %d\n%s",
-                 outcome.ended, outcome.exitCode, outcome.keysExhausted, finishPrompts,
+    int pages = 0;
+    for (const auto& e : machine.FrontEnd().Events()) {
+      pages += e.kind == frontend::HeadlessFrontEnd::Event::Kind::kGraphicsOn;
+    }
+    std::fprintf(stderr,
+                 "ended %d, exit code %d, keys exhausted %d, finish prompts %d, graph pages %d\n%s",
+                 outcome.ended, outcome.exitCode, outcome.keysExhausted, finishPrompts, pages,
                  fuzzing::ScreenText().c_str());
   }
   fuzzing::CheckExit(outcome, {0, 1}, false);

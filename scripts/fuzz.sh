@@ -24,7 +24,7 @@ targets=${FUZZ_TARGETS:-"fuzz_torva_run fuzz_setup_run fuzz_files fuzz_numbers"}
 
 max_len() {
   case $1 in
-    fuzz_torva_run) echo 4096 ;;
+    fuzz_torva_run) echo 2048 ;;
     fuzz_setup_run) echo 256 ;;
     fuzz_files) echo 16384 ;;
     *) echo 1024 ;;
@@ -34,7 +34,9 @@ max_len() {
 options() {
   local target=$1
   local opts=(-max_len="$(max_len "$target")" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1)
-  [ -f "fuzz/$target.dict" ] && opts+=(-dict="fuzz/$target.dict")
+  [ -f "$top/fuzz/$target.dict" ] && opts+=(-dict="$top/fuzz/$target.dict")
+  # A problem takes some thirty keys: let key scripts be long from the start.
+  [ "$target" = fuzz_torva_run ] && opts+=(-len_control=0)
   echo "${opts[@]}"
 }
 
@@ -67,7 +69,7 @@ case $mode in
         echo "== $target found a fault; the input is kept in $build/findings/" >&2
         exit 1
       }
-      grep -E '^(stat::number_of_executed_units|#[0-9]+ +DONE)' "$scratch/$target.log" || true
+      grep -E '^(stat::number_of_executed_units|#[0-9]+[[:space:]]+DONE)' "$scratch/$target.log" || true
     done
     ;;
   long)
@@ -88,7 +90,7 @@ case $mode in
     for pid in "${pids[@]}"; do wait "$pid" || status=1; done
     for target in $targets; do
       echo "== $target"
-      grep -E '^#[0-9]+ +(DONE|NEW)' "$build/$target.log" | tail -n 1 || true
+      grep -E '^#[0-9]+[[:space:]]+(DONE|NEW|REDUCE|pulse)' "$build/$target.log" | tail -n 1 || true
       ls "$build/artifacts/$target" 2>/dev/null | sed 's/^/   finding: /'
     done
     exit $status

@@ -12,6 +12,7 @@ import random
 import re
 import shutil
 import signal
+import subprocess
 import sys
 import time
 import zlib
@@ -229,6 +230,9 @@ def closing_case(wait, command):
             expect(s.ended() == "exit 129", "ended with %s, not as SIGHUP (exit 129)" %
                    s.ended())
             expect(process_state(pid) is None, "the program's process is still there")
+            left = subprocess.run(["pgrep", "-P", s.wrapper_pid()], capture_output=True,
+                                  text=True).stdout.split()
+            expect(not left, "processes left under the closed terminal: %s" % left)
         shutil.rmtree(w, ignore_errors=True)
     return run
 

@@ -224,6 +224,9 @@ class Session:
                 return None
             time.sleep(0.05)
 
+    def wrapper_pid(self):
+        return _read(os.path.join(self.state, "wrapper"))
+
     def ended(self):
         return _read(os.path.join(self.state, "end"))
 

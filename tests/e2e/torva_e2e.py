@@ -15,12 +15,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmux_harness import Failure, Session, case, go_to, make_workdir, run_cases  # noqa: E402
 
 TORVA, DATA = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-ESC = "\x1b"
 
 
 def row_of(screen, pattern):
-    """The first row (0-based) of `screen` matching `pattern`, or None."""
-    for i, line in enumerate(screen.split("\n")):
+    """The first line of `screen` matching `pattern`, or None."""
+    for line in screen.split("\n"):
         if re.search(pattern, line):
             return line
     return None
@@ -52,8 +51,9 @@ def keys_glyphs_and_colours():
         expect(rows[23].startswith("╚═") and rows[23].rstrip().endswith("═╝"),
                "double-line frame on row 24: %r" % rows[23])
         bar = s.rows(escapes=True)[0]
-        expect(re.match(r"(\x1b\[[0-9;]*m)*\x1b\[(97;)?44m", bar) or "\x1b[44m" in bar[:20],
-               "title bar not on blue: %r" % bar[:40])
+        start = re.match(r"(\x1b\[[0-9;]*m)*", bar).group(0)
+        expect("\x1b[44m" in start and "\x1b[97m" in start,
+               "title bar not white on blue: %r" % bar[:40])
         legend = s.rows(escapes=True)[24]
         expect("\x1b[93m-HELP" in legend, "legend not yellow: %r" % legend)
 

@@ -17,6 +17,7 @@ import sys
 import time
 import zlib
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmux_harness import (Failure, Session, case, go_to, make_workdir,  # noqa: E402
                           process_state, run_cases)

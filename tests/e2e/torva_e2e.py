@@ -11,6 +11,7 @@ import re
 import shutil
 import sys
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmux_harness import Failure, Session, case, go_to, make_workdir, run_cases  # noqa: E402
 

@@ -8,7 +8,6 @@ Usage: setup_e2e.py PATH_TO_setup DATA_DIR
 
 import os
 import re
-import shutil
 import sys
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
@@ -60,7 +59,6 @@ def yes_then_ega():
         expect(end == "exit 0", "setup ended with %s" % end)
         s.check_restored()
         expect(screen_file(w) == b"3", "file after 3: %r" % screen_file(w))
-    shutil.rmtree(w, ignore_errors=True)
 
 
 if __name__ == "__main__":

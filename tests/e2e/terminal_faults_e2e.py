@@ -10,7 +10,6 @@ GROUP: signals, junk or other. E2E_SEED=N changes the random bytes (default: fix
 import os
 import random
 import re
-import shutil
 import signal
 import subprocess
 import sys
@@ -73,7 +72,6 @@ def signal_case(wait, sig):
             if wait == "pause":
                 # The pause is 2000 ms: a signal must end it, not wait for it to run out.
                 expect(took < 1.5, "the program ended %.1f s after the signal" % took)
-        shutil.rmtree(w, ignore_errors=True)
     return run
 
 
@@ -132,7 +130,6 @@ def junk_case(wait):
             s.resize(80, 25)
             s.wait_for(r"Please enlarge this window", absent=True)
             end_with_ctrl_c(s)
-        shutil.rmtree(w, ignore_errors=True)
     return run
 
 
@@ -179,7 +176,6 @@ def suspend_case(how):
             s.type("echo rc=$?")
             s.send("Enter")
             s.wait_for(r"^rc=130$", history=True, what="exit code 130")
-        shutil.rmtree(w, ignore_errors=True)
     return run
 
 
@@ -206,7 +202,6 @@ def resize_burst_case(wait):
                 s.send("Space")
                 s.wait_for(r"Page 2", what="the next page after the resizes")
             end_with_ctrl_c(s)
-        shutil.rmtree(w, ignore_errors=True)
     return run
 
 
@@ -234,7 +229,6 @@ def closing_case(wait, command):
             left = subprocess.run(["pgrep", "-P", s.wrapper_pid()], capture_output=True,
                                   text=True).stdout.split()
             expect(not left, "processes left under the closed terminal: %s" % left)
-        shutil.rmtree(w, ignore_errors=True)
     return run
 
 
@@ -294,7 +288,6 @@ def hostile_file_case():
                "the page is not left standing as glyphs")
         expect(s.display("#{pane_title}") == before["pane_title"], "the pane title changed")
         expect(s.display("#{mouse_any_flag} #{keypad_flag}") == "0 0", "mouse or keypad mode")
-    shutil.rmtree(w, ignore_errors=True)
 
 
 def cases(group):

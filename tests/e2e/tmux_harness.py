@@ -57,7 +57,8 @@ def make_workdir(data_dir, screen_no="0", extra=None):
 
 
 class Session:
-    """One tmux server with one 80 x 25 pane running `program` (under the wrapper) in `workdir`.
+    """One tmux server with one 80 x 25 pane running `program` (under the wrapper) in `workdir`,
+    which is removed at the end.
 
     shell=True runs an interactive bash in the pane instead; the program is then started by
     typing its path, as a user would (for job control)."""
@@ -127,6 +128,7 @@ class Session:
         if wrapper and _alive(int(wrapper)):
             os.kill(int(wrapper), signal.SIGKILL)
         shutil.rmtree(self.state, ignore_errors=True)
+        shutil.rmtree(self.workdir, ignore_errors=True)
         return False
 
     # ---- the screen ------------------------------------------------------------------------

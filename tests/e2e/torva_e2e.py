@@ -8,7 +8,6 @@ Usage: torva_e2e.py PATH_TO_torva DATA_DIR      (KEEP=1 leaves the tmux servers 
 
 import os
 import re
-import shutil
 import sys
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
@@ -96,7 +95,6 @@ def keys_glyphs_and_colours():
         end = s.wait_end()
         expect(end == "exit 0", "Shift+F6 at the exit question: %s" % end)
         s.check_restored()
-    shutil.rmtree(w, ignore_errors=True)
 
 
 def resize_and_ctrl_c():
@@ -134,7 +132,6 @@ def resize_and_ctrl_c():
         s.check_restored()
         # The last screen stays visible above the marker.
         expect("Your Unknown" in s.screen(history=True), "the last screen was not left standing")
-    shutil.rmtree(w, ignore_errors=True)
 
 
 def _plain_rows(screen_with_escapes):
@@ -156,7 +153,6 @@ def ctrl_c_from_a_shell():
                    what="the typed command echoed")
         s.wait_for(r"^same-modes$", history=True, what="the same terminal modes")
         expect(s.display("#{alternate_on} #{cursor_flag}") == "0 1", "screen or cursor")
-    shutil.rmtree(w, ignore_errors=True)
 
 
 def missing_configuration():
@@ -174,7 +170,6 @@ def missing_configuration():
         marker = [i for i, l in enumerate(lines) if l.startswith("[[ended ")]
         expect(at and marker and marker[-1] > at[-1], "output after the end is not below it")
         expect(re.search(r"╔═+╗", lines[at[-1] - 1]), "the notice's box is not left standing")
-    shutil.rmtree(w, ignore_errors=True)
 
 
 def whole_problem():
@@ -207,7 +202,6 @@ def whole_problem():
         s.check_restored()
         data = open(os.path.join(w, "Temp.dat"), "rb").read()
         expect(len(data) > 0, "Temp.dat not written")
-    shutil.rmtree(w, ignore_errors=True)
 
 
 if __name__ == "__main__":

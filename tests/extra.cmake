@@ -30,3 +30,17 @@ if(TMUX_PROGRAM AND Python3_Interpreter_FOUND AND TARGET torva AND TARGET setup)
   set_tests_properties(torva_e2e setup_e2e ${TORVA_E2E_TESTS}
                        PROPERTIES TIMEOUT 180 ENVIRONMENT LANG=C.UTF-8)
 endif()
+# The graph pages in a real pixel terminal: torva in xterm started as a VT340 (sixel) under Xvfb,
+# typed into with xdotool, screenshots taken with ImageMagick's import.
+find_program(XTERM_PROGRAM xterm)
+find_program(XVFB_PROGRAM Xvfb)
+find_program(XDOTOOL_PROGRAM xdotool)
+find_program(IMPORT_PROGRAM import)
+if(TARGET torva AND XTERM_PROGRAM AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND IMPORT_PROGRAM
+   AND Python3_Interpreter_FOUND)
+  add_test(NAME xterm_sixel_e2e
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/xterm_sixel_e2e.sh $<TARGET_FILE:torva>
+                   ${CMAKE_SOURCE_DIR}/data)
+  set_tests_properties(xterm_sixel_e2e PROPERTIES TIMEOUT 120
+                       ENVIRONMENT PYTHON=${Python3_EXECUTABLE})
+endif()

@@ -1,18 +1,19 @@
 // A whole run of torva on the headless front end, driven by the input as key codes, in a folder
 // holding the reference files. The first byte chooses the screen configuration (its digit in
-// "ScreenNo.TXT") and the adapter the front end offers; the rest are the keys, and the run ends
-// when they run out.
+// "ScreenNo.TXT"), the adapter the front end offers and a reference file taken away (or none);
+// the rest are the keys, and the run ends when they run out.
 //
 // Checked besides crashes: the machine invariants at every wait; at every finish prompt the
 // stack holds exactly the windows a problem leaves open (introduction, values, and the graphs
 // prompt when graphs were offered), so that it is empty once the problem is closed; a new
 // problem starts with the introduction window alone; "Y" at the finish prompt ends the program
-// with exit code 0 and an empty stack; every end is an allowed one. The reference files are
-// whole, so no run-time error is allowed.
+// with exit code 0 and an empty stack; every end is an allowed one. The files left are whole, so
+// no run-time error is allowed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,26 @@ bool FinishPromptWaiting() {
          fuzzing::RowBytes(24, 19, 57) == kFinishQuestion && fuzzing::RowBytes(24, 59, 59) == "]";
 }
 
+// Takes away the reference file `which` chooses (none for 0 and 5), putting back the one an
+// earlier run took away.
+void TakeAwayReferenceFile(int which) {
+  static constexpr const char* kNames[] = {"",          "TORVA.HLP", "TORVA.DEF",
+                                           "TORVA.DER", "TORVA.EQN", ""};
+  static std::string away;
+  const std::string name = kNames[which];
+  if (name == away) return;
+  if (!away.empty()) fuzzing::RestoreReferenceFile(away);
+  if (!name.empty()) std::filesystem::remove(fuzzing::WorkFolder() / name);
+  away = name;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const int screenNumber = data[0] % 6;
   fuzzing::WriteFile("ScreenNo.TXT", std::string(1, static_cast<char>('0' + screenNumber)));
+  TakeAwayReferenceFile(data[0] / 48);
   std::vector<std::uint8_t> keys(data + 1, data + size);
 
   fuzzing::FreshPc machine(keys, fuzzing::AdapterFromByte(static_cast<std::uint8_t>(data[0] / 6)));

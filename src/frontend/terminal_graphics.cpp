@@ -1,6 +1,7 @@
 #include "frontend/terminal_graphics.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@ namespace {
 constexpr std::string_view kKittyQuery = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\";
 constexpr std::string_view kCellSizeQuery = "\033[16t";
 constexpr std::string_view kDeviceAttributesQuery = "\033[c";
+constexpr std::string_view kSixelAreaQuery = "\033[?2;1;0S";  // XTSMGRAPHICS: read the area
 
 // The numeric parameters of a CSI sequence's parameter bytes ("62;4;22" -> 62, 4, 22).
 std::vector<int> Parameters(std::string_view text) {
@@ -137,6 +139,13 @@ ProbeReplies ParseProbeReplies(std::string_view bytes) {
           r.cellHeight = values[1];
           r.cellWidth = values[2];
         }
+      } else if (final == 'S' && !params.empty() && params[0] == '?') {
+        // XTSMGRAPHICS: item 2 (sixel geometry), status 0 (success), width, height.
+        const std::vector<int> values = Parameters(params.substr(1));
+        if (values.size() == 4 && values[0] == 2 && values[1] == 0) {
+          r.sixelAreaWidth = values[2];
+          r.sixelAreaHeight = values[3];
+        }
       }
       i = j + 1;
       continue;
@@ -146,23 +155,38 @@ ProbeReplies ParseProbeReplies(std::string_view bytes) {
   return r;
 }
 
-PixelSupport SupportFrom(const ProbeReplies& replies) {
+PixelSupport SupportFrom(const ProbeReplies& replies, int columns, int rows) {
   PixelSupport s;
   if (replies.kittyOk) {
     s.protocol = PixelProtocol::kKitty;
   } else if (replies.sixel) {
     s.protocol = PixelProtocol::kSixel;
   }
-  if (replies.cellWidth > 0 && replies.cellHeight > 0 && replies.cellWidth < 1000 &&
-      replies.cellHeight < 1000) {
+  const auto plausible = [](int width, int height) {
+    return width > 0 && height > 0 && width < 1000 && height < 1000;
+  };
+  if (plausible(replies.cellWidth, replies.cellHeight)) {
     s.cellWidth = replies.cellWidth;
     s.cellHeight = replies.cellHeight;
+  } else if (columns > 0 && rows > 0 &&
+             plausible(replies.sixelAreaWidth / columns, replies.sixelAreaHeight / rows)) {
+    s.cellWidth = replies.sixelAreaWidth / columns;
+    s.cellHeight = replies.sixelAreaHeight / rows;
   }
   return s;
 }
 
-PixelSupport ProbeTerminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms) {
-  WriteAll(out_fd, ProbeQueries(ask_kitty));
+std::string SixelAreaQuery() {
+  std::string out(kSixelAreaQuery);
+  out += kDeviceAttributesQuery;
+  return out;
+}
+
+namespace {
+
+// Sends `queries` and reads the replies until DA1 arrives or `timeout_ms` passes.
+ProbeReplies Ask(int in_fd, int out_fd, std::string_view queries, int timeout_ms) {
+  WriteAll(out_fd, queries);
   std::string replies;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
@@ -181,7 +205,24 @@ PixelSupport ProbeTerminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms
     replies.append(buffer, static_cast<std::size_t>(n));
     if (ParseProbeReplies(replies).da1 || replies.size() > 4096) break;
   }
-  return SupportFrom(ParseProbeReplies(replies));
+  return ParseProbeReplies(replies);
+}
+
+}  // namespace
+
+PixelSupport ProbeTerminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms) {
+  ProbeReplies replies = Ask(in_fd, out_fd, ProbeQueries(ask_kitty), timeout_ms);
+  PixelSupport support = SupportFrom(replies);
+  // Only a terminal that shows sixels is asked for their area: elsewhere the query is unknown.
+  winsize size{};
+  if (replies.da1 && support.protocol == PixelProtocol::kSixel && support.cellWidth == 0 &&
+      ioctl(out_fd, TIOCGWINSZ, &size) == 0) {
+    const ProbeReplies area = Ask(in_fd, out_fd, SixelAreaQuery(), timeout_ms);
+    replies.sixelAreaWidth = area.sixelAreaWidth;
+    replies.sixelAreaHeight = area.sixelAreaHeight;
+    support = SupportFrom(replies, size.ws_col, size.ws_row);
+  }
+  return support;
 }
 
 IndexedImage ScaleImage(const IndexedImage& source, int width, int height) {

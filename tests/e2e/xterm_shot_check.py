@@ -1,6 +1,6 @@
 """Checks a screenshot of torva's xterm window (a binary PPM of the whole window).
 
-Usage: xterm_shot_check.py SHOT.ppm CHECK CELL_WIDTH CELL_HEIGHT
+Usage: xterm_shot_check.py SHOT.ppm CHECK CELL_WIDTH CELL_HEIGHT [BORDER]
 CHECK is one of:
   title  the first text screen: the title bar on a blue background, the double-line frame below
          it drawn as lines (the code page 437 box glyphs found in the font)
@@ -9,6 +9,7 @@ CHECK is one of:
   page2  graph page 2: both frames, the velocity line above, the displacement parabola below
   text   the text screen after the graphs: no pixel of the image's colours left, the screen
          cleared except for the prompt window on the bottom rows
+BORDER is xterm's internal border in pixels (default 2).
 Exits 0 when the screenshot passes, 1 with the reasons otherwise.
 
 The page is checked where the front end puts it: at the top left of the text area, 4:3, as
@@ -20,7 +21,7 @@ not match: only the image can produce them.
 
 import sys
 
-BORDER = 2  # xterm's internal border, pixels
+BORDER = 2  # xterm's internal border, pixels (set from the command line)
 TOLERANCE = 4  # per channel
 
 RED = (171, 0, 0)
@@ -239,8 +240,11 @@ def check_text(shot, cell_width, cell_height):
 
 
 def main():
-    if len(sys.argv) != 5:
+    global BORDER
+    if len(sys.argv) not in (5, 6):
         raise SystemExit(__doc__)
+    if len(sys.argv) == 6:
+        BORDER = int(sys.argv[5])
     shot = Shot(sys.argv[1])
     check = sys.argv[2]
     cell_width, cell_height = int(sys.argv[3]), int(sys.argv[4])

@@ -57,8 +57,12 @@ if command -v xlsfonts >/dev/null &&
   [ -n "$(xlsfonts -fn '-misc-fixed-medium-r-normal--20-200-75-75-c-100-iso10646-1' 2>/dev/null)" ]; then
   font=(-fn '-misc-fixed-medium-r-normal--20-200-75-75-c-100-iso10646-1')
 fi
+# A wide inner border: the window's pixel size that the program can read (TIOCGWINSZ) counts it,
+# and cells worked out from it would be a pixel too tall, the page too tall for 24 rows.
 # xterm logs what the program writes: the waits below look for texts there.
-LANG=C.UTF-8 LC_ALL=C.UTF-8 xterm -ti vt340 -geometry 80x25 "${font[@]}" -l -lf "$work/out.log" \
+border=16
+LANG=C.UTF-8 LC_ALL=C.UTF-8 xterm -ti vt340 -geometry 80x25 -b "$border" "${font[@]}" \
+  -l -lf "$work/out.log" \
   -e sh -c 'cd "$1/run" && "$2" 2>"$1/stderr"; echo $? >"$1/rc"' sh "$work" "$torva" \
   >"$work/xterm.log" 2>&1 &
 xterm_pid=$!
@@ -91,8 +95,8 @@ fi
 xdotool mousemove --window "$wid" 40 40
 read -r win_width win_height < <(xdotool getwindowgeometry --shell "$wid" |
   sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | tr '\n' ' ')
-cell_width=$(((win_width - 4) / 80))
-cell_height=$(((win_height - 4) / 25))
+cell_width=$(((win_width - 2 * border) / 80))
+cell_height=$(((win_height - 2 * border) / 25))
 
 # Waits up to `seconds` for `text` in what the program wrote since the last `mark`.
 mark=0
@@ -116,7 +120,7 @@ wait_screen() {
   shot=$((shot + 1))
   while :; do
     if import -window "$wid" -depth 8 "$work/shot.ppm" 2>/dev/null &&
-      out=$("${PYTHON:-python3}" "$check" "$work/shot.ppm" "$name" "$cell_width" "$cell_height" 2>&1); then
+      out=$("${PYTHON:-python3}" "$check" "$work/shot.ppm" "$name" "$cell_width" "$cell_height" "$border" 2>&1); then
       [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && import -window "$wid" "$SHOTS/$shot-$name.png"
       return 0
     fi

@@ -1,0 +1,161 @@
+// The pixel probe against a terminal played on a pseudo-terminal: which queries each kind of
+// terminal gets, and the cell size that a sixel terminal's graphics area gives when the window's
+// pixel size counts borders.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontend/terminal_graphics.h"
+
+namespace {
+
+using pc::term::PixelProtocol;
+
+// How the played terminal answers.
+struct Terminal {
+  std::string da1;        // the DA1 reply
+  std::string cellSize;   // the reply to CSI 16 t, "" to ignore it
+  std::string sixelArea;  // the reply to XTSMGRAPHICS, "" to ignore it
+};
+
+// A pseudo-terminal of 80 x 25 cells whose pixel size (804 x 504) counts a border of 2 pixels
+// around cells of 10 x 20, as xterm's does.
+class ProbePty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    size.ws_xpixel = 804;
+    size.ws_ypixel = 504;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    termios modes;
+    ASSERT_EQ(tcgetattr(slave_, &modes), 0);
+    cfmakeraw(&modes);
+    ASSERT_EQ(tcsetattr(slave_, TCSANOW, &modes), 0);
+  }
+  void TearDown() override {
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+
+  // Runs the probe against `terminal`; `*received` gets every byte the probe sent.
+  pc::term::PixelSupport Probe(const Terminal& terminal, std::string* received) {
+    std::thread player([&] {
+      std::string seen;
+      std::size_t answered = 0;  // bytes of `seen` already answered
+      char buffer[256];
+      for (;;) {
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) return;
+        seen.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t da1; (da1 = seen.find("\033[c", answered)) != std::string::npos;) {
+          const std::string queries = seen.substr(answered, da1 - answered);
+          std::string reply;
+          if (queries.find("\033[16t") != std::string::npos) reply += terminal.cellSize;
+          if (queries.find("\033[?2;1;0S") != std::string::npos) reply += terminal.sixelArea;
+          reply += terminal.da1;
+          if (write(master_, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size()))
+            return;
+          answered = da1 + 3;
+        }
+        if (seen.find("\033[quit") != std::string::npos) break;
+      }
+      *received = seen.substr(0, seen.find("\033[quit"));
+    });
+    const pc::term::PixelSupport support = pc::term::ProbeTerminal(slave_, slave_, false, 2000);
+    const std::string quit = "\033[quit";
+    EXPECT_EQ(write(slave_, quit.data(), quit.size()), static_cast<ssize_t>(quit.size()));
+    player.join();
+    return support;
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+TEST_F(ProbePty, SixelTerminalsWithoutCellSizeAreAskedForTheirGraphicsArea) {
+  struct Case {
+    const char* name;
+    Terminal terminal;
+    PixelProtocol protocol;
+    int cellWidth;
+    int cellHeight;
+    bool askedArea;
+  };
+  const std::vector<Case> cases = {
+      // xterm as a VT340: the area is the text area, 800 x 500, not the window's 804 x 504.
+      {"sixel, area told",
+       {"\033[?63;1;2;4;6;9;15;16;22;28c", "", "\033[?2;0;800;500S"},
+       PixelProtocol::kSixel,
+       10,
+       20,
+       true},
+      {"sixel, cell size told",
+       {"\033[?63;4c", "\033[6;16;8t", "\033[?2;0;800;500S"},
+       PixelProtocol::kSixel,
+       8,
+       16,
+       false},
+      {"sixel, area refused",
+       {"\033[?63;4c", "", "\033[?2;3;0S"},
+       PixelProtocol::kSixel,
+       0,
+       0,
+       true},
+      {"sixel, area query unknown", {"\033[?63;4c", "", ""}, PixelProtocol::kSixel, 0, 0, true},
+      {"no pixels: not asked",
+       {"\033[?64;1;2;6;9;15;22c", "", "\033[?2;0;800;500S"},
+       PixelProtocol::kNone,
+       0,
+       0,
+       false},
+  };
+  for (const Case& c : cases) {
+    std::string received;
+    const pc::term::PixelSupport support = Probe(c.terminal, &received);
+    EXPECT_EQ(support.protocol, c.protocol) << c.name;
+    EXPECT_EQ(support.cellWidth, c.cellWidth) << c.name;
+    EXPECT_EQ(support.cellHeight, c.cellHeight) << c.name;
+    const std::string expected =
+        pc::term::ProbeQueries(false) + (c.askedArea ? pc::term::SixelAreaQuery() : "");
+    EXPECT_EQ(received, expected) << c.name;
+  }
+}
+
+TEST(ProbeReplies, SixelAreaGivesCellsOfTheWindowOnlyWithoutACellSizeReply) {
+  struct Case {
+    const char* name;
+    std::string replies;
+    int columns;
+    int rows;
+    int cellWidth;
+    int cellHeight;
+  };
+  const std::vector<Case> cases = {
+      {"area of 80 x 25 cells", "\033[?2;0;800;500S\033[?63;4c", 80, 25, 10, 20},
+      {"area capped by the terminal gives smaller cells", "\033[?2;0;1000;1000S\033[?63;4c", 132,
+       60, 7, 16},
+      {"the cell-size reply wins", "\033[6;16;8t\033[?2;0;800;500S\033[?63;4c", 80, 25, 8, 16},
+      {"window size unknown", "\033[?2;0;800;500S\033[?63;4c", 0, 0, 0, 0},
+      {"area smaller than a pixel a cell", "\033[?2;0;40;20S\033[?63;4c", 80, 25, 0, 0},
+      {"another item's reply", "\033[?1;0;1024S\033[?63;4c", 80, 25, 0, 0},
+      {"failure status", "\033[?2;1;800;500S\033[?63;4c", 80, 25, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const auto support =
+        pc::term::SupportFrom(pc::term::ParseProbeReplies(c.replies), c.columns, c.rows);
+    EXPECT_EQ(support.protocol, PixelProtocol::kSixel) << c.name;
+    EXPECT_EQ(support.cellWidth, c.cellWidth) << c.name;
+    EXPECT_EQ(support.cellHeight, c.cellHeight) << c.name;
+  }
+  EXPECT_EQ(pc::term::SixelAreaQuery(), "\033[?2;1;0S\033[c");
+}
+
+}  // namespace

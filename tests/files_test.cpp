@@ -260,6 +260,8 @@ struct FaultCase {
   int number;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
 class FileFaultTest : public FilesTest, public ::testing::WithParamInterface<FaultCase> {
  protected:
   // Replaces Temp.dat through the file layer.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/keys.h"
 #include "tutor/equation_text.h"
 #include "tutor/problem.h"
 #include "tutor/reference_keys.h"
@@ -12,11 +13,12 @@
 #include "windows/window_stack.h"
 
 namespace tutor {
+
+using namespace pc::keys;
 namespace {
 
 constexpr int kEntryColumn = 5;
 constexpr int kFirstEntryRow = 4;  // equation 1; each further one a row lower
-constexpr std::uint8_t kEnter = 0x0D;
 
 void OpenVerdictWindow(std::uint8_t right) {
   windows::OpenWindow(10, 22, right, 24, colour::kBlack, colour::kBlack, true, colour::kWhite,

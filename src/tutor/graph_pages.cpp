@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "tutor/graph_data.h"
 #include "tutor/graphics_adaptation.h"
 #include "tutor/reference_keys.h"
@@ -13,6 +14,8 @@
 #include "windows/window_stack.h"
 
 namespace tutor {
+
+using namespace pc::keys;
 
 std::int16_t frameLeft = 0;
 std::int16_t frameTop = 0;
@@ -47,8 +50,6 @@ std::int64_t Trunc(Real6 value) {
 }
 
 namespace {
-
-constexpr std::uint8_t kEsc = 0x1B;
 
 // 16-bit results, wrapping as the machine's integers do.
 std::int16_t I16(long long value) {

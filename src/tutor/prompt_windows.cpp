@@ -5,17 +5,18 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/keys.h"
 #include "platform/runtime.h"
 #include "tutor/screen.h"
 #include "windows/window_stack.h"
 
 namespace tutor {
 
+using namespace pc::keys;
+
 bool filePresent = false;
 
 namespace {
-
-constexpr std::uint8_t kEnter = 0x0D;
 
 // The box on the bottom lines shared with the finish prompt: one row of 48 columns on row 24.
 void OpenBottomBox() {

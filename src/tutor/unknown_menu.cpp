@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/keys.h"
 #include "tutor/reference_keys.h"
 #include "tutor/screen.h"
 #include "windows/window_stack.h"
 
 namespace tutor {
+
+using namespace pc::keys;
 namespace {
 
 struct MenuEntry {
@@ -28,7 +31,6 @@ constexpr std::array<MenuEntry, kQuantityCount> kEntries = {{
 }};
 
 constexpr int kEntryCount = static_cast<int>(kQuantityCount);
-constexpr std::uint8_t kEnter = 0x0D;
 
 // The quantity of menu position 1..6.
 Quantity AtPosition(int position) {

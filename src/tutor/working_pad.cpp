@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/keys.h"
 #include "tutor/equation_text.h"
 #include "tutor/problem.h"
 #include "tutor/reference_keys.h"
@@ -13,6 +14,8 @@
 
 namespace tutor {
 
+using namespace pc::keys;
+
 PadPosition PadCursor;
 PadFlags PadState;
 
@@ -20,22 +23,6 @@ namespace {
 
 // The codes the pad acts on: scan codes of the cursor and function keys (also the capitals and
 // punctuation of the same codes typed) and the control codes of Esc, Backspace and Enter.
-constexpr std::uint8_t kUp = 0x48;
-constexpr std::uint8_t kDown = 0x50;
-constexpr std::uint8_t kRight = 0x4D;
-constexpr std::uint8_t kLeft = 0x4B;
-constexpr std::uint8_t kF1 = 0x3B;
-constexpr std::uint8_t kF2 = 0x3C;
-constexpr std::uint8_t kF5 = 0x3F;
-constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kF10 = 0x44;
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kEnter = 0x0D;
-constexpr std::uint8_t kHome = 0x47;
-constexpr std::uint8_t kEnd = 0x4F;
-constexpr std::uint8_t kPgUp = 0x49;
-constexpr std::uint8_t kPgDn = 0x51;
-constexpr std::uint8_t kSpace = 0x20;
 
 constexpr std::int16_t kFirstColumn = 3;
 constexpr std::int16_t kLastColumn = 40;

@@ -110,23 +110,34 @@ void ScreenPainter::InitPairs(const PairPlan& plan) {
 
 bool ScreenPainter::Paint(const std::array<std::uint8_t, kVideoBytes>& video) {
   bool drawn = false;
+  const Shown* previous = nullptr;
   for (int row = 0; row < kScreenRows; ++row) {
     for (int column = 0; column < kScreenColumns; ++column) {
-      const std::size_t i = static_cast<std::size_t>(row * kScreenColumns + column) * 2;
-      if (valid_ && video[i] == last_[i] && video[i + 1] == last_[i + 1]) continue;
-      const CellStyle style = AttributeStyle(plan_, video[i + 1]);
+      const std::size_t cell = static_cast<std::size_t>(row * kScreenColumns + column);
+      const std::uint8_t code = video[cell * 2];
+      CellStyle style = AttributeStyle(plan_, video[cell * 2 + 1]);
+      Shown now{style.blank ? U' ' : glyphs_[code], style};
+      if ((style.blank || IsBlankCode(code)) && previous != nullptr &&
+          plan_.depth != ColourDepth::kNone && !style.reverse && !previous->style.reverse &&
+          PairColours(plan_, previous->style.pair).second ==
+              PairColours(plan_, style.pair).second) {
+        now.style = previous->style;
+      }
+      Shown& shown = shown_[cell];
+      previous = &shown;
+      if (valid_ && shown == now) continue;
+      shown = now;
       attr_t attrs = A_NORMAL;
-      if (style.bold) attrs |= A_BOLD;
-      if (style.blink) attrs |= A_BLINK;
-      if (style.reverse) attrs |= A_REVERSE;
-      const wchar_t text[2] = {style.blank ? L' ' : static_cast<wchar_t>(glyphs_[video[i]]), L'\0'};
-      cchar_t cell;
-      setcchar(&cell, text, attrs, static_cast<short>(style.pair), nullptr);
-      mvwadd_wch(stdscr, row, column, &cell);
+      if (now.style.bold) attrs |= A_BOLD;
+      if (now.style.blink) attrs |= A_BLINK;
+      if (now.style.reverse) attrs |= A_REVERSE;
+      const wchar_t text[2] = {static_cast<wchar_t>(now.glyph), L'\0'};
+      cchar_t glyph;
+      setcchar(&glyph, text, attrs, static_cast<short>(now.style.pair), nullptr);
+      mvwadd_wch(stdscr, row, column, &glyph);
       drawn = true;
     }
   }
-  last_ = video;
   valid_ = true;
   return drawn;
 }

@@ -65,8 +65,12 @@ using GlyphTable = std::array<char32_t, 256>;
 // one column (East Asian locales count box lines and Greek letters as wide), its ASCII stand-in.
 GlyphTable MakeGlyphTable(bool ascii, const std::function<int(char32_t)>& width = {});
 
-// Draws video memory into ncurses' standard screen at its top-left corner, only the cells that
-// changed since the last Paint (all of them after Invalidate). Does not refresh.
+// Draws video memory into ncurses' standard screen at its top-left corner, only the cells whose
+// look changed since the last Paint (all of them after Invalidate). Does not refresh.
+//
+// A blank (a blank code, or text in its background colour) shows only its background: it is
+// drawn in the colours and attributes of the cell before it (in reading order) where that cell
+// has the same background, so that a terminal is not told to change colour for it.
 class ScreenPainter {
  public:
   ScreenPainter(const PairPlan& plan, const GlyphTable& glyphs) : plan_(plan), glyphs_(glyphs) {}
@@ -77,10 +81,15 @@ class ScreenPainter {
   bool Paint(const std::array<std::uint8_t, kVideoBytes>& video);
 
  private:
+  struct Shown {
+    char32_t glyph = 0;
+    CellStyle style;
+    bool operator==(const Shown&) const = default;
+  };
   PairPlan plan_;
   GlyphTable glyphs_;
   bool valid_ = false;
-  std::array<std::uint8_t, kVideoBytes> last_{};
+  std::array<Shown, std::size_t{kScreenColumns} * kScreenRows> shown_{};
 };
 
 // Escape sequences for writing the last screen into the terminal's normal screen after ncurses

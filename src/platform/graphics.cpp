@@ -285,14 +285,12 @@ int RegisterLinkedFont(LinkedFont font) {
     return fault;
   }
   const int number = LinkedFontNumber(font);
-  const StrokeFont* data = LinkedFontData(number);
-  if (data == nullptr) {
+  if (LinkedFontText(number).empty()) {
     Record(kInvalidFontFile);
     return kInvalidFontFile;
   }
-  // The linked data lives for the whole run: the pointer owns nothing.
-  s.fonts[static_cast<std::size_t>(number)] =
-      std::shared_ptr<const StrokeFont>(std::shared_ptr<const StrokeFont>(), data);
+  s.fonts[static_cast<std::size_t>(number)] = nullptr;
+  s.linkedFonts[static_cast<std::size_t>(number)] = true;
   return number;
 }
 
@@ -463,7 +461,14 @@ void SetTextStyle(int font, int direction, int size) {
   }
   GraphicsState& s = Graphics();
   size = std::clamp(size, 1, 10);
-  if (font != kDefaultFont && !s.fonts[static_cast<std::size_t>(font)]) {
+  auto& selected = s.fonts[static_cast<std::size_t>(font)];
+  if (font != kDefaultFont && !selected && s.linkedFonts[static_cast<std::size_t>(font)]) {
+    // The linked data lives for the whole run: the pointer owns nothing.
+    if (const StrokeFont* data = LinkedFontData(font)) {
+      selected = std::shared_ptr<const StrokeFont>(std::shared_ptr<const StrokeFont>(), data);
+    }
+  }
+  if (font != kDefaultFont && !selected) {
     const fs::path path =
         FontFilePath(s.driverDirectory, kFontFileNames[static_cast<std::size_t>(font)]);
     if (!LoadFont(s, font, path.string())) {

@@ -235,6 +235,9 @@ struct GraphicsState {
   std::array<int, 5> driverFaults{};                       // test seam, by LinkedDriver
   std::array<int, 4> fontFaults{};                         // test seam, by LinkedFont
   std::array<std::shared_ptr<const StrokeFont>, 5> fonts;  // by font number; [0] unused
+  // Registered linked fonts, by font number: put into `fonts` (parsed) when first selected, so
+  // that registering all of them at start-up costs nothing.
+  std::array<bool, 5> linkedFonts{};
 
   // The pixel at (x, y); 0 off the framebuffer.
   std::uint8_t Pixel(int x, int y) const;

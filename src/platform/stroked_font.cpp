@@ -14,8 +14,10 @@ constexpr int kMinCoordinate = -128;
 constexpr int kMaxCoordinate = 127;
 constexpr std::size_t kMaxNameLength = 32;
 
-std::vector<std::string_view> Tokens(std::string_view line) {
-  std::vector<std::string_view> tokens;
+// The blank-separated tokens of `line`, into `tokens` (reused from line to line: an allocation
+// a line was most of the time parsing took).
+void Tokens(std::string_view line, std::vector<std::string_view>& tokens) {
+  tokens.clear();
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && line[i] == ' ') ++i;
@@ -23,7 +25,6 @@ std::vector<std::string_view> Tokens(std::string_view line) {
     while (i < line.size() && line[i] != ' ') ++i;
     if (i > start) tokens.push_back(line.substr(start, i - start));
   }
-  return tokens;
 }
 
 std::optional<int> Coordinate(std::string_view token) {
@@ -87,6 +88,7 @@ bool ParseRecord(const std::vector<std::string_view>& t, Expect& expect, int& ne
         StrokeGlyph& glyph = font.glyphs[static_cast<std::size_t>(next_code - 1 - kFirstGlyphCode)];
         if (glyph.strokes.size() >= kMaxGlyphStrokes) return false;
         std::vector<FontPoint> stroke;
+        stroke.reserve(numbers / 2);
         for (std::size_t i = 1; i < t.size(); i += 2) {
           const auto px = Coordinate(t[i]);
           const auto py = Coordinate(t[i + 1]);
@@ -132,13 +134,15 @@ std::optional<StrokeFont> ParseFont(std::string_view text) {
   StrokeFont font;
   Expect expect = Expect::kHeader;
   int next_code = kFirstGlyphCode;
+  std::vector<std::string_view> tokens;
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
     std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find_first_not_of(' ') == std::string_view::npos) continue;
-    if (!ParseRecord(Tokens(line), expect, next_code, font)) return std::nullopt;
+    Tokens(line, tokens);
+    if (!ParseRecord(tokens, expect, next_code, font)) return std::nullopt;
   }
   if (expect != Expect::kDone) return std::nullopt;
   return font;
@@ -156,14 +160,16 @@ std::optional<StrokeFont> ReadFontFile(const std::string& path) {
 }
 
 const StrokeFont* LinkedFontData(int font) {
-  static const auto fonts = [] {
-    std::array<std::optional<StrokeFont>, 5> parsed;
-    for (int f = 1; f <= 4; ++f) parsed[static_cast<std::size_t>(f)] = ParseFont(LinkedFontText(f));
-    return parsed;
-  }();
+  // Each font is parsed at its first use.
+  static std::array<std::optional<StrokeFont>, 5> parsed;
+  static std::array<bool, 5> tried{};
   if (font < 1 || font > 4) return nullptr;
-  const auto& parsed = fonts[static_cast<std::size_t>(font)];
-  return parsed ? &*parsed : nullptr;
+  const auto i = static_cast<std::size_t>(font);
+  if (!tried[i]) {
+    tried[i] = true;
+    parsed[i] = ParseFont(LinkedFontText(font));
+  }
+  return parsed[i] ? &*parsed[i] : nullptr;
 }
 
 StrokeScale ScaleForSize(int font, int size) {

@@ -76,7 +76,7 @@ std::optional<StrokeFont> ReadFontFile(const std::string& path);
 // The font-file text of linked font `font` (1 triplex, 2 small, 3 sans serif, 4 gothic);
 // "" for any other number. Generated at build time.
 std::string_view LinkedFontText(int font);
-// The linked font, parsed once; nullptr for a number without linked data.
+// The linked font, parsed at its first use; nullptr for a number without linked data.
 const StrokeFont* LinkedFontData(int font);
 
 // Pixels per font unit: num / den.

@@ -20,7 +20,8 @@ LEAVE_ALTERNATE_SCREEN = b"\x1b[?1049l"
 class Screen(pyte.Screen):
     """pyte's screen with colours kept as ANSI numbers (0 to 255, or "default"; pyte 0.8 folds
     the bright colours 90-97 and 100-107 into the dark ones), blink kept (in the italics slot:
-    the programs never use italics) and REP (CSI n b, repeat the last glyph) understood."""
+    the programs never use italics), REP (CSI n b, repeat the last glyph) understood and ED
+    filling the whole screen."""
 
     def __init__(self, columns, lines):
         super().__init__(columns, lines)
@@ -87,6 +88,17 @@ class Screen(pyte.Screen):
                     i = len(attrs)
         self.cursor.attrs = self.cursor.attrs._replace(**change)
 
+    def erase_in_display(self, how=0, private=False):
+        # pyte 0.8 erases only the cells written before; a terminal with back-colour erase
+        # fills every cell with the current background.
+        super().erase_in_display(how, private)
+        rows = {0: range(self.cursor.y + 1, self.lines), 1: range(self.cursor.y),
+                2: range(self.lines), 3: range(self.lines)}.get(how, ())
+        for y in rows:
+            line = self.buffer[y]
+            for x in range(self.columns):
+                line[x] = self.cursor.attrs
+
     def report_device_attributes(self, *args, **kwargs):
         pass  # the benchmark answers the programs' queries itself
 
@@ -100,7 +112,7 @@ class Screen(pyte.Screen):
             for x in range(self.columns):
                 c = line[x]
                 fg, bg = (c.bg, c.fg) if c.reverse else (c.fg, c.bg)
-                if (c.data in (" ", "") or fg == bg) and not c.underscore:
+                if (c.data in (" ", "") or (fg == bg and fg != "default")) and not c.underscore:
                     row.append((" ", None, bg, None, None))
                 else:
                     row.append((c.data, fg, bg, c.bold, c.italics))
@@ -299,11 +311,28 @@ class Painter:
         self.erase_and_repeat = erase_and_repeat
 
     def paint_cost(self, before, after):
-        """Bytes the ideal painter needs to turn screen `before` into `after` (snapshots)."""
+        """Bytes needed to turn screen `before` into `after` (snapshots); with
+        `erase_and_repeat` also by erasing the whole screen (ED) in the background most blanks
+        of `after` have, then painting."""
+        start = self.pen
+        cost, pen = self._diff_cost(before, after, start)
+        if self.erase_and_repeat:
+            blanks = [c[2] for row in after[0] for c in row if is_blank(c)]
+            if blanks:
+                bg = max(set(blanks), key=blanks.count)
+                erase, erase_pen = sgr_cost(start, (None, bg, None, None))
+                cleared = (tuple(tuple((" ", None, bg, None, None) for _ in row)
+                                 for row in after[0]), before[1])
+                rest, rest_pen = self._diff_cost(cleared, after, erase_pen)
+                if erase + 4 + rest < cost:
+                    cost, pen = erase + 4 + rest, rest_pen
+        self.pen = pen
+        return cost
+
+    def _diff_cost(self, before, after, pen):
         rows0, (cx, cy, hidden0) = before
         rows1, (tx, ty, hidden1) = after
         total = 0
-        pen = self.pen
         for y in range(len(rows1)):
             old, new = rows0[y], rows1[y]
             changed = [x for x in range(len(new)) if old[x] != new[x]]
@@ -323,8 +352,7 @@ class Painter:
             total += move_cost(cx, cy, tx, ty)
         if hidden0 != hidden1:
             total += 6  # DECTCEM
-        self.pen = pen
-        return total
+        return total, pen
 
     def _row_plan(self, new, old, changed, y, cx, cy, pen, erase_from):
         cost = 0

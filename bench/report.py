@@ -96,6 +96,8 @@ def main():
         print("  ".join("%-*s" % (w, c) for w, c in zip(widths, r)))
     if b["exit"] != 0:
         print("\nNote: the scripted problem ended with exit code %d, not 0." % b["exit"])
+    if b["missed"]:
+        print("\nNote: the scripted problem never showed: %s." % ", ".join(b["missed"]))
     if not s["same_screen"]:
         print("\nNote: the bare program's screen differed from torva's first screen.")
 

@@ -42,6 +42,10 @@ REPLIES = [(b"\x1b[c", b"\x1b[?62;22c"), (b"\x1b[16t", b"\x1b[6;16;8t")]
 # What xterm sends for the keys (cursor keys in application mode, which ncurses's keypad sets).
 KEYS = {"Space": b" ", "Enter": b"\r", "Escape": b"\x1b", "Up": b"\x1bOA", "Down": b"\x1bOB",
         "F1": b"\x1bOP"}
+# Texts the scripted problem must have shown: the reference page, the pad, the answers, the
+# graphs prompt and the finish prompt.
+LANDMARKS = ("Each question is worked in steps", "WORKING PAD", "MY ANSWERS",
+             "Do you want graphs", "Have you finished all your questions?")
 FRAME_GAP = 0.015   # output separated by a pause this long belongs to two screens
 QUIET = 0.15        # the program is waiting when it has been silent this long
 
@@ -182,9 +186,13 @@ def measure_bytes(args, folder):
     screens = 0
     previous = None
 
+    seen = set()
+
     def present():
         nonlocal shown, screens
         now = terminal.snapshot()
+        text = "\n".join("".join(c[0] for c in row) for row in now[0])
+        seen.update(landmark for landmark in LANDMARKS if landmark in text)
         if now != shown:
             for i, painter in enumerate(painters):
                 bounds[i] += painter.paint_cost(shown, now)
@@ -207,10 +215,9 @@ def measure_bytes(args, folder):
         else:
             terminal.feed(data)
     present()
-    final = "\n".join("".join(c[0] for c in row) for row in terminal.snapshot()[0]).rstrip()
     return {"ours": sum(len(d) for _, d in session.chunks), "bound": bounds[0],
-            "ideal": bounds[1], "screens": screens,
-            "exit": code, "last_screen": final}
+            "ideal": bounds[1], "screens": screens, "exit": code,
+            "missed": sorted(set(LANDMARKS) - seen)}
 
 
 def first_screen(argv, folder):

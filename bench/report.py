@@ -31,12 +31,29 @@ def load_sixel(path):
     return figures
 
 
+NA = "n/a"  # a figure the measurement could not take
+
+
 def row(figure, ours, reference, ratio, aim, met):
     return [figure, ours, reference, ratio, aim, met]
 
 
 def yes(ok):
     return "yes" if ok else "NO"
+
+
+def shown(form, value):
+    """`value` in `form`, or n/a when it was not measured."""
+    return NA if value is None else form % value
+
+
+def compared(ours, reference, form, aim, met):
+    """The ratio of two figures in `form` and whether it meets the aim (`met` of the ratio),
+    or n/a for both when either figure is missing or the reference is zero."""
+    if ours is None or not reference:
+        return NA, aim, NA
+    ratio = ours / reference
+    return form % ratio, aim, yes(met(ratio))
 
 
 def main():
@@ -48,44 +65,44 @@ def main():
     rows = []
 
     b = t["bytes"]
-    ratio = b["ours"] / b["bound"]
-    rows.append(row("Bytes to the terminal, whole problem (%d screens)" % b["screens"],
-                    "%d B" % b["ours"], "%d B  bound: changed cells + moves + colours" % b["bound"],
-                    "%.2f" % ratio, "<= 1.5", yes(ratio <= 1.5)))
-    ratio = b["ours"] / b["ideal"]
-    rows.append(row("  the same against an ideal painter", "%d B" % b["ours"],
-                    "%d B  also REP, ECH and EL" % b["ideal"], "%.2f" % ratio, "-", "-"))
+    rows.append(row("Bytes to the terminal, whole problem (%s screens)" % shown("%d", b["screens"]),
+                    shown("%d B", b["ours"]),
+                    shown("%d B", b["bound"]) + "  bound: changed cells + moves + colours",
+                    *compared(b["ours"], b["bound"], "%.2f", "<= 1.5", lambda r: r <= 1.5)))
+    rows.append(row("  the same against an ideal painter", shown("%d B", b["ours"]),
+                    shown("%d B", b["ideal"]) + "  also REP, ECH and EL",
+                    compared(b["ours"], b["ideal"], "%.2f", "-", lambda r: True)[0], "-", "-"))
 
     s = t["startup"]
-    ratio = s["torva_ms"] / s["bare_ms"]
-    rows.append(row("Start-up: exec to first complete screen", "%.2f ms" % s["torva_ms"],
-                    "%.2f ms  bare ncursesw program" % s["bare_ms"], "%.2f" % ratio, "<= 1.2",
-                    yes(ratio <= 1.2)))
-    ratio = s["torva_rss_kb"] / s["bare_rss_kb"]
-    rows.append(row("Peak memory (resident) at the first screen", "%d kB" % s["torva_rss_kb"],
-                    "%d kB  bare ncursesw program" % s["bare_rss_kb"], "%.2f" % ratio, "<= 1.2",
-                    yes(ratio <= 1.2)))
+    rows.append(row("Start-up: exec to first complete screen", shown("%.2f ms", s["torva_ms"]),
+                    shown("%.2f ms", s["bare_ms"]) + "  bare ncursesw program",
+                    *compared(s["torva_ms"], s["bare_ms"], "%.2f", "<= 1.2", lambda r: r <= 1.2)))
+    rows.append(row("Peak memory (resident) at the first screen",
+                    shown("%d kB", s["torva_rss_kb"]),
+                    shown("%d kB", s["bare_rss_kb"]) + "  bare ncursesw program",
+                    *compared(s["torva_rss_kb"], s["bare_rss_kb"], "%.2f", "<= 1.2",
+                              lambda r: r <= 1.2)))
 
     k = t["keys"]
-    rows.append(row("Key to screen: menu move", "%.2f ms" % k["menu_move_ms"], "-", "-", "-", "-"))
-    rows.append(row("Key to screen: reference page opens", "%.2f ms" % k["page_open_ms"], "-",
-                    "-", "-", "-"))
-    rows.append(row("Key to screen: lone Esc", "%.2f ms" % k["esc_ms"], "-", "-", "< 50 ms",
-                    yes(k["esc_ms"] < 50)))
+    rows.append(row("Key to screen: menu move", shown("%.2f ms", k["menu_move_ms"]), "-", "-",
+                    "-", "-"))
+    rows.append(row("Key to screen: reference page opens", shown("%.2f ms", k["page_open_ms"]),
+                    "-", "-", "-", "-"))
+    esc = k["esc_ms"]
+    rows.append(row("Key to screen: lone Esc", shown("%.2f ms", esc), "-", "-", "< 50 ms",
+                    NA if esc is None else yes(esc < 50)))
 
     for reference, label in (("LibsixelAsImg2sixel", "libsixel as img2sixel -q full -E size"),
                              ("LibsixelFromPalette", "libsixel from the 16-colour palette")):
         for page in (1, 2):
-            ours_us, ours_bytes = sixel[("Ours", page)]
-            ref_us, ref_bytes = sixel[(reference, page)]
-            ratio = ours_bytes / ref_bytes
-            rows.append(row("Graph page %d sixel bytes" % page, "%d B" % ours_bytes,
-                            "%d B  %s" % (ref_bytes, label), "%.3f" % ratio, "< 1",
-                            yes(ratio < 1)))
-            ratio = ours_us / ref_us
-            rows.append(row("Graph page %d sixel time" % page, "%.0f us" % ours_us,
-                            "%.0f us  %s" % (ref_us, label), "%.3f" % ratio, "<= 0.1",
-                            yes(ratio <= 0.1)))
+            ours_us, ours_bytes = sixel.get(("Ours", page), (None, None))
+            ref_us, ref_bytes = sixel.get((reference, page), (None, None))
+            rows.append(row("Graph page %d sixel bytes" % page, shown("%d B", ours_bytes),
+                            shown("%d B", ref_bytes) + "  " + label,
+                            *compared(ours_bytes, ref_bytes, "%.3f", "< 1", lambda r: r < 1)))
+            rows.append(row("Graph page %d sixel time" % page, shown("%.0f us", ours_us),
+                            shown("%.0f us", ref_us) + "  " + label,
+                            *compared(ours_us, ref_us, "%.3f", "<= 0.1", lambda r: r <= 0.1)))
 
     header = ["Figure", "Ours", "Reference", "Ratio", "Aim", "Met?"]
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
@@ -94,11 +111,11 @@ def main():
     print("  ".join("-" * w for w in widths))
     for r in rows:
         print("  ".join("%-*s" % (w, c) for w, c in zip(widths, r)))
-    if b["exit"] != 0:
+    if b["exit"] is not None and b["exit"] != 0:
         print("\nNote: the scripted problem ended with exit code %d, not 0." % b["exit"])
     if b["missed"]:
         print("\nNote: the scripted problem never showed: %s." % ", ".join(b["missed"]))
-    if not s["same_screen"]:
+    if s["same_screen"] is False:
         print("\nNote: the bare program's screen differed from torva's first screen.")
 
 

@@ -245,7 +245,9 @@ def measure_startup(args, folder, runs):
     os.remove(dump)
 
     def median(name, i):
-        return statistics.median(r[i] for r in results[name] if r[i] is not None)
+        """The median of the runs that took the figure; None when none did."""
+        taken = [r[i] for r in results[name] if r[i] is not None]
+        return statistics.median(taken) if taken else None
 
     return {"torva_ms": median("torva", 0), "bare_ms": median("bare", 0),
             "torva_rss_kb": median("torva", 1), "bare_rss_kb": median("bare", 1), "runs": runs,

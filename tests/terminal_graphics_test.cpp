@@ -1,5 +1,5 @@
-// Graphics pages in a terminal: the pixel probe's replies, scaling, the sixel and kitty
-// encodings (decoded again here), and the character art with the page's texts.
+// Graphics pages in a terminal: the pixel probe's replies, scaling, and the sixel and kitty
+// encodings (decoded again here). The character art is tested in terminal_art_test.cpp.
 #include "frontend/terminal_graphics.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +15,6 @@ namespace {
 
 using pc::term::IndexedImage;
 using pc::term::PixelProtocol;
-
-const pc::term::GlyphTable kUnicode = pc::term::MakeGlyphTable(false);
-const pc::term::GlyphTable kAscii = pc::term::MakeGlyphTable(true);
 
 std::string Printable(const std::string& s) {
   std::string out;
@@ -255,129 +252,6 @@ TEST(TerminalGraphicsKitty, ChunksCarryTheRgbOfTheImage) {
     ASSERT_EQ(rgb[static_cast<std::size_t>(i * 3 + 1)], c.g) << i;
     ASSERT_EQ(rgb[static_cast<std::size_t>(i * 3 + 2)], c.b) << i;
   }
-}
-
-class CharArt : public ::testing::Test {
- protected:
-  void SetUp() override {
-    state_.graphicsMode = true;
-    state_.width = 640;
-    state_.height = 480;
-    state_.colours = 16;
-    state_.background = 1;
-    state_.framebuffer.assign(640U * 480U, 0);
-  }
-  void HorizontalLine(int y, std::uint8_t colour) {
-    for (int x = 0; x < 640; ++x)
-      state_.framebuffer[static_cast<std::size_t>(y * 640 + x)] = colour;
-  }
-  void Text(int x, int y, const std::string& text, int direction, std::uint8_t colour,
-            int cell = 8) {
-    pc::DrawnText t;
-    t.x = x;
-    t.y = y;
-    t.text = text;
-    t.direction = direction;
-    t.colour = colour;
-    const int length = static_cast<int>(text.size()) * cell;
-    t.box = direction == pc::gfx::kHorizontal ? pc::PixelBox{x, y, length, cell}
-                                              : pc::PixelBox{x, y, cell, length};
-    state_.texts.push_back(t);
-  }
-  const pc::term::ArtCell& At(const std::vector<pc::term::ArtCell>& art, int column, int row) {
-    return art[static_cast<std::size_t>(row * 80 + column)];
-  }
-  pc::GraphicsState state_;
-};
-
-TEST_F(CharArt, LinesKeepTheirColoursAndTextsStandAtTheirPlace) {
-  HorizontalLine(98, 14);  // dot row 20 of 100 (source rows 96 to 99): cell row 5, dots 1 and 4
-  // A large stroked text, drawn in pixels too as the library does: its box spans cell rows 14
-  // to 16 and columns 10 to 14; the art shows its characters instead of the strokes.
-  for (int y = 280; y < 320; ++y) {
-    for (int x = 80; x < 120; ++x) state_.framebuffer[static_cast<std::size_t>(y * 640 + x)] = 15;
-  }
-  Text(80, 280, "Hello", pc::gfx::kHorizontal, 15, 8);
-  state_.texts.back().box = pc::PixelBox{80, 280, 40, 40};
-  Text(8, 160, "UP", pc::gfx::kVertical, 10);
-  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
-  ASSERT_EQ(art.size(), 80U * 25U);
-  for (int column = 0; column < 80; ++column) {
-    const auto& cell = At(art, column, 5);
-    EXPECT_EQ(cell.glyph, U'\u2809') << column;  // dots 1 and 4: the top row of the cell
-    EXPECT_EQ(cell.fg, 14);
-    EXPECT_EQ(cell.bg, 1) << "the page background";
-  }
-  EXPECT_EQ(At(art, 0, 4).glyph, U' ');
-  EXPECT_EQ(At(art, 0, 6).glyph, U' ');
-  // "Hello" on the middle row of its box, from its left column, in white.
-  std::u32string hello;
-  for (int c = 10; c < 15; ++c) hello += At(art, c, 15).glyph;
-  EXPECT_EQ(hello, U"Hello");
-  EXPECT_EQ(At(art, 10, 15).fg, 15);
-  for (int c = 10; c < 15; ++c) {
-    EXPECT_EQ(At(art, c, 14).glyph, U' ') << "strokes in the text's box, column " << c;
-    EXPECT_EQ(At(art, c, 16).glyph, U' ') << "strokes in the text's box, column " << c;
-  }
-  // Vertical text reads upwards: its first character at the bottom of its box.
-  EXPECT_EQ(At(art, 1, 8).glyph, U'P');  // y 160 to 175 are rows 8 and 9 (of 18.75 px)
-  EXPECT_EQ(At(art, 1, 9).glyph, U'U');
-  EXPECT_EQ(At(art, 1, 9).fg, 10);
-}
-
-TEST_F(CharArt, TextsThatFallIntoOneRowAreMovedApartNotOverwritten) {
-  // Menu lines 15 pixels apart: y 80 and 95 both fall into row 4 (19.2 pixels a row).
-  Text(30, 65, "2. CGA", pc::gfx::kHorizontal, 14);
-  Text(30, 80, "3. EGA", pc::gfx::kHorizontal, 14);
-  Text(30, 95, "4. VGA", pc::gfx::kHorizontal, 14);
-  Text(30, 120, "Select", pc::gfx::kHorizontal, 14);
-  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
-  const auto row_text = [&](int row) {
-    std::u32string s;
-    for (int c = 3; c < 9; ++c) s += At(art, c, row).glyph;
-    return s;
-  };
-  EXPECT_EQ(row_text(3), U"2. CGA");
-  EXPECT_EQ(row_text(4), U"3. EGA");
-  EXPECT_EQ(row_text(5), U"4. VGA");
-  EXPECT_EQ(row_text(6), U"Select");
-}
-
-TEST_F(CharArt, AVerticalTextLongerThanItsRowsIsWrittenAcrossItsTopRow) {
-  // 19 characters of a small stroked font up 121 pixels: 7 rows of cells.
-  Text(20, 2, "Acceleration (m/s\xFD)   ", pc::gfx::kVertical, 11, 6);
-  state_.texts.back().box = pc::PixelBox{20, 2, 13, 121};
-  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
-  std::u32string row0;
-  for (int c = 2; c < 21; ++c) row0 += At(art, c, 0).glyph;
-  EXPECT_EQ(row0, U"Acceleration (m/s\u00B2)");
-  EXPECT_EQ(At(art, 2, 0).fg, 11);
-  EXPECT_EQ(At(art, 21, 0).glyph, U' ');
-  EXPECT_EQ(At(art, 3, 6).glyph, U' ') << "nothing written up the column";
-}
-
-TEST_F(CharArt, AsciiArtUsesShapesAndTextsInCodePage437AreMapped) {
-  HorizontalLine(98, 14);
-  Text(80, 300, "\xAB\xFD", pc::gfx::kHorizontal, 15);
-  const auto ascii = pc::term::RenderCharArt(state_, 80, 25, kAscii, false);
-  EXPECT_EQ(At(ascii, 40, 5).glyph, U'-');
-  EXPECT_EQ(At(ascii, 10, 15).glyph, U'%');
-  EXPECT_EQ(At(ascii, 11, 15).glyph, U'2');
-  const auto unicode = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
-  EXPECT_EQ(At(unicode, 10, 15).glyph, U'\u00BD');
-  EXPECT_EQ(At(unicode, 11, 15).glyph, U'\u00B2');
-}
-
-TEST_F(CharArt, TextsOffThePageAndAnEmptyPageAreHarmless) {
-  Text(-500, -500, "gone", pc::gfx::kHorizontal, 15);
-  Text(630, 470, "edge", pc::gfx::kHorizontal, 15);  // would run off the right edge
-  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
-  std::u32string edge;
-  for (int c = 76; c < 80; ++c) edge += At(art, c, 24).glyph;
-  EXPECT_EQ(edge, U"edge") << "moved left to stay whole";
-  state_.framebuffer.clear();
-  EXPECT_EQ(pc::term::RenderCharArt(state_, 80, 25, kUnicode, true).size(), 80U * 25U);
-  EXPECT_TRUE(pc::term::RenderCharArt(state_, 0, 25, kUnicode, true).empty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frontend/terminal_art.h"
 #include "frontend/terminal_keys.h"
 #include "frontend/terminal_signals.h"
 #include "platform/console.h"

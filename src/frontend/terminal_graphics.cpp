@@ -9,8 +9,6 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "frontend/terminal_screen.h"
-
 namespace pc::term {
 namespace {
 
@@ -69,23 +67,6 @@ std::string Base64(const std::vector<std::uint8_t>& data) {
     out += '=';
   }
   return out;
-}
-
-// How many rows (columns, for vertical text) a text may move to avoid covering another.
-constexpr int kMaxTextShift = 3;
-
-// The character of a cell of ASCII art from its 2 x 4 dots (bit k as in a braille pattern).
-char32_t AsciiShape(unsigned bits) {
-  if (bits == 0) return U' ';
-  const unsigned left = bits & 0x47;   // dots 1, 2, 3, 7
-  const unsigned right = bits & 0xB8;  // dots 4, 5, 6, 8
-  const bool one_column = left == 0 || right == 0;
-  // Rows: dots 1/4, 2/5, 3/6, 7/8.
-  int rows_used = 0;
-  for (const unsigned mask : {0x09U, 0x12U, 0x24U, 0xC0U}) rows_used += (bits & mask) != 0;
-  if (rows_used == 1) return U'-';
-  if (one_column) return U'|';
-  return U'#';
 }
 
 }  // namespace
@@ -303,122 +284,6 @@ std::string EncodeKitty(const IndexedImage& image, const std::array<Rgb, 16>& pa
 
 std::string KittyDeleteAll() {
   return "\033_Ga=d,d=A,q=2\033\\";
-}
-
-std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int rows,
-                                   const GlyphTable& glyphs, bool braille) {
-  std::vector<ArtCell> cells;
-  if (columns <= 0 || rows <= 0) return cells;
-  const std::uint8_t background = static_cast<std::uint8_t>(state.background & 0x0F);
-  cells.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows),
-               ArtCell{U' ', 15, background});
-  if (state.width <= 0 || state.height <= 0 ||
-      state.framebuffer.size() <
-          static_cast<std::size_t>(state.width) * static_cast<std::size_t>(state.height)) {
-    return cells;
-  }
-  const IndexedImage page{state.width, state.height, state.framebuffer};
-  const IndexedImage dots = ScaleImage(page, columns * 2, rows * 4);
-  // Braille dot k of a cell: column k / 4 ... as the Unicode pattern numbers them.
-  static constexpr std::array<std::array<unsigned, 4>, 2> kDotBit = {
-      {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      std::array<int, 16> counts{};
-      unsigned bits = 0;
-      for (int dx = 0; dx < 2; ++dx) {
-        for (int dy = 0; dy < 4; ++dy) {
-          const std::size_t i =
-              static_cast<std::size_t>(row * 4 + dy) * static_cast<std::size_t>(dots.width) +
-              static_cast<std::size_t>(column * 2 + dx);
-          const std::uint8_t p = dots.pixels[i];
-          if (p == 0) continue;
-          bits |= kDotBit[static_cast<std::size_t>(dx)][static_cast<std::size_t>(dy)];
-          ++counts[p];
-        }
-      }
-      if (bits == 0) continue;
-      const auto best = std::max_element(counts.begin(), counts.end()) - counts.begin();
-      ArtCell& cell = cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
-                            static_cast<std::size_t>(column)];
-      cell.glyph = braille ? static_cast<char32_t>(0x2800 + bits) : AsciiShape(bits);
-      cell.fg = static_cast<std::uint8_t>(best);
-    }
-  }
-
-  const auto to_column = [&](std::int64_t x) {
-    return static_cast<int>(std::clamp<std::int64_t>(x * columns / state.width, 0, columns - 1));
-  };
-  const auto to_row = [&](std::int64_t y) {
-    return static_cast<int>(std::clamp<std::int64_t>(y * rows / state.height, 0, rows - 1));
-  };
-  // Cells that hold a character of a text: later texts neither blank nor cover them.
-  std::vector<bool> lettered(cells.size(), false);
-  const auto at = [&](int row, int column) {
-    return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
-           static_cast<std::size_t>(column);
-  };
-  for (const DrawnText& text : state.texts) {
-    if (text.text.empty() || text.box.width <= 0 || text.box.height <= 0) continue;
-    if (text.box.left + text.box.width <= 0 || text.box.top + text.box.height <= 0 ||
-        text.box.left >= state.width || text.box.top >= state.height) {
-      continue;  // wholly off the page
-    }
-    const int c0 = to_column(text.box.left);
-    const int c1 = to_column(std::int64_t{text.box.left} + text.box.width - 1);
-    const int r0 = to_row(text.box.top);
-    const int r1 = to_row(std::int64_t{text.box.top} + text.box.height - 1);
-    for (int r = r0; r <= r1; ++r) {
-      for (int c = c0; c <= c1; ++c) {
-        if (!lettered[at(r, c)]) cells[at(r, c)] = ArtCell{U' ', 15, background};
-      }
-    }
-    // Cells are coarser than the stroked fonts' characters, so a text may need more cells than
-    // its box covers. Horizontal text runs along the box's middle row from its left column
-    // (moved left where it would run off the page). Vertical text reads up the box's middle
-    // column from its bottom row where it fits into the box's rows; where it does not, it is
-    // written across, along the box's top row: a label that ran up the margin would run into
-    // the labels of the next graph. Trailing blanks are not written.
-    const std::size_t used = text.text.find_last_not_of(' ');
-    if (used == std::string::npos) continue;
-    const int box_rows = r1 - r0 + 1;
-    const bool upward = text.direction == gfx::kVertical && static_cast<int>(used + 1) <= box_rows;
-    const int length = std::min(static_cast<int>(used + 1), upward ? box_rows : columns);
-    const int first_column = std::clamp(c0, 0, columns - length);
-    const auto position = [&](int line, int k) {
-      return upward ? std::pair<int, int>{r1 - k, line}
-                    : std::pair<int, int>{line, first_column + k};
-    };
-    const auto free_line = [&](int line) {
-      for (int k = 0; k < length; ++k) {
-        const auto [r, c] = position(line, k);
-        if (lettered[at(r, c)]) return false;
-      }
-      return true;
-    };
-    // The middle of the box, or where that would cover an earlier text (rows are coarser than
-    // pixels: lines 15 pixels apart can fall into one row), the nearest free line close by.
-    const int preferred = upward                             ? (c0 + c1) / 2
-                          : text.direction == gfx::kVertical ? r0
-                                                             : (r0 + r1) / 2;
-    const int lines = upward ? columns : rows;
-    int line = preferred;
-    for (int d = 0; d <= kMaxTextShift && !free_line(line); ++d) {
-      if (preferred + d < lines && free_line(preferred + d)) {
-        line = preferred + d;
-      } else if (preferred - d >= 0 && free_line(preferred - d)) {
-        line = preferred - d;
-      }
-    }
-    for (int k = 0; k < length; ++k) {
-      const auto [r, c] = position(line, k);
-      cells[at(r, c)] =
-          ArtCell{glyphs[static_cast<std::uint8_t>(text.text[static_cast<std::size_t>(k)])],
-                  static_cast<std::uint8_t>(text.colour & 0x0F), background};
-      lettered[at(r, c)] = true;
-    }
-  }
-  return cells;
 }
 
 }  // namespace pc::term

@@ -1,6 +1,6 @@
-// Graphics pages in a terminal: finding out whether the terminal shows pixels, encoding the
-// framebuffer as a sixel or kitty image, and the character-art picture for terminals without
-// pixels.
+// Graphics pages in a terminal: finding out whether the terminal shows pixels and encoding the
+// framebuffer as a sixel or kitty image (terminal_art.h has the picture for terminals without
+// pixels).
 //
 // Every DOS graphics mode filled a 4:3 monitor, so a page is shown 4:3 whatever its pixel count.
 #pragma once
@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/terminal_screen.h"
 #include "platform/graphics.h"
 
 namespace pc::term {
@@ -80,21 +79,5 @@ std::string EncodeKitty(const IndexedImage& image, const std::array<Rgb, 16>& pa
                         int columns, int rows);
 // Deletes every kitty image placement.
 std::string KittyDeleteAll();
-
-// One cell of character art.
-struct ArtCell {
-  char32_t glyph = U' ';
-  std::uint8_t fg = 15;  // DOS colours
-  std::uint8_t bg = 0;
-  bool operator==(const ArtCell&) const = default;
-};
-
-// The page as `columns` x `rows` cells: braille patterns (2 x 4 dots a cell; without `braille`,
-// an ASCII shape character) in the cell's most frequent line colour over the page background,
-// and every drawn text written with `glyphs` at its place, over a blank of its box: whole (moved
-// left rather than cut at the right edge), a few rows away where it would cover an earlier
-// text, and a vertical text that has fewer rows than characters written across its top row.
-std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int rows,
-                                   const GlyphTable& glyphs, bool braille);
 
 }  // namespace pc::term

@@ -1,0 +1,534 @@
+// The character art of graphics pages: lines as braille or ASCII shapes in their colours, texts
+// drawn one character at a time joined, every text placed whole without covering another, and
+// the real graph pages readable at several window sizes on every layout.
+#include "frontend/terminal_art.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frontend/terminal_screen.h"
+#include "platform/graphics.h"
+#include "support/harness.h"
+#include "tutor/graph_data.h"
+#include "tutor/graph_pages.h"
+#include "tutor/graphics_registration.h"
+#include "tutor/screen_config.h"
+
+namespace {
+
+using pc::term::ArtCell;
+using pc::term::ArtText;
+
+const pc::term::GlyphTable kUnicode = pc::term::MakeGlyphTable(false);
+const pc::term::GlyphTable kAscii = pc::term::MakeGlyphTable(true);
+
+std::string Utf8(char32_t c) {
+  std::string s;
+  const auto u = static_cast<std::uint32_t>(c);
+  if (u < 0x80) {
+    s += static_cast<char>(u);
+  } else if (u < 0x800) {
+    s += static_cast<char>(0xC0 | (u >> 6));
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | (u >> 12));
+    s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  }
+  return s;
+}
+
+// The art as lines of UTF-8, for failure messages.
+std::string Dump(const std::vector<ArtCell>& art, int across) {
+  std::string out;
+  for (std::size_t i = 0; i < art.size(); ++i) {
+    out += Utf8(art[i].glyph);
+    if ((i + 1) % static_cast<std::size_t>(across) == 0) out += "|\n";
+  }
+  return out;
+}
+
+std::u32string Glyphs(const std::string& cp437, const pc::term::GlyphTable& glyphs) {
+  std::u32string out;
+  for (const char c : cp437) out += glyphs[static_cast<std::uint8_t>(c)];
+  return out;
+}
+
+// Checks that every placed text stands whole in `art`, in its colour, on its cells alone, and
+// that no two texts touch along a row (or beside a column): each reads as itself.
+void ExpectReadable(const std::vector<ArtText>& texts, const std::vector<ArtCell>& art, int across,
+                    int down, const pc::term::GlyphTable& glyphs) {
+  std::vector<int> owner(art.size(), -1);
+  const auto cell = [&](int r, int c) {
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(across) +
+           static_cast<std::size_t>(c);
+  };
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const ArtText& t = texts[k];
+    SCOPED_TRACE("text \"" + t.text + "\"");
+    EXPECT_FALSE(t.collision);
+    EXPECT_FALSE(t.clipped);
+    const std::u32string want = Glyphs(t.text, glyphs);
+    std::u32string got;
+    for (std::size_t n = 0; n < t.text.size(); ++n) {
+      const int r = t.down ? t.row + static_cast<int>(n) : t.row;
+      const int c = t.down ? t.column : t.column + static_cast<int>(n);
+      ASSERT_TRUE(r >= 0 && r < down && c >= 0 && c < across) << r << "," << c;
+      const ArtCell& a = art[cell(r, c)];
+      got += a.glyph;
+      EXPECT_EQ(a.fg, t.colour) << r << "," << c;
+      EXPECT_EQ(owner[cell(r, c)], -1)
+          << "covers \"" << texts[static_cast<std::size_t>(owner[cell(r, c)])].text << "\"";
+      owner[cell(r, c)] = static_cast<int>(k);
+    }
+    EXPECT_TRUE(got == want) << "the art shows something else there";
+  }
+  for (int r = 0; r < down; ++r) {
+    for (int c = 0; c + 1 < across; ++c) {
+      const int a = owner[cell(r, c)];
+      const int b = owner[cell(r, c + 1)];
+      if (a >= 0 && b >= 0 && a != b) {
+        ADD_FAILURE() << "\"" << texts[static_cast<std::size_t>(a)].text << "\" and \""
+                      << texts[static_cast<std::size_t>(b)].text << "\" touch at row " << r;
+      }
+    }
+  }
+}
+
+// A synthetic 640 x 480 page on a blue background. Its helpers are public for the tables' drawing
+// functions.
+class CharArt : public ::testing::Test {
+ public:
+  void SetUp() override {
+    state_.graphicsMode = true;
+    state_.width = 640;
+    state_.height = 480;
+    state_.colours = 16;
+    state_.background = 1;
+    state_.framebuffer.assign(640U * 480U, 0);
+  }
+  void HorizontalLine(int y, std::uint8_t colour) {
+    for (int x = 0; x < 640; ++x)
+      state_.framebuffer[static_cast<std::size_t>(y * 640 + x)] = colour;
+  }
+  // A text in the bitmap font with a box of `cell` pixels a character.
+  void Text(int x, int y, const std::string& text, int direction, std::uint8_t colour,
+            int cell = 8) {
+    pc::DrawnText t;
+    t.x = x;
+    t.y = y;
+    t.text = text;
+    t.direction = direction;
+    t.colour = colour;
+    const int length = static_cast<int>(text.size()) * cell;
+    t.box = direction == pc::gfx::kHorizontal ? pc::PixelBox{x, y, length, cell}
+                                              : pc::PixelBox{x, y, cell, length};
+    state_.texts.push_back(t);
+  }
+  // One character at a time, `pitch` pixels apart, as the graph pages write their labels.
+  void Spaced(int x, int y, const std::string& text, int pitch, std::uint8_t colour = 15) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      Text(x + pitch * static_cast<int>(i), y, text.substr(i, 1), pc::gfx::kHorizontal, colour);
+    }
+  }
+  static const ArtCell& At(const std::vector<ArtCell>& art, int column, int row) {
+    return art[static_cast<std::size_t>(row * 80 + column)];
+  }
+  static std::u32string Row(const std::vector<ArtCell>& art, int row, int from, int to) {
+    std::u32string s;
+    for (int c = from; c <= to; ++c) s += At(art, c, row).glyph;
+    return s;
+  }
+  pc::GraphicsState state_;
+};
+
+TEST_F(CharArt, LinesKeepTheirColoursAndTextsStandAtTheirPlace) {
+  HorizontalLine(98, 14);  // dot row 20 of 100 (source rows 96 to 99): cell row 5, dots 1 and 4
+  // A large text, drawn in pixels too: its box spans cell rows 14 to 16 and columns 10 to 14;
+  // the art shows its characters instead of its pixels.
+  for (int y = 280; y < 320; ++y) {
+    for (int x = 80; x < 120; ++x) state_.framebuffer[static_cast<std::size_t>(y * 640 + x)] = 15;
+  }
+  Text(80, 280, "Hello", pc::gfx::kHorizontal, 15, 8);
+  state_.texts.back().box = pc::PixelBox{80, 280, 40, 40};
+  Text(8, 160, "UP", pc::gfx::kVertical, 10);
+  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
+  ASSERT_EQ(art.size(), 80U * 25U);
+  for (int column = 0; column < 80; ++column) {
+    const auto& cell = At(art, column, 5);
+    EXPECT_EQ(cell.glyph, U'\u2809') << column;  // dots 1 and 4: the top row of the cell
+    EXPECT_EQ(cell.fg, 14);
+    EXPECT_EQ(cell.bg, 1) << "the page background";
+  }
+  EXPECT_EQ(At(art, 0, 4).glyph, U' ');
+  EXPECT_EQ(At(art, 0, 6).glyph, U' ');
+  // "Hello" on the middle row of its box, from its left column, in white; nothing of its
+  // pixels left around it.
+  EXPECT_EQ(Row(art, 15, 10, 14), U"Hello");
+  EXPECT_EQ(At(art, 10, 15).fg, 15);
+  for (const int row : {14, 16}) EXPECT_EQ(Row(art, row, 10, 14), U"     ") << row;
+  // A vertical text that fits in its box's rows (y 160 to 175: rows 8 and 9 of 19.2 pixels)
+  // reads downwards from the box's top.
+  EXPECT_EQ(At(art, 1, 8).glyph, U'U');
+  EXPECT_EQ(At(art, 1, 9).glyph, U'P');
+  EXPECT_EQ(At(art, 1, 8).fg, 10);
+}
+
+TEST_F(CharArt, ATextsPixelsGoWhereverTheyFallAndOtherColoursStay) {
+  // The box's last pixel row (76) belongs to cell row 4 (76.8 pixels down) in the scaled dots
+  // though 76 * 25 / 480 is below 4: no dot of the text may be left there.
+  for (int x = 200; x < 260; x += 3)
+    state_.framebuffer[static_cast<std::size_t>(76 * 640 + x)] = 15;
+  for (int y = 0; y < 480; ++y) state_.framebuffer[static_cast<std::size_t>(y * 640 + 230)] = 9;
+  Text(200, 64, "Slope", pc::gfx::kHorizontal, 15, 13);
+  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
+  for (int c = 24; c <= 33; ++c) {
+    if (c == 28) continue;  // the blue line's column
+    EXPECT_EQ(At(art, c, 4).glyph, U' ') << "column " << c << "\n" << Dump(art, 80);
+  }
+  EXPECT_NE(At(art, 28, 4).glyph, U' ') << "the blue line goes on under the text";
+  EXPECT_EQ(At(art, 28, 4).fg, 9);
+}
+
+TEST_F(CharArt, AVerticalTextLongerThanItsRowsIsWrittenAcrossItsTopRow) {
+  // 19 characters of a small stroked font up 121 pixels: 7 rows of cells.
+  Text(20, 2, "Acceleration (m/s\xFD)   ", pc::gfx::kVertical, 11, 6);
+  state_.texts.back().box = pc::PixelBox{20, 2, 13, 121};
+  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
+  EXPECT_EQ(Row(art, 0, 2, 20), U"Acceleration (m/s\u00B2)");
+  EXPECT_EQ(At(art, 2, 0).fg, 11);
+  EXPECT_EQ(At(art, 21, 0).glyph, U' ');
+  EXPECT_EQ(At(art, 2, 1).glyph, U' ') << "nothing written down the column";
+}
+
+TEST_F(CharArt, AsciiArtUsesShapesAndTextsInCodePage437AreMapped) {
+  HorizontalLine(98, 14);
+  Text(80, 300, "\xAB\xFD", pc::gfx::kHorizontal, 15);
+  Text(80, 98, "on", pc::gfx::kHorizontal, 15, 2);  // on the line's row
+  const auto ascii = pc::term::RenderCharArt(state_, 80, 25, kAscii, false);
+  EXPECT_EQ(At(ascii, 40, 5).glyph, U'-');
+  EXPECT_EQ(At(ascii, 10, 15).glyph, U'%');
+  EXPECT_EQ(At(ascii, 11, 15).glyph, U'2');
+  // A dash beside a word would read as part of it: ASCII art leaves the cells at its ends blank.
+  EXPECT_EQ(Row(ascii, 5, 8, 13), U"- on -");
+  const auto unicode = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
+  EXPECT_EQ(At(unicode, 10, 15).glyph, U'\u00BD');
+  EXPECT_EQ(At(unicode, 11, 15).glyph, U'\u00B2');
+  EXPECT_EQ(Row(unicode, 5, 8, 13), U"\u2809\u2809on\u2809\u2809");
+}
+
+TEST_F(CharArt, TextsOffThePageAndAnEmptyPageAreHarmless) {
+  Text(-500, -500, "gone", pc::gfx::kHorizontal, 15);
+  Text(630, 470, "edge", pc::gfx::kHorizontal, 15);  // would run off the right edge
+  Text(100, 100, "   ", pc::gfx::kHorizontal, 15);
+  EXPECT_EQ(pc::term::PlaceTexts(state_, 80, 25).size(), 1U);
+  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
+  EXPECT_EQ(Row(art, 24, 76, 79), U"edge") << "moved left to stay whole";
+  state_.framebuffer.clear();
+  EXPECT_EQ(pc::term::RenderCharArt(state_, 80, 25, kUnicode, true).size(), 80U * 25U);
+  EXPECT_TRUE(pc::term::RenderCharArt(state_, 0, 25, kUnicode, true).empty());
+}
+
+TEST_F(CharArt, SingleCharactersThatContinueEachOtherAreJoined) {
+  struct Case {
+    const char* name;
+    void (*draw)(CharArt&);
+    int across;
+    std::vector<std::string> texts;  // what JoinTexts gives, in order
+  };
+  const std::vector<Case> cases = {
+      {"a label 8 pixels a character",
+       [](CharArt& t) { t.Spaced(200, 100, "2.0E+00", 8); },
+       80,
+       {"2.0E+00"}},
+      {"wider than a terminal cell, within the font's cell",
+       [](CharArt& t) { t.Spaced(200, 100, "5.0E+00", 8); },
+       120,
+       {"5.0E+00"}},
+      {"wider than both cells", [](CharArt& t) { t.Spaced(200, 100, "ab", 20); }, 80, {"a", "b"}},
+      {"the pitch changes",
+       [](CharArt& t) {
+         t.Spaced(200, 100, "12", 8);
+         t.Text(214, 100, "3", pc::gfx::kHorizontal, 15);
+       },
+       80,
+       {"12", "3"}},
+      {"another row, colour, size or font: each second character differs",
+       [](CharArt& t) {
+         t.Spaced(200, 100, "ab", 8);
+         t.Text(216, 101, "c", pc::gfx::kHorizontal, 15);
+         t.Spaced(300, 100, "de", 8);
+         t.state_.texts.back().colour = 14;
+         t.Spaced(400, 100, "fg", 8);
+         t.state_.texts.back().size = 2;
+         t.Spaced(500, 100, "hi", 8);
+         t.state_.texts.back().font = 2;
+       },
+       80,
+       {"ab", "c", "d", "e", "f", "g", "h", "i"}},
+      {"a longer text between",
+       [](CharArt& t) {
+         t.Text(200, 100, "a", pc::gfx::kHorizontal, 15);
+         t.Text(208, 100, "bc", pc::gfx::kHorizontal, 15);
+         t.Text(216, 100, "d", pc::gfx::kHorizontal, 15);
+       },
+       80,
+       {"a", "bc", "d"}},
+      {"backwards, or vertical",
+       [](CharArt& t) {
+         t.Text(208, 100, "a", pc::gfx::kHorizontal, 15);
+         t.Text(200, 100, "b", pc::gfx::kHorizontal, 15);
+         t.Text(300, 100, "c", pc::gfx::kVertical, 15);
+         t.Text(300, 108, "d", pc::gfx::kVertical, 15);
+       },
+       80,
+       {"a", "b", "c", "d"}},
+      {"blanks at the ends trimmed, inside kept",
+       [](CharArt& t) { t.Spaced(200, 100, " 1 2  ", 8); },
+       80,
+       {"1 2"}},
+      {"blanks only", [](CharArt& t) { t.Spaced(200, 100, "   ", 8); }, 80, {}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    state_.texts.clear();
+    c.draw(*this);
+    std::vector<std::string> got;
+    for (const ArtText& t : pc::term::JoinTexts(state_, c.across)) got.push_back(t.text);
+    EXPECT_EQ(got, c.texts) << c.name;
+  }
+}
+
+TEST_F(CharArt, AJoinedLabelStartsAtItsFirstWrittenCharacter) {
+  Spaced(200, 100, "  7.5", 8);  // the 7 at x 216: column 27 of 80, 40 of 120
+  const auto at80 = pc::term::PlaceTexts(state_, 80, 25);
+  ASSERT_EQ(at80.size(), 1U);
+  EXPECT_EQ(at80[0].column, 27);
+  EXPECT_EQ(at80[0].row, 5);
+  const auto at120 = pc::term::PlaceTexts(state_, 120, 40);
+  ASSERT_EQ(at120.size(), 1U);
+  EXPECT_EQ(at120[0].column, 40);
+  const auto art = pc::term::RenderCharArt(state_, 120, 40, kUnicode, true);
+  std::u32string row;
+  for (int c = 40; c < 43; ++c) row += art[static_cast<std::size_t>(at120[0].row * 120 + c)].glyph;
+  EXPECT_EQ(row, U"7.5");
+}
+
+TEST_F(CharArt, TextsMoveToTheNearestFreePlaceAndNeverTouch) {
+  struct Case {
+    const char* name;
+    void (*draw)(CharArt&);
+    // Where each text (in drawing order) is expected: row and column of its first character.
+    std::vector<std::pair<int, int>> places;
+  };
+  const std::vector<Case> cases = {
+      {"a label that runs into the next text moves left along its row",
+       [](CharArt& t) {
+         t.Text(510, 189, "Time (Seconds)", pc::gfx::kHorizontal, 15);  // column 63
+         t.Spaced(458, 189, "5.0E+00", 8);                              // columns 57 to 63
+       },
+       {{9, 63}, {9, 55}}},
+      {"menu lines 15 pixels apart fall into one row and are moved apart",
+       [](CharArt& t) {
+         t.Text(30, 65, "2. CGA", pc::gfx::kHorizontal, 14);
+         t.Text(30, 80, "3. EGA", pc::gfx::kHorizontal, 14);
+         t.Text(30, 95, "4. VGA", pc::gfx::kHorizontal, 14);
+         t.Text(30, 120, "Select", pc::gfx::kHorizontal, 14);
+       },
+       {{3, 3}, {4, 3}, {5, 3}, {6, 3}}},
+      {"a vertical title across its top row gives way to a label there, staying in its box",
+       [](CharArt& t) {
+         t.Text(20, 2, "Veloc  ", pc::gfx::kVertical, 15, 5);  // rows 0 and 1
+         t.Spaced(28, 13, "1.0E+01", 8);                       // row 0 from column 3
+       },
+       {{1, 2}, {0, 3}}},
+      {"a vertical title as a column keeps a cell from the labels beside it",
+       [](CharArt& t) {
+         t.Text(24, 200, "Veloc", pc::gfx::kVertical, 15, 20);  // rows 10 to 15, column 3
+         t.Spaced(32, 230, "1.0E+01", 8);                       // row 11 from column 4
+       },
+       {{10, 2}, {11, 4}}},
+      {"a full row sends a text to the next one",
+       [](CharArt& t) {
+         t.Text(0, 100, std::string(78, 'x'), pc::gfx::kHorizontal, 15);
+         t.Text(320, 100, "mid", pc::gfx::kHorizontal, 15);
+       },
+       {{5, 0}, {4, 40}}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    state_.texts.clear();
+    c.draw(*this);
+    const auto texts = pc::term::PlaceTexts(state_, 80, 25);
+    const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
+    SCOPED_TRACE(std::string(c.name) + "\n" + Dump(art, 80));
+    ASSERT_EQ(texts.size(), c.places.size());
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      EXPECT_EQ(std::make_pair(texts[k].row, texts[k].column), c.places[k]) << texts[k].text;
+    }
+    ExpectReadable(texts, art, 80, 25, kUnicode);
+  }
+}
+
+// The graph pages as the tutor draws them, on the VGA screen the terminal front end offers.
+class GraphPageArt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    machine_.FrontEnd().SetAdapter(pc::Adapter::kVga);
+    tutor::RegisterLinkedGraphics();
+    tutor::Labels().accelerationLabel = "2.0E+00";
+    tutor::Labels().initialVelocityLabel = "0.0E+00";
+    tutor::Labels().finalVelocityLabel = "1.0E+01";
+    tutor::Labels().timeLabel = "5.0E+00";
+    tutor::Labels().displacementLabel = "2.5E+01";
+  }
+  void TearDown() override {
+    tutor::ScreenNumber = 0;
+    tutor::Labels() = {};
+  }
+  testing_support::HeadlessPc machine_;
+};
+
+TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
+  struct Page {
+    int number;
+    std::vector<std::string> texts;
+  };
+  // The texts of each page; {A}, {V}, {D}: the axis titles of the layout.
+  const std::vector<Page> pages = {
+      {1,
+       {"Page 1",
+        "Acceleration",
+        "versus Time",
+        "Time (Seconds)",
+        "T=0",
+        "5.0E+00",
+        "{A}",
+        "A=0",
+        "2.0E+00",
+        "Acceleration is constant",
+        "Area under line = Velocity",
+        "Velocity",
+        "versus Time",
+        "Time (Seconds)",
+        "T=0",
+        "5.0E+00",
+        "{V}",
+        "0.0E+00",
+        "1.0E+01",
+        "Slope = Acceleration",
+        "Area under line",
+        "= Displacement"}},
+      {2,
+       {"Page 2",
+        "Velocity",
+        "versus Time",
+        "Time (Seconds)",
+        "T=0",
+        "5.0E+00",
+        "{V}",
+        "0.0E+00",
+        "1.0E+01",
+        "Slope = Acceleration",
+        "Area under line",
+        "= Displacement",
+        "Displacement",
+        "versus Time",
+        "Time (Seconds)",
+        "T=0",
+        "5.0E+00",
+        "{D}",
+        "S=0",
+        "2.5E+01",
+        "Slope = Velocity"}},
+  };
+  struct Layout {
+    std::int16_t screen;
+    const char* a;
+    const char* v;
+    const char* d;
+  };
+  const std::vector<Layout> layouts = {
+      {1, "Accel", "Veloc", "Displ"},
+      {2, "Accel", "Veloc", "Displ"},
+      {4, "Acceleration (m/s2)", "Velocity (m/s)", "Displacement (metres)"},
+  };
+  const std::vector<std::pair<int, int>> sizes = {{80, 25}, {100, 30}, {120, 40},
+                                                  {80, 50}, {160, 50}, {200, 60}};
+  for (const Layout& layout : layouts) {
+    tutor::ScreenNumber = layout.screen;
+    for (const Page& page : pages) {
+      if (page.number == 1) {
+        tutor::DrawPageOne();
+      } else {
+        tutor::DrawPageTwo();
+      }
+      ASSERT_TRUE(pc::Graphics().graphicsMode);
+      std::vector<std::string> want;
+      for (const std::string& t : page.texts) {
+        want.push_back(t == "{A}" ? layout.a : t == "{V}" ? layout.v : t == "{D}" ? layout.d : t);
+      }
+      std::sort(want.begin(), want.end());
+      for (const auto& [across, down] : sizes) {
+        const auto texts = pc::term::PlaceTexts(pc::Graphics(), across, down);
+        const auto art = pc::term::RenderCharArt(pc::Graphics(), across, down, kUnicode, true);
+        SCOPED_TRACE("screen " + std::to_string(layout.screen) + ", page " +
+                     std::to_string(page.number) + ", " + std::to_string(across) + " x " +
+                     std::to_string(down) + "\n" + Dump(art, across));
+        std::vector<std::string> got;
+        for (const ArtText& t : texts) got.push_back(t.text);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want);
+        ExpectReadable(texts, art, across, down, kUnicode);
+        // Each text stays by its place: at most two rows from its box's rows.
+        const double row_pixels = 480.0 / down;
+        for (const ArtText& t : texts) {
+          const int top = static_cast<int>(t.box.top / row_pixels);
+          const int bottom = static_cast<int>((t.box.top + t.box.height - 1) / row_pixels);
+          EXPECT_GE(t.row, top - 2) << t.text;
+          EXPECT_LE(t.row, bottom + 2) << t.text;
+        }
+      }
+      pc::gfx::Close();
+    }
+  }
+}
+
+TEST_F(GraphPageArt, NoStrokeOfATextIsLeftInTheLines) {
+  // On sixteen colours only the texts are white: a white dot anywhere but in a text's own cells
+  // is a piece of a text's strokes.
+  tutor::ScreenNumber = 4;
+  for (const int page : {1, 2}) {
+    if (page == 1) {
+      tutor::DrawPageOne();
+    } else {
+      tutor::DrawPageTwo();
+    }
+    for (const auto& [across, down] : std::vector<std::pair<int, int>>{{80, 25}, {120, 40}}) {
+      const auto texts = pc::term::PlaceTexts(pc::Graphics(), across, down);
+      const auto art = pc::term::RenderCharArt(pc::Graphics(), across, down, kUnicode, true);
+      std::vector<bool> lettered(art.size(), false);
+      for (const ArtText& t : texts) {
+        for (std::size_t n = 0; n < t.text.size(); ++n) {
+          const int r = t.down ? t.row + static_cast<int>(n) : t.row;
+          const int c = t.down ? t.column : t.column + static_cast<int>(n);
+          lettered[static_cast<std::size_t>(r * across + c)] = true;
+        }
+      }
+      for (std::size_t i = 0; i < art.size(); ++i) {
+        if (lettered[i] || art[i].glyph == U' ') continue;
+        EXPECT_NE(art[i].fg, 15) << "page " << page << ", " << across << " x " << down
+                                 << ": a white dot at row " << i / static_cast<std::size_t>(across)
+                                 << ", column " << i % static_cast<std::size_t>(across) << "\n"
+                                 << Dump(art, across);
+      }
+    }
+    pc::gfx::Close();
+  }
+}
+
+}  // namespace

@@ -374,6 +374,17 @@ TEST_F(CharArt, TextsMoveToTheNearestFreePlaceAndNeverTouch) {
   }
 }
 
+TEST_F(CharArt, ACellOfLinesBetweenTwoTextsIsBlank) {
+  HorizontalLine(180, 9);  // row 9
+  Text(510, 189, "Time (Seconds)", pc::gfx::kHorizontal, 15);
+  Spaced(458, 189, "5.0E+00", 8);  // moved to columns 55 to 61
+  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
+  EXPECT_EQ(Row(art, 9, 53, 64),
+            U"\u2812\u2812"
+            U"5.0E+00 Ti")
+      << Dump(art, 80);
+}
+
 // The graph pages as the tutor draws them, on the VGA screen the terminal front end offers.
 class GraphPageArt : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include "platform/frontend.h"
+#include "platform/keys.h"
 #include "platform/video.h"
 
 namespace pc {
@@ -141,8 +142,8 @@ void EraseLastEcho() {
 }  // namespace
 
 std::string ReadLine() {
-  constexpr std::uint8_t kBackspace = 0x08, kEnter = 0x0D, kEscape = 0x1B, kCtrlA = 0x01,
-                         kCtrlD = 0x04, kCtrlF = 0x06, kCtrlS = 0x13;
+  using keys::kBackspace, keys::kEnter, keys::kEsc;
+  constexpr std::uint8_t kCtrlA = 0x01, kCtrlD = 0x04, kCtrlF = 0x06, kCtrlS = 0x13;
   std::string line;
   const std::string previous = State().lineTemplate;
   const auto insert = [&line](std::uint8_t ch) {
@@ -162,7 +163,7 @@ std::string ReadLine() {
           EraseLastEcho();
         }
         break;
-      case kEscape:
+      case kEsc:
       case kCtrlA:
         while (!line.empty()) {
           line.pop_back();

@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "platform/runtime.h"
 #include "tutor/screen.h"
 #include "windows/window_stack.h"
@@ -22,7 +23,7 @@ namespace {
 using tutor::WriteAt;
 namespace colour = tutor::colour;
 
-constexpr std::uint8_t kEsc = 27;
+using pc::keys::kEsc;
 
 // The box of the question and of the text-mode menu, frame included.
 constexpr std::uint8_t kBoxLeft = 21;

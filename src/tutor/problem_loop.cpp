@@ -1,6 +1,7 @@
 #include "tutor/problem_loop.h"
 
 #include "platform/console.h"
+#include "platform/keys.h"
 #include "platform/runtime.h"
 #include "tutor/answers.h"
 #include "tutor/data_check.h"
@@ -29,7 +30,7 @@ bool AskFinished() {
     WriteAt(43, 1, colour::kRed, "N");
     GoTo(43, 1);
     key = pc::UpperCase(pc::ReadKey());
-  } while (key != 0x0D && key != 'Y' && key != 'N');
+  } while (key != pc::keys::kEnter && key != 'Y' && key != 'N');
   windows::CloseWindow();
   return key == 'Y';
 }

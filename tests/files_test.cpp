@@ -260,7 +260,9 @@ struct FaultCase {
   int number;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class FileFaultTest : public FilesTest, public ::testing::WithParamInterface<FaultCase> {
  protected:

@@ -2,7 +2,8 @@
 
 namespace frontend {
 
-HeadlessFrontEnd::HeadlessFrontEnd(std::vector<std::uint8_t> keys) : keys_(keys.begin(), keys.end()) {}
+HeadlessFrontEnd::HeadlessFrontEnd(std::vector<std::uint8_t> keys)
+    : keys_(keys.begin(), keys.end()) {}
 
 void HeadlessFrontEnd::AddKeys(const std::vector<std::uint8_t>& keys) {
   keys_.insert(keys_.end(), keys.begin(), keys.end());
@@ -25,9 +26,13 @@ void HeadlessFrontEnd::Sleep(int ms) {
   now_ += ms;
 }
 
-void HeadlessFrontEnd::ToneOn(int hz) { events_.push_back({Event::Kind::kTone, hz}); }
+void HeadlessFrontEnd::ToneOn(int hz) {
+  events_.push_back({Event::Kind::kTone, hz});
+}
 
-void HeadlessFrontEnd::ToneOff() { events_.push_back({Event::Kind::kSilence, 0}); }
+void HeadlessFrontEnd::ToneOff() {
+  events_.push_back({Event::Kind::kSilence, 0});
+}
 
 void HeadlessFrontEnd::GraphicsModeChanged(bool on) {
   events_.push_back({on ? Event::Kind::kGraphicsOn : Event::Kind::kGraphicsOff, 0});

@@ -21,6 +21,8 @@ SystemDateValue SystemDate() {
                          static_cast<std::uint16_t>(local.tm_wday)};
 }
 
-void SetFixedDate(std::optional<SystemDateValue> date) { Fixed() = date; }
+void SetFixedDate(std::optional<SystemDateValue> date) {
+  Fixed() = date;
+}
 
 }  // namespace pc

@@ -53,7 +53,9 @@ void SetWindow(int left, int top, int right, int bottom) {
   s.row = 1;
 }
 
-TextWindow CurrentWindow() { return State().window; }
+TextWindow CurrentWindow() {
+  return State().window;
+}
 
 void MoveCursor(int column, int row) {
   ConsoleState& s = State();
@@ -62,13 +64,25 @@ void MoveCursor(int column, int row) {
   s.row = row;
 }
 
-int CursorColumn() { return State().column; }
-int CursorRow() { return State().row; }
-int CursorScreenColumn() { return State().window.left + State().column - 1; }
-int CursorScreenRow() { return State().window.top + State().row - 1; }
+int CursorColumn() {
+  return State().column;
+}
+int CursorRow() {
+  return State().row;
+}
+int CursorScreenColumn() {
+  return State().window.left + State().column - 1;
+}
+int CursorScreenRow() {
+  return State().window.top + State().row - 1;
+}
 
-std::uint8_t Attribute() { return State().attribute; }
-void SetAttribute(std::uint8_t attribute) { State().attribute = attribute; }
+std::uint8_t Attribute() {
+  return State().attribute;
+}
+void SetAttribute(std::uint8_t attribute) {
+  State().attribute = attribute;
+}
 
 void SetTextColour(int colour) {
   // Bit 4 of the colour is the blink bit of the attribute.
@@ -119,7 +133,9 @@ void WriteText(std::string_view text) {
   for (const char ch : text) WriteChar(static_cast<std::uint8_t>(ch));
 }
 
-std::uint8_t ReadKey() { return CurrentFrontEnd().WaitKey(); }
+std::uint8_t ReadKey() {
+  return CurrentFrontEnd().WaitKey();
+}
 
 namespace {
 
@@ -192,10 +208,18 @@ std::uint8_t UpperCase(std::uint8_t ch) {
   return (ch >= 'a' && ch <= 'z') ? static_cast<std::uint8_t>(ch - 'a' + 'A') : ch;
 }
 
-void Tone(int hz) { CurrentFrontEnd().ToneOn(hz); }
-void Silence() { CurrentFrontEnd().ToneOff(); }
-void Delay(int ms) { CurrentFrontEnd().Sleep(ms < 0 ? 0 : ms); }
+void Tone(int hz) {
+  CurrentFrontEnd().ToneOn(hz);
+}
+void Silence() {
+  CurrentFrontEnd().ToneOff();
+}
+void Delay(int ms) {
+  CurrentFrontEnd().Sleep(ms < 0 ? 0 : ms);
+}
 
-void ResetConsole() { State() = ConsoleState{}; }
+void ResetConsole() {
+  State() = ConsoleState{};
+}
 
 }  // namespace pc

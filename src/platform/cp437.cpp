@@ -12,8 +12,8 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t ch) {
   static const auto table = [] {
     std::array<std::pair<char32_t, std::uint8_t>, 129> pairs{};
     for (int code = 0x7F; code <= 0xFF; ++code) {
-      pairs[static_cast<std::size_t>(code - 0x7F)] = {kCp437ToUnicode[static_cast<std::size_t>(code)],
-                                                      static_cast<std::uint8_t>(code)};
+      pairs[static_cast<std::size_t>(code - 0x7F)] = {
+          kCp437ToUnicode[static_cast<std::size_t>(code)], static_cast<std::uint8_t>(code)};
     }
     std::sort(pairs.begin(), pairs.end());
     return pairs;

@@ -43,10 +43,14 @@ std::string Lower(std::string_view text) {
 
 const char* OperationName(FileOperation op) {
   switch (op) {
-    case FileOperation::kOpen: return "open";
-    case FileOperation::kRead: return "read";
-    case FileOperation::kWrite: return "write";
-    case FileOperation::kClose: return "close";
+    case FileOperation::kOpen:
+      return "open";
+    case FileOperation::kRead:
+      return "read";
+    case FileOperation::kWrite:
+      return "write";
+    case FileOperation::kClose:
+      return "close";
   }
   return "?";
 }
@@ -60,7 +64,9 @@ void Fail(const TextFile& file, FileOperation op, int number) {
 }
 
 // True while an earlier failure waits to be read: operations then do nothing.
-bool Blocked() { return !State().checking && State().pending != 0; }
+bool Blocked() {
+  return !State().checking && State().pending != 0;
+}
 
 std::optional<int> InjectedFault(const TextFile& file, FileOperation op) {
   auto& faults = State().faults;
@@ -71,13 +77,17 @@ std::optional<int> InjectedFault(const TextFile& file, FileOperation op) {
 
 int ErrnoToDos(int err, FileOperation op) {
   switch (err) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR: return kPathNotFound;
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS: return kAccessDenied;
-    default: return op == FileOperation::kRead ? kDiskReadError : kDiskWriteError;
+    case EROFS:
+      return kAccessDenied;
+    default:
+      return op == FileOperation::kRead ? kDiskReadError : kDiskWriteError;
   }
 }
 
@@ -145,8 +155,12 @@ void SkipLineEnd(TextFile& file) {
 
 }  // namespace
 
-void SetIoChecking(bool on) { State().checking = on; }
-bool IoChecking() { return State().checking; }
+void SetIoChecking(bool on) {
+  State().checking = on;
+}
+bool IoChecking() {
+  return State().checking;
+}
 
 int IoResult() {
   const int result = State().pending;
@@ -238,8 +252,8 @@ void OpenForWriting(TextFile& file, std::string_view name) {
     Fail(file, FileOperation::kOpen, kAccessDenied);
     return;
   }
-  file.replaceAtomically = link.type() == fs::file_type::not_found ||
-                           link.type() == fs::file_type::regular;
+  file.replaceAtomically =
+      link.type() == fs::file_type::not_found || link.type() == fs::file_type::regular;
   file.mode = TextFile::Mode::kOutput;
 }
 
@@ -262,8 +276,8 @@ void CloseFile(TextFile& file) {
   }
   bool written = false;
   if (file.replaceAtomically) {
-    std::string temp = (file.path.parent_path() / ("." + file.path.filename().string() + ".XXXXXX"))
-                           .string();
+    std::string temp =
+        (file.path.parent_path() / ("." + file.path.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
     if (fd >= 0) {
       written = WriteAll(fd, file.data);
@@ -357,15 +371,21 @@ void WriteText(TextFile& file, std::string_view text) {
   file.data.insert(file.data.end(), text.begin(), text.end());
 }
 
-void WriteInteger(TextFile& file, long value) { WriteText(file, std::to_string(value)); }
+void WriteInteger(TextFile& file, long value) {
+  WriteText(file, std::to_string(value));
+}
 
-void WriteLineEnd(TextFile& file) { WriteText(file, "\r\n"); }
+void WriteLineEnd(TextFile& file) {
+  WriteText(file, "\r\n");
+}
 
 void InjectFileFault(std::string_view name, FileOperation op, int errorNumber) {
   State().faults[{Lower(name), op}] = errorNumber;
 }
 
-void ClearFileFaults() { State().faults.clear(); }
+void ClearFileFaults() {
+  State().faults.clear();
+}
 
 void ResetFiles() {
   FilesState& s = State();

@@ -25,12 +25,12 @@ namespace pc {
 struct TextFile {
   enum class Mode : std::uint8_t { kClosed, kInput, kOutput };
   Mode mode = Mode::kClosed;
-  std::string name;              // the name the program used
-  std::filesystem::path path;    // where it lives
+  std::string name;                // the name the program used
+  std::filesystem::path path;      // where it lives
   std::vector<std::uint8_t> data;  // input: the bytes read; output: the bytes written so far
-  std::size_t position = 0;      // input: next byte
-  bool readFailed = false;       // input: the device reported an error while the file was read
-  bool replaceAtomically = true;  // output
+  std::size_t position = 0;        // input: next byte
+  bool readFailed = false;         // input: the device reported an error while the file was read
+  bool replaceAtomically = true;   // output
 };
 
 void SetIoChecking(bool on);

@@ -7,13 +7,17 @@ namespace {
 FrontEnd* attached = nullptr;
 }
 
-void AttachFrontEnd(FrontEnd* front_end) { attached = front_end; }
+void AttachFrontEnd(FrontEnd* front_end) {
+  attached = front_end;
+}
 
 FrontEnd& CurrentFrontEnd() {
   assert(attached != nullptr && "no front end attached");
   return *attached;
 }
 
-bool HasFrontEnd() { return attached != nullptr; }
+bool HasFrontEnd() {
+  return attached != nullptr;
+}
 
 }  // namespace pc

@@ -42,10 +42,16 @@ std::size_t LargestFreeBlock() {
   return s.budget > s.inUse ? s.budget - s.inUse : 0;
 }
 
-std::size_t HeapInUse() { return State().inUse; }
+std::size_t HeapInUse() {
+  return State().inUse;
+}
 
-void SetHeapBudget(std::size_t bytes) { State().budget = bytes; }
+void SetHeapBudget(std::size_t bytes) {
+  State().budget = bytes;
+}
 
-void ResetHeap() { State() = HeapState{}; }
+void ResetHeap() {
+  State() = HeapState{};
+}
 
 }  // namespace pc

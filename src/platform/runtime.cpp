@@ -3,10 +3,9 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
 #include "platform/heap.h"
 #include "platform/video.h"
-
-#include "platform/graphics.h"
 
 namespace pc {
 namespace {
@@ -16,7 +15,9 @@ std::string& Output() {
 }
 }  // namespace
 
-void EndProgram(int code) { throw ProgramEnd{code}; }
+void EndProgram(int code) {
+  throw ProgramEnd{code};
+}
 
 void RunError(int number, std::string_view place) {
   WriteStandardOutput("Runtime error " + std::to_string(number) + " at " + std::string(place) +
@@ -24,7 +25,9 @@ void RunError(int number, std::string_view place) {
   EndProgram(number);
 }
 
-void WriteStandardOutput(std::string_view text) { Output().append(text); }
+void WriteStandardOutput(std::string_view text) {
+  Output().append(text);
+}
 
 std::string TakeStandardOutput() {
   std::string text;

@@ -23,7 +23,9 @@ bool IsCurrentTextSegment(std::uint16_t segment) {
 
 }  // namespace
 
-std::uint8_t VideoModeQuery() { return kTextMode; }
+std::uint8_t VideoModeQuery() {
+  return kTextMode;
+}
 
 std::uint16_t TextSegmentForMode(std::uint8_t mode) {
   if (mode <= 3) return kColourTextSegment;
@@ -55,7 +57,8 @@ bool OnScreen(int column, int row) {
   return column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows;
 }
 std::size_t CellOffset(int column, int row) {
-  return (static_cast<std::size_t>(row - 1) * kScreenColumns + static_cast<std::size_t>(column - 1)) *
+  return (static_cast<std::size_t>(row - 1) * kScreenColumns +
+          static_cast<std::size_t>(column - 1)) *
          2;
 }
 }  // namespace
@@ -76,9 +79,13 @@ void PutCell(int column, int row, std::uint8_t ch, std::uint8_t attribute) {
   ++State().generation;
 }
 
-const std::array<std::uint8_t, kVideoBytes>& VideoBytes() { return State().bytes; }
+const std::array<std::uint8_t, kVideoBytes>& VideoBytes() {
+  return State().bytes;
+}
 
-std::uint64_t VideoGeneration() { return State().generation; }
+std::uint64_t VideoGeneration() {
+  return State().generation;
+}
 
 void ResetVideo() {
   auto& bytes = State().bytes;

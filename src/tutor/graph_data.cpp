@@ -38,9 +38,9 @@ void WriteGraphData() {
 
   pc::OpenForReading(file, kFileName);
   GraphLabels& labels = Labels();
-  for (std::string* label : {&labels.accelerationLabel, &labels.initialVelocityLabel,
-                             &labels.finalVelocityLabel, &labels.timeLabel,
-                             &labels.displacementLabel}) {
+  for (std::string* label :
+       {&labels.accelerationLabel, &labels.initialVelocityLabel, &labels.finalVelocityLabel,
+        &labels.timeLabel, &labels.displacementLabel}) {
     *label = MakeValueLabel(pc::ReadLine(file, kLineLength));
   }
   pc::CloseFile(file);

@@ -9,9 +9,13 @@
 namespace tutor {
 
 // Places the cursor at (column, row) of the current text window.
-inline void GoTo(int column, int row) { pc::MoveCursor(column, row); }
+inline void GoTo(int column, int row) {
+  pc::MoveCursor(column, row);
+}
 // Sets the text background colour.
-inline void SetBackground(int colour) { pc::SetTextBackground(colour); }
+inline void SetBackground(int colour) {
+  pc::SetTextBackground(colour);
+}
 // Writes `text` at (column, row) of the current text window, in the current colours.
 inline void WriteAt(int column, int row, std::string_view text) {
   pc::MoveCursor(column, row);

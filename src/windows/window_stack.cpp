@@ -10,7 +10,8 @@ namespace windows {
 namespace {
 
 std::size_t BlockSize(int left, int top, int right, int bottom) {
-  return static_cast<std::size_t>(right - left + 1) * static_cast<std::size_t>(bottom - top + 1) * 2;
+  return static_cast<std::size_t>(right - left + 1) * static_cast<std::size_t>(bottom - top + 1) *
+         2;
 }
 
 std::size_t CellOffset(int column, int row) {
@@ -58,7 +59,8 @@ void DrawFrame(int left, int top, int right, int bottom, int foreground, int bac
     pc::WriteChar(first);
     for (int i = 0; i < middle; ++i) pc::WriteChar(205);
     // The screen's bottom-right cell is written in place: advancing past it would scroll.
-    if (pc::CursorScreenColumn() == pc::kScreenColumns && pc::CursorScreenRow() == pc::kScreenRows) {
+    if (pc::CursorScreenColumn() == pc::kScreenColumns &&
+        pc::CursorScreenRow() == pc::kScreenRows) {
       pc::PutCell(pc::kScreenColumns, pc::kScreenRows, last, pc::Attribute());
     } else {
       pc::WriteChar(last);
@@ -125,8 +127,14 @@ void OpenWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::ui
   refused = 0;
   ++s.count;
   s.records[static_cast<std::size_t>(s.count)] =
-      WindowRecord{left,  top, right, bottom, block, static_cast<std::int16_t>(pc::CursorColumn()),
-                   static_cast<std::int16_t>(pc::CursorRow()), pc::Attribute()};
+      WindowRecord{left,
+                   top,
+                   right,
+                   bottom,
+                   block,
+                   static_cast<std::int16_t>(pc::CursorColumn()),
+                   static_cast<std::int16_t>(pc::CursorRow()),
+                   pc::Attribute()};
   pc::SetWindow(1, 1, width, height);
   if (framed) {
     DrawFrame(left, top, right, bottom, frameColour, frameBackground);
@@ -160,6 +168,8 @@ void CloseWindow() {
   pc::MoveCursor(closed.cursorColumn, closed.cursorRow);
 }
 
-int OpenWindowCount() { return Windows().count; }
+int OpenWindowCount() {
+  return Windows().count;
+}
 
 }  // namespace windows

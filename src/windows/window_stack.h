@@ -18,7 +18,7 @@ struct WindowRecord {
   std::uint8_t* savedCells = nullptr;  // heap block: the box's cells, rows top to bottom
   std::int16_t cursorColumn = 0;       // cursor in the text window current at opening
   std::int16_t cursorRow = 0;
-  std::uint8_t textAttribute = 0;      // attribute byte current at opening
+  std::uint8_t textAttribute = 0;  // attribute byte current at opening
 };
 
 struct WindowStack {

@@ -32,10 +32,10 @@ void AppendUtf8(std::string& out, char32_t cp) {
 const std::map<std::string, std::vector<std::uint8_t>>& NamedKeys() {
   static const auto keys = [] {
     std::map<std::string, std::vector<std::uint8_t>> k = {
-        {"Enter", {0x0D}}, {"Esc", {0x1B}},        {"Space", {0x20}},      {"Bksp", {0x08}},
-        {"Tab", {0x09}},   {"Up", {0, 0x48}},      {"Down", {0, 0x50}},    {"Left", {0, 0x4B}},
-        {"Right", {0, 0x4D}}, {"Home", {0, 0x47}}, {"End", {0, 0x4F}},     {"PgUp", {0, 0x49}},
-        {"PgDn", {0, 0x51}},  {"Ins", {0, 0x52}},  {"Del", {0, 0x53}},     {"F11", {0, 0x85}},
+        {"Enter", {0x0D}},    {"Esc", {0x1B}},     {"Space", {0x20}},   {"Bksp", {0x08}},
+        {"Tab", {0x09}},      {"Up", {0, 0x48}},   {"Down", {0, 0x50}}, {"Left", {0, 0x4B}},
+        {"Right", {0, 0x4D}}, {"Home", {0, 0x47}}, {"End", {0, 0x4F}},  {"PgUp", {0, 0x49}},
+        {"PgDn", {0, 0x51}},  {"Ins", {0, 0x52}},  {"Del", {0, 0x53}},  {"F11", {0, 0x85}},
         {"F12", {0, 0x86}},
     };
     for (int i = 1; i <= 10; ++i) {
@@ -76,8 +76,10 @@ std::vector<std::uint8_t> Keys(std::string_view script) {
     }
     if (script[i] == '"') {
       const std::size_t end = script.find('"', i + 1);
-      if (end == std::string_view::npos) throw std::invalid_argument("unclosed quote in key script");
-      for (std::size_t j = i + 1; j < end; ++j) codes.push_back(static_cast<std::uint8_t>(script[j]));
+      if (end == std::string_view::npos)
+        throw std::invalid_argument("unclosed quote in key script");
+      for (std::size_t j = i + 1; j < end; ++j)
+        codes.push_back(static_cast<std::uint8_t>(script[j]));
       i = end + 1;
       continue;
     }
@@ -92,7 +94,8 @@ std::vector<std::uint8_t> Keys(std::string_view script) {
 
 std::string RowBytes(int row, int from, int to) {
   std::string out;
-  for (int column = from; column <= to; ++column) out.push_back(static_cast<char>(pc::CellChar(column, row)));
+  for (int column = from; column <= to; ++column)
+    out.push_back(static_cast<char>(pc::CellChar(column, row)));
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/keys.h"
 #include "tutor/graph_data.h"
 #include "tutor/graphics_adaptation.h"
+#include "tutor/prompt_windows.h"
 #include "tutor/reference_keys.h"
 #include "tutor/screen.h"
 #include "tutor/screen_config.h"
@@ -126,8 +127,7 @@ void DrawDisplacementCurve() {
 // Tells the student that the graphs cannot be drawn, in the prompt's place, and waits for a
 // key. The window stays open, as a declined prompt does.
 void ReportNoGraphics() {
-  windows::OpenWindow(15, 23, 64, 25, colour::kWhite, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
+  OpenBottomBox();
   WriteAt(3, 1, "Graphics cannot be shown here.");
   WriteAt(35, 1, colour::kLightBlue, "Press any key");
   lastKey = pc::ReadKey();
@@ -244,8 +244,7 @@ void DrawPageTwo() {
 
 void OfferGraphs() {
   WriteGraphData();
-  windows::OpenWindow(15, 23, 64, 25, colour::kWhite, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
+  OpenBottomBox();
   WriteAt(3, 1, "Do you want graphs of your results? (Y/N) [ ]");
   GoTo(46, 1);
   AwaitAnswer();

@@ -1,7 +1,6 @@
 #include "tutor/problem_loop.h"
 
 #include "platform/console.h"
-#include "platform/keys.h"
 #include "platform/runtime.h"
 #include "tutor/answers.h"
 #include "tutor/data_check.h"
@@ -22,15 +21,7 @@
 namespace tutor {
 
 bool AskFinished() {
-  windows::OpenWindow(15, 23, 64, 25, colour::kWhite, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
-  WriteAt(4, 1, colour::kWhite, "Have you finished all your questions? [ ]");
-  std::uint8_t key = 0;
-  do {
-    WriteAt(43, 1, colour::kRed, "N");
-    GoTo(43, 1);
-    key = pc::UpperCase(pc::ReadKey());
-  } while (key != pc::keys::kEnter && key != 'Y' && key != 'N');
+  const std::uint8_t key = AskInBottomBox(4, "Have you finished all your questions? [ ]");
   windows::CloseWindow();
   return key == 'Y';
 }

@@ -16,16 +16,6 @@ using namespace pc::keys;
 
 bool filePresent = false;
 
-namespace {
-
-// The box on the bottom lines shared with the finish prompt: one row of 48 columns on row 24.
-void OpenBottomBox() {
-  windows::OpenWindow(15, 23, 64, 25, colour::kWhite, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
-}
-
-}  // namespace
-
 bool ReportMissingFile(std::string_view displayName, char stopIfMissing) {
   filePresent = true;
   if (pc::IoResult() == 0) return filePresent;
@@ -44,22 +34,32 @@ bool ReportMissingFile(std::string_view displayName, char stopIfMissing) {
   return filePresent;
 }
 
-void ConfirmExit() {
+void OpenBottomBox() {
+  windows::OpenWindow(15, 23, 64, 25, colour::kWhite, colour::kBlack, true, colour::kWhite,
+                      colour::kBlack);
+}
+
+std::uint8_t AskInBottomBox(int column, std::string_view question) {
   OpenBottomBox();
-  WriteAt(5, 1, colour::kWhite, "Are you sure you want to exit? [ ]");
-  for (;;) {
-    WriteAt(37, 1, colour::kRed, "N");
-    GoTo(37, 1);
-    const std::uint8_t answer = pc::UpperCase(pc::ReadKey());
-    if (answer == 'Y') {
-      // This box and the three windows a problem keeps open below it.
-      for (int i = 0; i < 4; ++i) windows::CloseWindow();
-      SetBackground(colour::kBlack);
-      pc::ClearWindow();
-      pc::EndProgram(0);
-    }
-    // N, the default the box shows, answers no as Enter does; any other key asks again.
-    if (answer == kEnter || answer == 'N') break;
+  WriteAt(column, 1, colour::kWhite, question);
+  const int answerColumn = column + static_cast<int>(question.size()) - 2;
+  std::uint8_t answer = 0;
+  do {
+    WriteAt(answerColumn, 1, colour::kRed, "N");
+    GoTo(answerColumn, 1);
+    answer = pc::UpperCase(pc::ReadKey());
+  } while (answer != kEnter && answer != 'Y' && answer != 'N');
+  return answer;
+}
+
+void ConfirmExit() {
+  // N, the default the box shows, answers no as Enter does.
+  if (AskInBottomBox(5, "Are you sure you want to exit? [ ]") == 'Y') {
+    // This box and the three windows a problem keeps open below it.
+    for (int i = 0; i < 4; ++i) windows::CloseWindow();
+    SetBackground(colour::kBlack);
+    pc::ClearWindow();
+    pc::EndProgram(0);
   }
   windows::CloseWindow();
 }

@@ -1,6 +1,7 @@
 // The two small windows on the bottom lines: the missing-file notice and the exit confirmation.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace tutor {
@@ -15,5 +16,14 @@ bool ReportMissingFile(std::string_view displayName, char stopIfMissing);
 
 // Asks "Are you sure you want to exit?"; ends the program on Y, returns on Enter.
 void ConfirmExit();
+
+// Opens the box on the bottom lines, (15, 23) to (64, 25), white on black: one row of 48 columns
+// inside. The notice, both yes/no questions and the graphs prompt use it.
+void OpenBottomBox();
+
+// Opens the bottom box with `question`, which ends in "[ ]", at `column`; shows the default N in
+// red between the brackets and reads keys without echo, upper-cased, until Y, N or Enter. Returns
+// that key with the box still open.
+std::uint8_t AskInBottomBox(int column, std::string_view question);
 
 }  // namespace tutor

@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "tutor/equation_text.h"
+#include "tutor/given_values.h"
 #include "tutor/numbers.h"
 #include "tutor/problem.h"
 #include "tutor/screen.h"
@@ -17,28 +18,22 @@ namespace {
 struct AnswerLabels {
   std::string_view prompt;     // at (2, 9) before the student's answer
   std::string_view rewritten;  // 26 characters, after a malformed answer
-  std::string_view row;        // "MY ANSWERS" row, 19 characters
   std::string_view highlight;  // the unknown's row again, 19 characters
 };
 
-// By Index of the quantity.
+// By Index of the quantity. The "MY ANSWERS" rows are the values window's labels and " = ".
 constexpr std::array<AnswerLabels, kQuantityCount> kLabels = {{
-    {"Acceleration = ", "Acceleration =            ", "Acceleration     = ", "Acceleration     = "},
-    {"Initial Velocity = ", "Initial Velocity =        ", "Initial Velocity = ",
-     "Initial Velocity = "},
-    {"Final Velocity = ", "Final Velocity =          ", "Final Velocity   = ",
-     "Final Velocity   = "},
-    {"Dispacement = ", "Dispacement =             ", "Displacement     = ", "Dispacement      = "},
-    {"Time = ", "Time =                    ", "Time             = ", "Time             = "},
-    {"Average Velocity = ", "Average Velocity =        ", "Average Velocity = ",
-     "Average Velocity = "},
+    {"Acceleration = ", "Acceleration =            ", "Acceleration     = "},
+    {"Initial Velocity = ", "Initial Velocity =        ", "Initial Velocity = "},
+    {"Final Velocity = ", "Final Velocity =          ", "Final Velocity   = "},
+    {"Dispacement = ", "Dispacement =             ", "Dispacement      = "},
+    {"Time = ", "Time =                    ", "Time             = "},
+    {"Average Velocity = ", "Average Velocity =        ", "Average Velocity = "},
 }};
 
 constexpr int kPromptColumn = 2;
 constexpr int kPromptRow = 9;
 constexpr int kRetypeColumn = 21;
-constexpr int kAnswersColumn = 35;
-constexpr int kFirstAnswersRow = 4;  // acceleration; each further quantity a row lower
 constexpr int kClearFromColumn = 34;
 constexpr int kClearToColumn = 73;
 constexpr int kClearToRow = 9;
@@ -68,7 +63,7 @@ bool Involves(char equation, Quantity quantity) {
 }
 
 void WriteAnswerRow(Quantity quantity, std::string_view label) {
-  WriteAt(kAnswersColumn, kFirstAnswersRow + static_cast<int>(Index(quantity)), label);
+  WriteAt(kValueListColumn, kFirstValueListRow + static_cast<int>(Index(quantity)), label);
   WriteValue(Problem().value(quantity));
 }
 
@@ -109,7 +104,7 @@ void ShowAnswers() {
   WriteAt(40, 2, "----------");
   for (const Quantity quantity : kQuantities) {
     if (Involves(p.chosenEquation, quantity))
-      WriteAnswerRow(quantity, kLabels[Index(quantity)].row);
+      WriteAnswerRow(quantity, std::string(kValueLabels[Index(quantity)]) + " = ");
   }
 
   pc::SetTextColour(colour::kWhite);

@@ -17,21 +17,6 @@ DecimalPlacesAnswer decimalPlaces;
 
 namespace {
 
-// The labels of the questions and of the list, 16 characters each, by Index.
-constexpr std::array<std::string_view, kQuantityCount> kLabels = {
-    "Acceleration    ", "Initial Velocity", "Final Velocity  ",
-    "Displacement    ", "Time            ", "Average Velocity",
-};
-
-// The unknown's line in the list, by Index.
-constexpr std::array<std::string_view, kQuantityCount> kUnknownLines = {
-    "Acceleration     = Unknown", "Initial Velocity = Unknown", "Final Velocity   = Unknown",
-    "Displacement     = Unknown", "Time             = Unknown", "Average Velocity = Unknown",
-};
-
-constexpr int kListColumn = 35;
-constexpr int kFirstListRow = 4;  // the list row of position 1
-
 constexpr std::array<std::string_view, 9> kExplanation = {
     "  It is acceptable to enter  ",    "  exponential numbers here,  ",
     "  although the numbers need  ",    "  to be written in the form  ",
@@ -82,7 +67,8 @@ void FillVariables() {
   ProblemState& p = Problem();
   for (std::size_t i = 0; i < kQuantityCount; ++i) {
     if (p.status[i] == kUnknown) {
-      WriteAt(kListColumn, kFirstListRow + static_cast<int>(i), kUnknownLines[i]);
+      WriteAt(kValueListColumn, kFirstValueListRow + static_cast<int>(i),
+              std::string(kValueLabels[i]) + " = Unknown");
     }
   }
 
@@ -151,8 +137,8 @@ void AskGivenValues() {
   ProblemState& p = Problem();
   for (std::size_t i = 0; i < kQuantityCount; ++i) {
     if (p.status[i] == kNotGiven) {
-      AskGivenValue(kLabels[i], p.values[i], static_cast<int>(i) + 1, kListColumn,
-                    kFirstListRow + static_cast<int>(i));
+      AskGivenValue(kValueLabels[i], p.values[i], static_cast<int>(i) + 1, kValueListColumn,
+                    kFirstValueListRow + static_cast<int>(i));
     }
   }
   for (int row = 1; row <= 9; ++row) {

@@ -2,11 +2,23 @@
 // question whether the problem gives it, its value, and its line in the list.
 #pragma once
 
+#include <array>
 #include <string_view>
 
+#include "tutor/problem.h"
 #include "tutor/real6.h"
 
 namespace tutor {
+
+// The list of the values window: one line per quantity, by Index, from row 4 at column 35 of the
+// window's inside, each beginning with the quantity's 16-character label. The given values, the
+// unknown and later the answers are listed there.
+inline constexpr int kValueListColumn = 35;
+inline constexpr int kFirstValueListRow = 4;
+inline constexpr std::array<std::string_view, kQuantityCount> kValueLabels = {
+    "Acceleration    ", "Initial Velocity", "Final Velocity  ",
+    "Displacement    ", "Time            ", "Average Velocity",
+};
 
 // The answer to the decimal-places question, written by ReadDecimalPlaces.
 struct DecimalPlacesAnswer {

@@ -1,5 +1,6 @@
-// The code page 437 text of each of the five equations, as the picking menu, the working pad and
-// the answers screen write it: 0ABh is the one-half sign, 0FDh the superscript two.
+// The code page 437 text of each of the five equations, as the picking menu, the working pad, the
+// answers screen, the equations page and the derivations write it: 0ABh is the one-half sign,
+// 0FDh the superscript two.
 #pragma once
 
 #include <string_view>

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "tutor/equation_text.h"
 #include "tutor/reference_pages.h"
 #include "tutor/screen.h"
 #include "windows/window_stack.h"
@@ -23,12 +24,12 @@ void ShowEquationsPage(int equationsLeft, int equationsTop, int symbolsLeft, int
   WriteAt(5, 1, colour::kYellow, "EQUATIONS");
   WriteAt(5, 2, "---------");
   pc::SetTextColour(colour::kWhite);
-  WriteAt(3, 4, std::string("av V = ") + kOneHalf + "(V + U)");
-  WriteAt(3, 6, "av V = S / T");
+  WriteAt(3, 4, EquationText('1'));
+  WriteAt(3, 6, EquationText('2'));
   WriteAt(3, 8, std::string("A = ") + kChangeIn + "V / T");
-  WriteAt(3, 12, "V = U + (A x T)");
-  WriteAt(3, 14, std::string("V") + kSquared + " = U" + kSquared + " + 2AS");
-  WriteAt(3, 16, std::string("S = UT + ") + kOneHalf + "AT" + kSquared);
+  WriteAt(3, 12, EquationText('3'));
+  WriteAt(3, 14, EquationText('4'));
+  WriteAt(3, 16, EquationText('5'));
   WriteAt(2, 18, colour::kLightBlue, "Press SPACEBAR....");
   pc::Delay(250);
 

@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "tutor/equation_text.h"
 #include "tutor/prompt_windows.h"
 #include "tutor/screen.h"
 #include "windows/window_stack.h"
@@ -48,10 +49,10 @@ void DrawDerivationFormula(int screen) {
       WriteAt(26, 9, "V = U + AT");
       break;
     case 6:
-      WriteAt(20, 6, std::string("V") + kSquared + " = U" + kSquared + " + 2AS");
+      WriteAt(20, 6, EquationText('4'));
       break;
     case 7:
-      WriteAt(20, 6, std::string("S = UT + ") + kOneHalf + "AT" + kSquared);
+      WriteAt(20, 6, EquationText('5'));
       break;
     default:
       break;

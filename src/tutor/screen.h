@@ -42,7 +42,6 @@ inline constexpr int kWhite = 15;
 }  // namespace colour
 
 // Code page 437 characters of the formulas.
-inline constexpr char kOneHalf = '\xAB';
 inline constexpr char kSquared = '\xFD';
 inline constexpr char kChangeIn = '\x7F';
 

@@ -100,8 +100,7 @@ void ShowAnswers() {
   const std::string blank(kClearToColumn - kClearFromColumn + 1, ' ');
   for (int row = 1; row <= kClearToRow; ++row) WriteAt(kClearFromColumn, row, blank);
 
-  WriteAt(40, 1, colour::kYellow, "MY ANSWERS");
-  WriteAt(40, 2, "----------");
+  WriteHeading(40, 1, "MY ANSWERS");
   for (const Quantity quantity : kQuantities) {
     if (Involves(p.chosenEquation, quantity))
       WriteAnswerRow(quantity, std::string(kValueLabels[Index(quantity)]) + " = ");

@@ -30,8 +30,7 @@ void OpenVerdictWindow(std::uint8_t right) {
 void ShowEquationScreen() {
   windows::OpenWindow(5, 7, 31, 22, colour::kBlack, colour::kBlack, true, colour::kWhite,
                       colour::kBlack);
-  WriteAt(3, 1, colour::kYellow, "PICKING an EQUATION");
-  WriteAt(3, 2, "-------------------");
+  WriteHeading(3, 1, "PICKING an EQUATION");
   WriteAt(2, 10, colour::kLightBlue, "Please select an");
   WriteAt(2, 11, "appropriate equation");
   WriteAt(2, 12, "from the list above.");

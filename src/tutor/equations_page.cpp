@@ -21,8 +21,7 @@ void OpenBlackWindow(int left, int top, int right, int bottom) {
 
 void ShowEquationsPage(int equationsLeft, int equationsTop, int symbolsLeft, int symbolsTop) {
   OpenBlackWindow(equationsLeft, equationsTop, equationsLeft + 21, equationsTop + 20);
-  WriteAt(5, 1, colour::kYellow, "EQUATIONS");
-  WriteAt(5, 2, "---------");
+  WriteHeading(5, 1, "EQUATIONS");
   pc::SetTextColour(colour::kWhite);
   WriteAt(3, 4, EquationText('1'));
   WriteAt(3, 6, EquationText('2'));

@@ -52,8 +52,7 @@ void ReadDecimalPlaces() {
 void FillVariables() {
   windows::OpenWindow(3, 12, 77, 23, colour::kBlack, colour::kBlack, true, colour::kWhite,
                       colour::kBlack);
-  WriteAt(40, 1, colour::kYellow, "FILLING VARIABLES");
-  WriteAt(40, 2, "-----------------");
+  WriteHeading(40, 1, "FILLING VARIABLES");
 
   pc::SetTextColour(colour::kWhite);
   SetBackground(colour::kRed);

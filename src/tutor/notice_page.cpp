@@ -1,5 +1,4 @@
 #include <cstddef>
-#include <string>
 
 #include "platform/console.h"
 #include "tutor/notice_text.h"
@@ -12,8 +11,7 @@ namespace tutor {
 void ShowNoticePage() {
   windows::OpenWindow(2, 3, 78, 23, colour::kBlack, colour::kBlack, true, colour::kWhite,
                       colour::kBlack);
-  WriteAt(23, 1, colour::kYellow, kNoticeHeading);
-  WriteAt(23, 2, std::string(kNoticeHeading.size(), '-'));
+  WriteHeading(23, 1, kNoticeHeading);
   // Blocks of 2, 7 and 3 lines and a last line, one blank row between them.
   static constexpr int kRows[kNoticeLines.size()] = {4, 5, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 19};
   pc::SetTextColour(colour::kWhite);

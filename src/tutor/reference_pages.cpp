@@ -20,19 +20,17 @@ constexpr std::size_t kPageLineLength = 72;
 
 // Opens the page window, (2, 3) to (78, 23): 75 columns by 19 rows inside. Leaves white as the
 // text colour for the file's lines.
-void OpenPageWindow(int headingColumn, std::string_view heading, std::string_view underline) {
+void OpenPageWindow(int headingColumn, std::string_view heading) {
   windows::OpenWindow(2, 3, 78, 23, colour::kBlack, colour::kBlack, true, colour::kWhite,
                       colour::kBlack);
-  WriteAt(headingColumn, 1, colour::kYellow, heading);
-  WriteAt(headingColumn, 2, underline);
+  WriteHeading(headingColumn, 1, heading);
   WriteAt(20, 19, colour::kLightBlue, "Press SPACEBAR to proceed....");
   pc::SetTextColour(colour::kWhite);
 }
 
 // Help and definitions: 15 lines from row 4, then any one key.
-void ShowSimplePage(std::string_view heading, std::string_view underline, std::string_view file,
-                    std::string_view displayName) {
-  OpenPageWindow(30, heading, underline);
+void ShowSimplePage(std::string_view heading, std::string_view file, std::string_view displayName) {
+  OpenPageWindow(30, heading);
   if (OpenReferenceFile(file, displayName)) {
     ReadPageLines(4, 18, 3);
     pc::ReadKey();
@@ -76,15 +74,15 @@ void ReadPageLines(int firstRow, int lastRow, int column) {
 }
 
 void ShowHelpPage() {
-  ShowSimplePage("HELP", "----", "TORVA.HLP", "Torva.HLP");
+  ShowSimplePage("HELP", "TORVA.HLP", "Torva.HLP");
 }
 
 void ShowDefinitionsPage() {
-  ShowSimplePage("DEFINITIONS", "-----------", "TORVA.DEF", "Torva.DEF");
+  ShowSimplePage("DEFINITIONS", "TORVA.DEF", "Torva.DEF");
 }
 
 void ShowDerivationsPage() {
-  OpenPageWindow(22, "DERIVATIONS", "-----------");
+  OpenPageWindow(22, "DERIVATIONS");
   if (OpenReferenceFile("TORVA.DER", "Torva.DER")) {
     // Seven screens of 16 lines; the heading and prompt stand on the first one only.
     for (int screen = 1; screen <= 7; ++screen) {

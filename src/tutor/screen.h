@@ -1,7 +1,8 @@
-// One-line conveniences that the tutor's screens use everywhere; they add nothing to the
-// console operations they forward to.
+// Conveniences that the screens of both programs use everywhere: text at a position, the colours
+// of the text palette, the heading rule and the characters of the formulas.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
@@ -40,6 +41,13 @@ inline constexpr int kLightMagenta = 13;
 inline constexpr int kYellow = 14;
 inline constexpr int kWhite = 15;
 }  // namespace colour
+
+// Writes `heading` in yellow at (column, row) over a line of dashes of the same length; yellow
+// stays the text colour.
+inline void WriteHeading(int column, int row, std::string_view heading) {
+  WriteAt(column, row, colour::kYellow, heading);
+  WriteAt(column, row + 1, std::string(heading.size(), '-'));
+}
 
 // Code page 437 characters of the formulas.
 inline constexpr char kSquared = '\xFD';

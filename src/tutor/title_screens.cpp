@@ -115,8 +115,7 @@ void ShowIntroduction() {
 void ShowPlanOfAction() {
   SetBackground(colour::kBlack);
   pc::ClearWindow();
-  WriteAt(23, 2, colour::kYellow, "PLAN OF ACTION");
-  WriteAt(23, 3, "--------------");
+  WriteHeading(23, 2, "PLAN OF ACTION");
   pc::SetTextColour(colour::kWhite);
   if (OpenReferenceFile("TORVA.EQN", "Torva.EQN")) {
     ReadPageLines(6, 21, 7);

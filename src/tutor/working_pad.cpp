@@ -51,8 +51,7 @@ void CorrectCursor() {
 void DrawPad() {
   pc::SetTextColour(colour::kYellow);
   WriteAt(14, 4, EquationText(Problem().chosenEquation));
-  WriteAt(14, 1, "WORKING PAD");
-  WriteAt(14, 2, "-----------");
+  WriteHeading(14, 1, "WORKING PAD");
   WriteAt(2, 14, colour::kLightBlue, "This is your working pad.  When you are");
   WriteAt(2, 15, "ready to tell me your answer, press ESC.");
   pc::SetTextColour(colour::kWhite);

@@ -1,20 +1,17 @@
 #include "tutor/equation_pick.h"
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/keys.h"
 #include "tutor/equation_text.h"
+#include "tutor/menu.h"
 #include "tutor/problem.h"
-#include "tutor/reference_keys.h"
 #include "tutor/screen.h"
 #include "windows/window_stack.h"
 
 namespace tutor {
 
-using namespace pc::keys;
 namespace {
 
 constexpr int kEntryColumn = 5;
@@ -51,25 +48,7 @@ void RecordEquationChoice() {
 }
 
 void PickEquation() {
-  ProblemState& p = Problem();
-  p.menuCursor = 1;
-  pc::SetTextColour(colour::kWhite);
-  DrawEquationEntry(1, colour::kRed);
-  for (int digit = 2; digit <= kEquationCount; ++digit) DrawEquationEntry(digit, colour::kBlack);
-
-  do {
-    PollMenuKey();
-    if (lastKey == kEnter) RecordEquationChoice();
-    if (p.menuCursor > kEquationCount) p.menuCursor = 1;
-    if (p.menuCursor < 1) p.menuCursor = kEquationCount;
-    const int cursor = p.menuCursor;
-    const int above = cursor == 1 ? kEquationCount : cursor - 1;
-    const int below = cursor == kEquationCount ? 1 : cursor + 1;
-    pc::SetTextColour(colour::kWhite);
-    DrawEquationEntry(above, colour::kBlack);
-    DrawEquationEntry(cursor, colour::kRed);
-    DrawEquationEntry(below, colour::kBlack);
-  } while (lastKey != kEnter);
+  RunMenu(kEquationCount, DrawEquationEntry, RecordEquationChoice);
 }
 
 void VerifyEquation() {

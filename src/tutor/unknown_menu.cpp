@@ -4,14 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/keys.h"
-#include "tutor/reference_keys.h"
+#include "tutor/menu.h"
 #include "tutor/screen.h"
 #include "windows/window_stack.h"
 
 namespace tutor {
 
-using namespace pc::keys;
 namespace {
 
 struct MenuEntry {
@@ -61,28 +59,10 @@ void ChooseUnknown() {
   WriteAt(2, 14, "the \x18\x19 ARROW keys.");
   WriteAt(2, 15, "Press ENTER when ready.");
 
-  ProblemState& p = Problem();
-  p.menuCursor = 1;
-  pc::SetTextColour(colour::kWhite);
-  DrawUnknownEntry(AtPosition(1), colour::kRed);
-  for (int position = 2; position <= kEntryCount; ++position) {
-    DrawUnknownEntry(AtPosition(position), colour::kBlack);
-  }
-
-  do {
-    PollMenuKey();
-    if (lastKey == kEnter) MarkUnknown();
-    if (p.menuCursor > kEntryCount) p.menuCursor = 1;
-    if (p.menuCursor < 1) p.menuCursor = kEntryCount;
-    const int cursor = p.menuCursor;
-    const int above = cursor == 1 ? kEntryCount : cursor - 1;
-    const int below = cursor == kEntryCount ? 1 : cursor + 1;
-    pc::SetTextColour(colour::kWhite);
-    DrawUnknownEntry(AtPosition(above), colour::kBlack);
-    DrawUnknownEntry(AtPosition(cursor), colour::kRed);
-    DrawUnknownEntry(AtPosition(below), colour::kBlack);
-  } while (lastKey != kEnter);
-
+  RunMenu(
+      kEntryCount,
+      [](int position, int background) { DrawUnknownEntry(AtPosition(position), background); },
+      MarkUnknown);
   windows::CloseWindow();
 }
 

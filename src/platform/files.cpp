@@ -153,6 +153,20 @@ void SkipLineEnd(TextFile& file) {
   }
 }
 
+// The start of both opens: a fresh closed handle for `name`, resolved to its path. False when an
+// earlier failure is pending (nothing is done) or a fault is injected into the open (recorded).
+bool BeginOpen(TextFile& file, std::string_view name) {
+  if (Blocked()) return false;
+  file = TextFile{};
+  file.name = std::string(name);
+  if (const auto fault = InjectedFault(file, FileOperation::kOpen)) {
+    Fail(file, FileOperation::kOpen, *fault);
+    return false;
+  }
+  file.path = ResolveFileName(name);
+  return true;
+}
+
 }  // namespace
 
 void SetIoChecking(bool on) {
@@ -200,14 +214,7 @@ fs::path ResolveFileName(std::string_view name) {
 }
 
 void OpenForReading(TextFile& file, std::string_view name) {
-  if (Blocked()) return;
-  file = TextFile{};
-  file.name = std::string(name);
-  if (const auto fault = InjectedFault(file, FileOperation::kOpen)) {
-    Fail(file, FileOperation::kOpen, *fault);
-    return;
-  }
-  file.path = ResolveFileName(name);
+  if (!BeginOpen(file, name)) return;
   const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     Fail(file, FileOperation::kOpen, ErrnoToDos(errno, FileOperation::kOpen));
@@ -227,14 +234,7 @@ void OpenForReading(TextFile& file, std::string_view name) {
 }
 
 void OpenForWriting(TextFile& file, std::string_view name) {
-  if (Blocked()) return;
-  file = TextFile{};
-  file.name = std::string(name);
-  if (const auto fault = InjectedFault(file, FileOperation::kOpen)) {
-    Fail(file, FileOperation::kOpen, *fault);
-    return;
-  }
-  file.path = ResolveFileName(name);
+  if (!BeginOpen(file, name)) return;
   std::error_code ec;
   const fs::file_status link = fs::symlink_status(file.path, ec);
   const fs::file_status target = fs::status(file.path, ec);

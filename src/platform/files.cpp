@@ -198,7 +198,10 @@ fs::path WorkingDirectory() {
 }
 
 fs::path ResolveFileName(std::string_view name) {
-  const fs::path folder = WorkingDirectory();
+  return ResolveFileNameIn(WorkingDirectory(), name);
+}
+
+fs::path ResolveFileNameIn(const fs::path& folder, std::string_view name) {
   const fs::path exact = folder / fs::path(std::string(name));
   std::error_code ec;
   if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;

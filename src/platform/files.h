@@ -63,9 +63,11 @@ void WriteLineEnd(TextFile& file);  // CR LF
 // current directory).
 void SetWorkingDirectory(const std::filesystem::path& folder);
 std::filesystem::path WorkingDirectory();
-// The path a name resolves to: an existing entry whose name matches whatever its case, else the
-// name as given.
+// The path a name resolves to in the working directory: an existing entry whose name matches
+// whatever its case (of several, the first in byte order), else the name as given.
 std::filesystem::path ResolveFileName(std::string_view name);
+// The same in `folder`.
+std::filesystem::path ResolveFileNameIn(const std::filesystem::path& folder, std::string_view name);
 
 // Test seam: until ClearFileFaults, every operation of kind `op` on a file whose name matches
 // `name` (any case) fails with `errorNumber`.

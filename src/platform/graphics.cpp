@@ -1,7 +1,6 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <span>
 #include <system_error>
@@ -143,24 +142,11 @@ void DrawLine(GraphicsState& s, long long x1, long long y1, long long x2, long l
   }
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The font file `name` in the driver directory, found whatever the case of its name.
+// A relative directory (or "") lies in the working directory.
 fs::path FontFilePath(const std::string& directory, const std::string& name) {
   if (directory.empty()) return ResolveFileName(name);
-  fs::path folder(directory);
-  if (folder.is_relative()) folder = WorkingDirectory() / folder;
-  const fs::path exact = folder / name;
-  std::error_code ec;
-  if (fs::exists(exact, ec)) return exact;
-  const std::string wanted = Lower(name);
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (Lower(it->path().filename().string()) == wanted) return it->path();
-  }
-  return exact;
+  return ResolveFileNameIn(WorkingDirectory() / directory, name);
 }
 
 // Loads `font` from `path` into the state; records the failure.

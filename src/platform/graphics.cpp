@@ -165,6 +165,11 @@ bool LoadFont(GraphicsState& s, int font, const std::string& path) {
   return true;
 }
 
+// The stroked font the text style selects; nullptr for the bitmap font.
+const StrokeFont* SelectedStrokeFont(const GraphicsState& s) {
+  return s.font == gfx::kDefaultFont ? nullptr : s.fonts[static_cast<std::size_t>(s.font)].get();
+}
+
 void DrawBitmapText(GraphicsState& s, int x, int y, std::string_view text) {
   const long long n = s.size;
   const long long length = 8 * n * static_cast<long long>(text.size());
@@ -485,8 +490,7 @@ void OutText(int x, int y, std::string_view text) {
   if (!Started()) return;
   GraphicsState& s = Graphics();
   PixelBox box;
-  const StrokeFont* font =
-      s.font == kDefaultFont ? nullptr : s.fonts[static_cast<std::size_t>(s.font)].get();
+  const StrokeFont* font = SelectedStrokeFont(s);
   if (font == nullptr) {
     DrawBitmapText(s, x, y, text);
     const int length = 8 * s.size * static_cast<int>(text.size());
@@ -506,18 +510,18 @@ void OutText(int x, int y, std::string_view text) {
 
 int TextWidth(std::string_view text) {
   const GraphicsState& s = Graphics();
-  if (s.font == kDefaultFont || !s.fonts[static_cast<std::size_t>(s.font)]) {
-    return 8 * s.size * static_cast<int>(text.size());
+  if (const StrokeFont* font = SelectedStrokeFont(s)) {
+    return ScaleUnits(font->Advance(text), ScaleForSize(s.font, s.size));
   }
-  const StrokeFont& font = *s.fonts[static_cast<std::size_t>(s.font)];
-  return ScaleUnits(font.Advance(text), ScaleForSize(s.font, s.size));
+  return 8 * s.size * static_cast<int>(text.size());
 }
 
 int TextHeight(std::string_view /*text*/) {
   const GraphicsState& s = Graphics();
-  if (s.font == kDefaultFont || !s.fonts[static_cast<std::size_t>(s.font)]) return 8 * s.size;
-  const StrokeFont& font = *s.fonts[static_cast<std::size_t>(s.font)];
-  return ScaleUnits(font.bottom - font.top, ScaleForSize(s.font, s.size));
+  if (const StrokeFont* font = SelectedStrokeFont(s)) {
+    return ScaleUnits(font->bottom - font->top, ScaleForSize(s.font, s.size));
+  }
+  return 8 * s.size;
 }
 
 bool LoadFontFile(int font, const std::string& path) {

@@ -250,9 +250,9 @@ void ResetGraphics() {
 namespace gfx {
 
 int RegisterLinkedDriver(LinkedDriver driver) {
-  GraphicsState& s = Graphics();
+  const GraphicsState& s = Graphics();
   const auto index = static_cast<std::size_t>(driver);
-  if (index >= s.driversRegistered.size()) {
+  if (index >= s.driverFaults.size()) {
     Record(kInvalidDriver);
     return kInvalidDriver;
   }
@@ -260,7 +260,6 @@ int RegisterLinkedDriver(LinkedDriver driver) {
     Record(fault);
     return fault;
   }
-  s.driversRegistered[index] = true;
   return LinkedDriverNumber(driver);
 }
 

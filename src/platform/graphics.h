@@ -231,7 +231,6 @@ struct GraphicsState {
 
   // Library state.
   int result = gfx::kOk;
-  std::array<bool, 5> driversRegistered{};                 // by LinkedDriver
   std::array<int, 5> driverFaults{};                       // test seam, by LinkedDriver
   std::array<int, 4> fontFaults{};                         // test seam, by LinkedFont
   std::array<std::shared_ptr<const StrokeFont>, 5> fonts;  // by font number; [0] unused

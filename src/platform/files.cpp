@@ -172,9 +172,6 @@ bool BeginOpen(TextFile& file, std::string_view name) {
 void SetIoChecking(bool on) {
   State().checking = on;
 }
-bool IoChecking() {
-  return State().checking;
-}
 
 int IoResult() {
   const int result = State().pending;

@@ -34,7 +34,6 @@ struct TextFile {
 };
 
 void SetIoChecking(bool on);
-bool IoChecking();
 // The pending result of the last failing operation done with checking off (0: none); cleared.
 int IoResult();
 

@@ -30,15 +30,17 @@ void Beep() {
   pc::Silence();
 }
 
-void SaveArea(int left, int top, int right, int bottom, std::uint8_t*& block) {
+// A heap block holding the box's cells, rows top to bottom; nullptr when the heap cannot hold it.
+std::uint8_t* SaveArea(int left, int top, int right, int bottom) {
   const std::size_t rowBytes = static_cast<std::size_t>(right - left + 1) * 2;
-  block = pc::HeapAllocate(BlockSize(left, top, right, bottom));
-  if (block == nullptr) return;
+  std::uint8_t* const block = pc::HeapAllocate(BlockSize(left, top, right, bottom));
+  if (block == nullptr) return nullptr;
   std::uint8_t* at = block;
   for (int row = top; row <= bottom; ++row) {
     pc::CopyFromVideo(Windows().videoSegment, CellOffset(left, row), at, rowBytes);
     at += rowBytes;
   }
+  return block;
 }
 
 void RestoreArea(int left, int top, int right, int bottom, const std::uint8_t* block) {
@@ -115,15 +117,14 @@ void OpenWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::ui
   const bool fits = left >= 1 && left <= width - 2 && right >= 3 && right <= width &&
                     right - left >= 2 && top >= 1 && top <= height - 2 && bottom >= 3 &&
                     bottom <= height && bottom - top >= 2;
-  // The size test runs on the box as given, like the rest; an inverted box fails `fits`.
-  const bool roomy = !fits || BlockSize(left, top, right, bottom) <= pc::LargestFreeBlock();
-  if (s.count >= kMaxWindows || !roomy || !fits) {
+  // BlockSize only after `fits`: an inverted box has no size.
+  if (s.count >= kMaxWindows || !fits ||
+      BlockSize(left, top, right, bottom) > pc::LargestFreeBlock()) {
     refused = 1;
     Beep();
     return;
   }
-  std::uint8_t* block = nullptr;
-  SaveArea(left, top, right, bottom, block);
+  std::uint8_t* const block = SaveArea(left, top, right, bottom);
   refused = 0;
   ++s.count;
   s.records[static_cast<std::size_t>(s.count)] =
@@ -138,7 +139,7 @@ void OpenWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::ui
   pc::SetWindow(1, 1, width, height);
   if (framed) {
     DrawFrame(left, top, right, bottom, frameColour, frameBackground);
-    pc::SetWindow(left + 1, top + 1, right - 1, bottom - 1);
+    SetInsideOf(s.records[static_cast<std::size_t>(s.count)]);
   } else {
     pc::SetWindow(left, top, right, bottom);
   }

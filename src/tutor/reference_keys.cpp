@@ -15,10 +15,8 @@ std::uint8_t lastKey = 0;
 
 namespace {
 
-// Codes compared: the scan codes of F1 to F5 (or the characters ; < = > ? typed), Esc, and the
-// scan codes of the down and up arrows (or P and H typed).
-
-// Serves lastKey. No page writes lastKey, so at most one test matches.
+// Serves lastKey; the characters ; < = > ? typed have the codes of F1 to F5 and serve as they
+// do. No page writes lastKey, so at most one test matches.
 void Dispatch() {
   if (lastKey == kF1) ShowHelpPage();
   if (lastKey == kF2) ShowEquationsPage(2, 2, 21, 14);

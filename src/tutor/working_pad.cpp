@@ -21,9 +21,6 @@ PadFlags PadState;
 
 namespace {
 
-// The codes the pad acts on: scan codes of the cursor and function keys (also the capitals and
-// punctuation of the same codes typed) and the control codes of Esc, Backspace and Enter.
-
 constexpr std::int16_t kFirstColumn = 3;
 constexpr std::int16_t kLastColumn = 40;
 constexpr std::int16_t kFirstRow = 5;
@@ -41,8 +38,7 @@ void Shift(std::int16_t& coordinate, int by) {
 // Brings a command's move back onto the entries. A typed K at column 3 would land on column 1,
 // in the pad's margin, and further presses would walk off the window; it stays on column 3.
 void CorrectCursor() {
-  if (PadCursor.column == kFirstColumn - 1) PadCursor.column = kFirstColumn;
-  if (PadCursor.column < kFirstColumn - 1) PadCursor.column = kFirstColumn;
+  if (PadCursor.column < kFirstColumn) PadCursor.column = kFirstColumn;
   if (PadCursor.column == kLastColumn + 1) PadCursor.column = kLastColumn;
   if (PadCursor.row == kFirstRow - 1) PadCursor.row = kFirstRow;
   if (PadCursor.row == kLastRow + 1) PadCursor.row = kLastRow;

@@ -16,6 +16,9 @@
 namespace {
 
 using frontend::HeadlessFrontEnd;
+using testing_support::FilledAttribute;
+using testing_support::FilledChar;
+using testing_support::FillScreen;
 using testing_support::HeadlessPc;
 using testing_support::Keys;
 using testing_support::RowBytes;
@@ -23,22 +26,13 @@ using testing_support::ScreenDump;
 using Event = HeadlessFrontEnd::Event;
 
 // Fills the screen with cells that all differ, so that a write outside its place shows.
-void FillScreen() {
-  for (int row = 1; row <= pc::kScreenRows; ++row) {
-    for (int column = 1; column <= pc::kScreenColumns; ++column) {
-      pc::PutCell(column, row, static_cast<std::uint8_t>('0' + (column + row) % 40),
-                  static_cast<std::uint8_t>(column + row * 3));
-    }
-  }
-}
-
 // True when every cell outside the box is as FillScreen left it.
 bool OutsideUntouched(int left, int top, int right, int bottom) {
   for (int row = 1; row <= pc::kScreenRows; ++row) {
     for (int column = 1; column <= pc::kScreenColumns; ++column) {
       if (column >= left && column <= right && row >= top && row <= bottom) continue;
-      if (pc::CellChar(column, row) != static_cast<std::uint8_t>('0' + (column + row) % 40) ||
-          pc::CellAttribute(column, row) != static_cast<std::uint8_t>(column + row * 3)) {
+      if (pc::CellChar(column, row) != FilledChar(column, row) ||
+          pc::CellAttribute(column, row) != FilledAttribute(column, row)) {
         return false;
       }
     }

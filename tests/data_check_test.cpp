@@ -18,21 +18,16 @@
 
 namespace {
 
+using testing_support::Number;
 using tutor::Quantity;
 using tutor::Real6;
 using Q = Quantity;
 
-Real6 Number(const char* text) {
-  const tutor::ParsedNumber parsed = tutor::ParseNumber(text);
-  EXPECT_FALSE(parsed.error) << text;
-  return parsed.value;
-}
-
 // An expected value: a number as typed, or "x*y", the Real6 product of two such numbers.
 Real6 Expected(const std::string& text) {
   const auto star = text.find('*');
-  if (star == std::string::npos) return Number(text.c_str());
-  return Number(text.substr(0, star).c_str()) * Number(text.substr(star + 1).c_str());
+  if (star == std::string::npos) return Number(text);
+  return Number(text.substr(0, star)) * Number(text.substr(star + 1));
 }
 
 std::string Show(Real6 value) {
@@ -71,7 +66,7 @@ tutor::ProblemState MakeProblem(Quantity unknown, const std::string& givens) {
     const auto equals = given.find('=');
     const Quantity q = ByLetter(given.substr(0, equals));
     p.statusOf(q) = tutor::kGiven;
-    p.value(q) = Number(given.substr(equals + 1).c_str());
+    p.value(q) = Number(given.substr(equals + 1));
   }
   return p;
 }

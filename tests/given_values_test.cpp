@@ -10,7 +10,6 @@
 
 #include "platform/video.h"
 #include "support/harness.h"
-#include "tutor/numbers.h"
 #include "tutor/problem.h"
 #include "tutor/reference_keys.h"
 #include "windows/window_stack.h"
@@ -19,6 +18,7 @@ namespace {
 
 using testing_support::FindText;
 using testing_support::Keys;
+using testing_support::Number;
 using testing_support::RowText;
 using testing_support::ScreenDump;
 using testing_support::TextAt;
@@ -34,10 +34,6 @@ constexpr int kListColumn = 38;    // column 35 inside the values window
 constexpr int kFirstListRow = 16;  // row 4
 constexpr int kQuestionColumn = 23;
 constexpr int kQuestionRow = 22;
-
-Real6 Number(const char* text) {
-  return tutor::ParseNumber(text).value;
-}
 
 class GivenValuesTest : public ::testing::Test {
  protected:

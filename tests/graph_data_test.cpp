@@ -9,20 +9,14 @@
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "support/harness.h"
-#include "tutor/numbers.h"
 #include "tutor/problem.h"
 
 namespace {
 
 using testing_support::HeadlessPc;
+using testing_support::Number;
 using testing_support::ScratchFolder;
 using tutor::Quantity;
-
-tutor::Real6 Number(std::string_view text) {
-  const tutor::ParsedNumber parsed = tutor::ParseNumber(text);
-  EXPECT_FALSE(parsed.error) << text;
-  return parsed.value;
-}
 
 class GraphDataTest : public ::testing::Test {
  protected:

@@ -17,7 +17,6 @@
 #include "support/harness.h"
 #include "tutor/graph_data.h"
 #include "tutor/graphics_registration.h"
-#include "tutor/numbers.h"
 #include "tutor/problem.h"
 #include "tutor/reference_keys.h"
 #include "tutor/screen_config.h"
@@ -413,11 +412,11 @@ class OfferGraphsTest : public GraphPagesTest {
   void SetUp() override {
     tutor::ResetProblemStateForNewRun();
     tutor::ProblemState& p = tutor::Problem();
-    p.value(tutor::Quantity::Acceleration) = tutor::ParseNumber("9.81").value;
-    p.value(tutor::Quantity::InitialVelocity) = tutor::ParseNumber("-3").value;
-    p.value(tutor::Quantity::FinalVelocity) = tutor::ParseNumber("26.04").value;
-    p.value(tutor::Quantity::Displacement) = tutor::ParseNumber("33.5").value;
-    p.value(tutor::Quantity::Time) = tutor::ParseNumber("2.96").value;
+    p.value(tutor::Quantity::Acceleration) = testing_support::Number("9.81");
+    p.value(tutor::Quantity::InitialVelocity) = testing_support::Number("-3");
+    p.value(tutor::Quantity::FinalVelocity) = testing_support::Number("26.04");
+    p.value(tutor::Quantity::Displacement) = testing_support::Number("33.5");
+    p.value(tutor::Quantity::Time) = testing_support::Number("2.96");
     windows::InitWindows();
     Configure(4, pc::Adapter::kVga);
     tutor::lastKey = 0;

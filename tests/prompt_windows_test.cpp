@@ -15,6 +15,7 @@
 
 namespace {
 
+using testing_support::FillScreen;
 using testing_support::HeadlessPc;
 using testing_support::Keys;
 using testing_support::ScratchFolder;
@@ -26,15 +27,6 @@ constexpr int kInsideColumn = 15;
 constexpr int kInsideRow = 24;
 
 // A screen with something on every cell, so that a restore that misses a cell shows.
-void FillScreen() {
-  for (int row = 1; row <= pc::kScreenRows; ++row) {
-    for (int column = 1; column <= pc::kScreenColumns; ++column) {
-      pc::PutCell(column, row, static_cast<std::uint8_t>('a' + (row + column) % 26),
-                  static_cast<std::uint8_t>(0x10 + row % 7));
-    }
-  }
-}
-
 void TryToOpen(const char* name) {
   pc::TextFile file;
   pc::SetIoChecking(false);
@@ -196,7 +188,7 @@ TEST(ConfirmExit, YesOverFiveWindowsClearsOnlyTheInsideOfTheWindowLeftOnTop) {
   EXPECT_EQ(pc::CellChar(4, 2), 201);
   EXPECT_EQ(pc::CellChar(2, 1), 201) << testing_support::ScreenDump();
   EXPECT_EQ(pc::CellChar(3, 2), 'w') << "window 1 shows its own text";
-  EXPECT_EQ(pc::CellChar(70, 20), 'a' + (70 + 20) % 26) << "outside every window";
+  EXPECT_EQ(pc::CellChar(70, 20), testing_support::FilledChar(70, 20)) << "outside every window";
 }
 
 }  // namespace

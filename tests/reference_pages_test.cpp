@@ -21,6 +21,7 @@
 
 namespace {
 
+using testing_support::FillScreen;
 using testing_support::HeadlessPc;
 using testing_support::Keys;
 using testing_support::RowBytes;
@@ -33,15 +34,6 @@ using Video = std::array<std::uint8_t, pc::kVideoBytes>;
 // The page window (2, 3) to (78, 23): inner (column, row) is screen (column + 2, row + 3).
 constexpr int kPageColumn = 2;
 constexpr int kPageRow = 3;
-
-void FillScreen() {
-  for (int row = 1; row <= pc::kScreenRows; ++row) {
-    for (int column = 1; column <= pc::kScreenColumns; ++column) {
-      pc::PutCell(column, row, static_cast<std::uint8_t>('A' + (row * 3 + column) % 26),
-                  static_cast<std::uint8_t>(0x20 + row % 9));
-    }
-  }
-}
 
 // Every cell of screen `row` from `from` to `to` has this attribute.
 void ExpectAttribute(int from, int to, int row, std::uint8_t attribute) {

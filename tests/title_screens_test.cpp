@@ -15,6 +15,7 @@
 
 namespace {
 
+using testing_support::FillScreen;
 using testing_support::HeadlessPc;
 using testing_support::Keys;
 using testing_support::RowBytes;
@@ -25,14 +26,6 @@ using Event = frontend::HeadlessFrontEnd::Event;
 
 int Background(int column, int row) {
   return (pc::CellAttribute(column, row) >> 4) & 7;
-}
-
-void FillScreen() {
-  for (int row = 1; row <= pc::kScreenRows; ++row) {
-    for (int column = 1; column <= pc::kScreenColumns; ++column) {
-      pc::PutCell(column, row, 'x', 0x6E);
-    }
-  }
 }
 
 TEST(TitleBar, BarsOnColumnsOneTo79WithTitleDateAndLegend) {

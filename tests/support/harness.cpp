@@ -1,5 +1,7 @@
 #include "support/harness.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -11,6 +13,7 @@
 #include "platform/frontend.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
+#include "tutor/numbers.h"
 #include "windows/window_stack.h"
 
 namespace testing_support {
@@ -127,6 +130,30 @@ std::optional<std::pair<int, int>> FindText(std::string_view cp437) {
     if (at != std::string::npos) return std::make_pair(static_cast<int>(at) + 1, row);
   }
   return std::nullopt;
+}
+
+std::uint8_t FilledChar(int column, int row) {
+  return static_cast<std::uint8_t>('A' + (3 * row + column) % 26);
+}
+
+std::uint8_t FilledAttribute(int column, int row) {
+  const int background = 1 + (row + column) % 7;
+  const int foreground = (column + 2 * row) % 16;
+  return static_cast<std::uint8_t>(background * 16 + foreground);
+}
+
+void FillScreen() {
+  for (int row = 1; row <= pc::kScreenRows; ++row) {
+    for (int column = 1; column <= pc::kScreenColumns; ++column) {
+      pc::PutCell(column, row, FilledChar(column, row), FilledAttribute(column, row));
+    }
+  }
+}
+
+tutor::Real6 Number(std::string_view typed) {
+  const tutor::ParsedNumber parsed = tutor::ParseNumber(typed);
+  EXPECT_FALSE(parsed.error) << "not a number: " << typed;
+  return parsed.value;
 }
 
 HeadlessPc::HeadlessPc(std::vector<std::uint8_t> keys)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontend/headless.h"
+#include "tutor/real6.h"
 
 namespace testing_support {
 
@@ -34,6 +35,16 @@ std::string ScreenDump();
 bool TextAt(int column, int row, std::string_view cp437);
 // Searches the whole screen for the text; returns (column, row) of its first appearance.
 std::optional<std::pair<int, int>> FindText(std::string_view cp437);
+
+// Fills every cell of the screen with FilledChar and FilledAttribute: no cell is a blank and none
+// lies on black, and neighbouring cells differ, so that a cell a window fails to restore or to
+// clear shows.
+void FillScreen();
+std::uint8_t FilledChar(int column, int row);
+std::uint8_t FilledAttribute(int column, int row);
+
+// The value of a number as the student would type it; the test fails when ParseNumber refuses it.
+tutor::Real6 Number(std::string_view typed);
 
 // The outcome of a headless run.
 struct RunResult {

@@ -38,20 +38,26 @@ void HeadlessFrontEnd::GraphicsModeChanged(bool on) {
   events_.push_back({on ? Event::Kind::kGraphicsOn : Event::Kind::kGraphicsOff, 0});
 }
 
-std::vector<int> HeadlessFrontEnd::Tones() const {
-  std::vector<int> tones;
-  for (const Event& e : events_) {
-    if (e.kind == Event::Kind::kTone) tones.push_back(e.value);
+namespace {
+
+using Event = HeadlessFrontEnd::Event;
+
+std::vector<int> ValuesOf(const std::vector<Event>& events, Event::Kind kind) {
+  std::vector<int> values;
+  for (const Event& e : events) {
+    if (e.kind == kind) values.push_back(e.value);
   }
-  return tones;
+  return values;
+}
+
+}  // namespace
+
+std::vector<int> HeadlessFrontEnd::Tones() const {
+  return ValuesOf(events_, Event::Kind::kTone);
 }
 
 std::vector<int> HeadlessFrontEnd::Delays() const {
-  std::vector<int> delays;
-  for (const Event& e : events_) {
-    if (e.kind == Event::Kind::kDelay) delays.push_back(e.value);
-  }
-  return delays;
+  return ValuesOf(events_, Event::Kind::kDelay);
 }
 
 }  // namespace frontend

@@ -39,7 +39,8 @@ int CursorScreenRow();
 // The current attribute byte: background in bits 4 to 6 (bit 7 blink), foreground in bits 0 to 3.
 std::uint8_t Attribute();
 void SetAttribute(std::uint8_t attribute);
-// Sets the foreground to `colour` (0 to 15; bit 4 and up select blink as the classic console does).
+// Sets the foreground to bits 0 to 3 of `colour`; the blink bit follows bit 4 (colour + 16
+// blinks); higher bits are ignored.
 void SetTextColour(int colour);
 // Sets the background to `colour` (0 to 7; higher colours use their low three bits).
 void SetTextBackground(int colour);

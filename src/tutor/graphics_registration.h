@@ -1,5 +1,4 @@
-// The registration of the drivers and stroked fonts that
-// are linked into the tutor.
+// The registration of the drivers and stroked fonts that are linked into the tutor.
 #pragma once
 
 namespace tutor {

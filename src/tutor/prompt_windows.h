@@ -1,4 +1,5 @@
-// The two small windows on the bottom lines: the missing-file notice and the exit confirmation.
+// The small windows on the bottom lines: the missing-file notice, the exit confirmation, and the
+// box and yes/no question they share with the finish and graphs prompts.
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include <map>
 #include <optional>
 #include <system_error>
-#include <tuple>
+#include <utility>
 
 #include "platform/runtime.h"
 

@@ -24,14 +24,13 @@ std::string MakeValueLabel(std::string_view line) {
 void WriteGraphData() {
   constexpr std::string_view kFileName = "Temp.dat";
   constexpr std::size_t kLineLength = 17;
-  const auto& values = Problem().values;
   const std::array<Quantity, 5> order = {Quantity::Acceleration, Quantity::InitialVelocity,
                                          Quantity::FinalVelocity, Quantity::Time,
                                          Quantity::Displacement};
   pc::TextFile file;
   pc::OpenForWriting(file, kFileName);
   for (const Quantity q : order) {
-    pc::WriteText(file, FormatExponential(values[static_cast<std::size_t>(q)]));
+    pc::WriteText(file, FormatExponential(Problem().value(q)));
     pc::WriteLineEnd(file);
   }
   pc::CloseFile(file);

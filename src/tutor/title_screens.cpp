@@ -5,7 +5,6 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
-#include "tutor/prompt_windows.h"
 #include "tutor/reference_keys.h"
 #include "tutor/reference_pages.h"
 #include "tutor/screen.h"

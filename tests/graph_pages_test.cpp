@@ -584,12 +584,7 @@ TEST_F(OfferGraphsTest, TheProblemLoopsThreeClosesRestoreTheScreen) {
     SCOPED_TRACE(c.script);
     machine_.FrontEnd().SetAdapter(c.adapter);
     windows::InitWindows();
-    for (int row = 1; row <= pc::kScreenRows; ++row) {
-      for (int column = 1; column <= pc::kScreenColumns; ++column) {
-        pc::PutCell(column, row, static_cast<std::uint8_t>('a' + (row * 7 + column) % 26),
-                    static_cast<std::uint8_t>(0x10 + row % 7));
-      }
-    }
+    testing_support::FillScreen();
     const auto screen = pc::VideoBytes();
     windows::OpenWindow(2, 3, 40, 20, 15, 0, true, 15, 0);
     windows::OpenWindow(42, 10, 78, 22, 14, 1, true, 15, 0);

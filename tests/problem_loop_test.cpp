@@ -198,11 +198,7 @@ class AskFinishedTest : public ::testing::TestWithParam<FinishCase> {};
 TEST_P(AskFinishedTest, TakesYNOrEnterAndAsksAgainOnAnyOtherCode) {
   HeadlessPc machine(Keys(GetParam().keys));
   windows::InitWindows();
-  for (int row = 1; row <= pc::kScreenRows; ++row) {
-    for (int column = 1; column <= pc::kScreenColumns; ++column) {
-      pc::PutCell(column, row, static_cast<std::uint8_t>('a' + (row + column) % 26), 0x17);
-    }
-  }
+  testing_support::FillScreen();
   const auto before = pc::VideoBytes();
   int waits = 0;
   machine.FrontEnd().onWait = [&](const frontend::HeadlessFrontEnd::Event&) {

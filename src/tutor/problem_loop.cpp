@@ -1,16 +1,21 @@
 #include "tutor/problem_loop.h"
 
+#include <cstdint>
+#include <initializer_list>
+
 #include "platform/console.h"
 #include "platform/runtime.h"
 #include "tutor/answers.h"
 #include "tutor/data_check.h"
 #include "tutor/equation_pick.h"
 #include "tutor/given_values.h"
+#include "tutor/graph_data.h"
 #include "tutor/graph_pages.h"
 #include "tutor/graphics_registration.h"
 #include "tutor/problem.h"
 #include "tutor/prompt_windows.h"
 #include "tutor/reference_keys.h"
+#include "tutor/reference_pages.h"
 #include "tutor/screen.h"
 #include "tutor/screen_config.h"
 #include "tutor/title_screens.h"
@@ -75,6 +80,15 @@ void ResetTutorState() {
   lastKey = 0;
   filePresent = false;
   ScreenNumber = 0;
+  ReferenceFile = pc::TextFile{};
+  decimalPlaces = DecimalPlacesAnswer{};
+  PadCursor = PadPosition{};
+  PadState = PadFlags{};
+  Labels() = GraphLabels{};
+  for (std::int16_t* value :
+       {&frameLeft, &frameTop, &frameRight, &frameBottom, &gridStepX, &gridStepY, &pageX, &pageY}) {
+    *value = 0;
+  }
 }
 
 }  // namespace tutor

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -33,6 +34,13 @@ using testing_support::ScreenDump;
 using testing_support::TextAt;
 using Event = frontend::HeadlessFrontEnd::Event;
 namespace fs = std::filesystem;
+
+// Table cases print as their names in test listings.
+template <typename Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
 namespace gfx = pc::gfx;
 
 std::string Lower(std::string text) {

@@ -50,6 +50,19 @@ std::string Parameterised(const char* name, int parameter) {
   return result != nullptr ? result : std::string();
 }
 
+// What makes terminal type `term` unusable: unknown, or unable to place the cursor; "" when
+// neither.
+std::string TerminalTypeProblem(const std::string& term) {
+  int status = 0;
+  if (setupterm(term.c_str(), STDOUT_FILENO, &status) != OK) {
+    return "The terminal type \"" + term + "\" (TERM) is not known on this system.";
+  }
+  const bool addressable = !Capability("cup").empty();
+  del_curterm(cur_term);
+  if (!addressable) return "The terminal type \"" + term + "\" (TERM) cannot place the cursor.";
+  return {};
+}
+
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
@@ -62,6 +75,30 @@ bool MayAskKitty(const std::string& term) {
     if (StartsWith(term, prefix)) return false;
   }
   return true;
+}
+
+// Reads the replies to probe queries already sent from `fd` (whose echo is off) until the DA1
+// reply ends them or `timeout_ms` passes.
+term::ProbeReplies ReadProbeReplies(int fd, int timeout_ms) {
+  std::string replies;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (p.revents & POLLIN) == 0) break;
+    char buffer[512];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    replies.append(buffer, static_cast<std::size_t>(n));
+    if (term::ParseProbeReplies(replies).da1 || replies.size() > 4096) break;
+  }
+  return term::ParseProbeReplies(replies);
 }
 
 }  // namespace
@@ -83,17 +120,6 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
     message = "The terminal type is not known: TERM is not set.";
     return nullptr;
   }
-  int status = 0;
-  if (setupterm(term.c_str(), STDOUT_FILENO, &status) != OK) {
-    message = "The terminal type \"" + term + "\" (TERM) is not known on this system.";
-    return nullptr;
-  }
-  const bool addressable = !Capability("cup").empty();
-  del_curterm(cur_term);
-  if (!addressable) {
-    message = "The terminal type \"" + term + "\" (TERM) cannot place the cursor.";
-    return nullptr;
-  }
 
   std::setlocale(LC_CTYPE, "");
   const bool ascii = std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0;
@@ -105,34 +131,35 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
   }
   term::InstallSignalHandlers();
 
-  // The replies to the probe must not reach the program as keys: they are read here, before
-  // ncurses reads the terminal.
-  termios raw_modes = shell_modes;
-  cfmakeraw(&raw_modes);
-  raw_modes.c_oflag = shell_modes.c_oflag;  // keep output processing
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
-  const term::PixelSupport pixels =
-      term::ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, MayAskKitty(term), kProbeTimeoutMs);
-  tcsetattr(STDIN_FILENO, TCSANOW, &shell_modes);
-
-  std::unique_ptr<TerminalFrontEnd> fe(new TerminalFrontEnd(ascii, pixels, shell_modes));
+  std::unique_ptr<TerminalFrontEnd> fe(new TerminalFrontEnd(ascii, MayAskKitty(term), shell_modes));
   if (!fe->Start(&message)) {
     term::RemoveSignalHandlers();
+    if (std::string why = TerminalTypeProblem(term); !why.empty()) message = why;
     return nullptr;
   }
   return fe;
 }
 
-TerminalFrontEnd::TerminalFrontEnd(bool ascii, term::PixelSupport pixels, termios shell_modes)
-    : ascii_(ascii), pixels_(pixels), shellModes_(shell_modes) {}
+TerminalFrontEnd::TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes)
+    : ascii_(ascii), askKitty_(ask_kitty), shellModes_(shell_modes) {}
 
 bool TerminalFrontEnd::Start(std::string* error) {
+  // The terminal's description is read once, here; Open reads it again only to tell what is
+  // wrong with it when this fails.
   the_screen = newterm(nullptr, stdout, stdin);
   if (the_screen == nullptr) {
     *error = "The terminal cannot be set up.";
     return false;
   }
   set_term(the_screen);
+  if (Capability("cup").empty()) {
+    // Such a terminal has nothing for newterm to send: only the modes it set are undone.
+    delscreen(the_screen);
+    the_screen = nullptr;
+    tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
+    *error = "The terminal cannot be set up.";
+    return false;
+  }
   open_ = true;
   open_instance = true;
 
@@ -153,7 +180,6 @@ bool TerminalFrontEnd::Start(std::string* error) {
   if (has_colors()) {
     start_color();
     plan_ = term::PlanPairs(COLORS, COLOR_PAIRS);
-    term::ScreenPainter::InitPairs(plan_);
   }
   glyphs_ =
       term::MakeGlyphTable(ascii_, [](char32_t ch) { return wcwidth(static_cast<wchar_t>(ch)); });
@@ -182,10 +208,7 @@ bool TerminalFrontEnd::Start(std::string* error) {
     }
   }
 
-  std::string restore = sgr_.reset + Capability("cnorm") + Capability("rmkx");
-  if (pixels_.protocol == term::PixelProtocol::kKitty) restore += term::KittyDeleteAll();
-  restore += Capability("rmcup");
-  term::SetEmergencyRestore(STDOUT_FILENO, restore, STDIN_FILENO, shellModes_);
+  SetEmergencyRestore();
   static bool exit_hook = false;
   if (!exit_hook) {
     std::atexit([] { term::EmergencyRestore(); });
@@ -194,7 +217,38 @@ bool TerminalFrontEnd::Start(std::string* error) {
 
   getmaxyx(stdscr, lines_, columns_);
   Resize();
+
+  // The pixel probe's queries go out now, with echo off; the replies are taken in once the first
+  // screen is out (FinishProbe), before ncurses reads any input, so that they never reach the
+  // program as keys and start-up does not wait for the terminal's round trip.
+  WriteRaw(term::ProbeQueries(askKitty_));
+  probePending_ = true;
   return true;
+}
+
+void TerminalFrontEnd::SetEmergencyRestore() {
+  std::string restore = sgr_.reset + Capability("cnorm") + Capability("rmkx");
+  if (pixels_.protocol == term::PixelProtocol::kKitty) restore += term::KittyDeleteAll();
+  restore += Capability("rmcup");
+  term::SetEmergencyRestore(STDOUT_FILENO, restore, STDIN_FILENO, shellModes_);
+}
+
+void TerminalFrontEnd::FinishProbe() {
+  if (!probePending_) return;
+  probePending_ = false;
+  term::ProbeReplies replies = ReadProbeReplies(STDIN_FILENO, kProbeTimeoutMs);
+  pixels_ = term::SupportFrom(replies);
+  // Only a terminal that shows sixels is asked for their area: elsewhere the query is unknown.
+  winsize size{};
+  if (replies.da1 && pixels_.protocol == term::PixelProtocol::kSixel && pixels_.cellWidth == 0 &&
+      ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+    WriteRaw(term::SixelAreaQuery());
+    const term::ProbeReplies area = ReadProbeReplies(STDIN_FILENO, kProbeTimeoutMs);
+    replies.sixelAreaWidth = area.sixelAreaWidth;
+    replies.sixelAreaHeight = area.sixelAreaHeight;
+    pixels_ = term::SupportFrom(replies, size.ws_col, size.ws_row);
+  }
+  if (pixels_.protocol == term::PixelProtocol::kKitty) SetEmergencyRestore();
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
@@ -203,6 +257,7 @@ TerminalFrontEnd::~TerminalFrontEnd() {
 
 void TerminalFrontEnd::Close() {
   if (!open_) return;
+  FinishProbe();  // replies left unread would reach the shell as typed input
   open_ = false;
   RemoveImage();
   wrefresh(stdscr);
@@ -263,6 +318,10 @@ void TerminalFrontEnd::GraphicsModeChanged(bool on) {
 }
 
 void TerminalFrontEnd::WaitForEvents(std::optional<Clock::time_point> deadline) {
+  if (probePending_) {
+    Present();  // the first screen goes out before the probe's replies are waited for
+    FinishProbe();
+  }
   HandleSignals();
   Present();
   int timeout = -1;
@@ -336,6 +395,7 @@ void TerminalFrontEnd::ReadKeys() {
 }
 
 void TerminalFrontEnd::Suspend() {
+  FinishProbe();  // the shell must not get the replies as typed input
   RemoveImage();
   endwin();
   term::StopProcess();
@@ -370,6 +430,7 @@ void TerminalFrontEnd::Present() {
     fullRepaint_ = true;
   }
   if (Graphics().graphicsMode) {
+    FinishProbe();
     PresentGraphics();
     return;
   }
@@ -461,6 +522,7 @@ void TerminalFrontEnd::PresentGraphics() {
           art[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
               static_cast<std::size_t>(column)];
       const term::CellStyle style = term::ColourStyle(plan_, a.fg, a.bg, false);
+      painter_->UsePair(style.pair);
       attr_t attrs = A_NORMAL;
       if (style.bold) attrs |= A_BOLD;
       if (style.reverse) attrs |= A_REVERSE;

@@ -28,8 +28,8 @@
 //   terminal bell once per run of tones: at a tone that starts after at least 150 ms of
 //   silence (or the first).
 // - Graphics mode: the framebuffer is shown as a sixel or kitty image where the terminal shows
-//   pixels (found out once, at Open), otherwise as character art with the page's texts written
-//   as characters at their places.
+//   pixels (found out once, while the first screen is shown), otherwise as character art with the
+//   page's texts written as characters at their places.
 // - Close (or the destructor, on any other way out) gives the terminal back; the last text
 //   screen is written into the terminal's normal screen so that it stays visible, and text
 //   printed afterwards appears below it. A fatal signal restores the terminal modes before the
@@ -78,13 +78,19 @@ class TerminalFrontEnd : public FrontEnd {
   void GraphicsModeChanged(bool on) override;
 
   // What the terminal offered, for diagnostics and the demo.
-  term::PixelProtocol Protocol() const { return pixels_.protocol; }
+  term::PixelProtocol Protocol() {
+    FinishProbe();
+    return pixels_.protocol;
+  }
   bool AsciiOnly() const { return ascii_; }
   term::ColourDepth Colours() const { return plan_.depth; }
 
  private:
-  TerminalFrontEnd(bool ascii, term::PixelSupport pixels, termios shell_modes);
+  TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes);
   bool Start(std::string* error);
+  void SetEmergencyRestore();
+  // Takes in the replies to the pixel probe sent by Start, once: nothing when none is pending.
+  void FinishProbe();
 
   using Clock = std::chrono::steady_clock;
   // Presents, then waits for input or a signal until `deadline` (none: no limit); keys read go
@@ -104,7 +110,9 @@ class TerminalFrontEnd : public FrontEnd {
   [[noreturn]] void End(int sig);
 
   bool ascii_;
-  term::PixelSupport pixels_;
+  bool askKitty_;              // the probe includes the kitty graphics query
+  bool probePending_ = false;  // the probe's queries are out, its replies not yet read
+  term::PixelSupport pixels_;  // none until the probe's replies are in
   termios shellModes_;
   bool open_ = false;
   term::PairPlan plan_;

@@ -101,11 +101,11 @@ GlyphTable MakeGlyphTable(bool ascii, const std::function<int(char32_t)>& width)
   return table;
 }
 
-void ScreenPainter::InitPairs(const PairPlan& plan) {
-  for (int pair = 1; pair <= plan.pairs; ++pair) {
-    const auto [fg, bg] = PairColours(plan, pair);
-    init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
-  }
+void ScreenPainter::UsePair(int pair) {
+  if (pair < 1 || pair > plan_.pairs || defined_.test(static_cast<std::size_t>(pair))) return;
+  defined_.set(static_cast<std::size_t>(pair));
+  const auto [fg, bg] = PairColours(plan_, pair);
+  init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
 }
 
 bool ScreenPainter::Paint(const std::array<std::uint8_t, kVideoBytes>& video) {
@@ -133,6 +133,7 @@ bool ScreenPainter::Paint(const std::array<std::uint8_t, kVideoBytes>& video) {
       if (now.style.reverse) attrs |= A_REVERSE;
       const wchar_t text[2] = {static_cast<wchar_t>(now.glyph), L'\0'};
       cchar_t glyph;
+      UsePair(now.style.pair);
       setcchar(&glyph, text, attrs, static_cast<short>(now.style.pair), nullptr);
       mvwadd_wch(stdscr, row, column, &glyph);
       drawn = true;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -74,8 +75,11 @@ GlyphTable MakeGlyphTable(bool ascii, const std::function<int(char32_t)>& width 
 class ScreenPainter {
  public:
   ScreenPainter(const PairPlan& plan, const GlyphTable& glyphs) : plan_(plan), glyphs_(glyphs) {}
-  // Sets up the colour pairs of the plan (after start_color).
-  static void InitPairs(const PairPlan& plan);
+  // Defines colour pair `pair` of the plan (1 to plan.pairs) in ncurses, once, before its first
+  // use (after start_color); pair 0, the terminal's own colours, needs nothing. Paint does so for
+  // the pairs it draws: a screen uses a handful, and defining all 256 at start took a tenth of
+  // the start-up.
+  void UsePair(int pair);
   void Invalidate() { valid_ = false; }
   // Precondition: the standard screen is at least 80 x 25. Returns whether any cell was drawn.
   bool Paint(const std::array<std::uint8_t, kVideoBytes>& video);
@@ -88,6 +92,7 @@ class ScreenPainter {
   };
   PairPlan plan_;
   GlyphTable glyphs_;
+  std::bitset<257> defined_;  // pairs already defined in ncurses
   bool valid_ = false;
   std::array<Shown, std::size_t{kScreenColumns} * kScreenRows> shown_{};
 };

@@ -1,7 +1,6 @@
 #include "tutor/real6.h"
 
 #include <bit>
-#include <cmath>
 #include <limits>
 
 namespace tutor {
@@ -17,6 +16,13 @@ constexpr std::int64_t kExponentLimit = std::int64_t{1} << 40;
 // Unbounded exponents of the smallest and largest Real6 significands' last bit.
 constexpr std::int64_t kMinExponent = 1 - (129 + 39);
 constexpr std::int64_t kMaxExponent = 255 - (129 + 39);
+
+// 2 to the power `exponent`, for the exponents of normal doubles (-1022 to 1023). Scaling by it
+// rather than by std::ldexp keeps the programs from loading the maths library for one call.
+constexpr double PowerOfTwo(int exponent) {
+  return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52);
+}
+static_assert(PowerOfTwo(0) == 1.0 && PowerOfTwo(-3) == 0.125 && PowerOfTwo(10) == 1024.0);
 
 int BitLength(Uint128 x) {
   const auto high = static_cast<std::uint64_t>(x >> 64);
@@ -229,7 +235,8 @@ UnboundedReal6 Real6::Unbounded() const {
 double Real6::ToDouble() const {
   if (!valid_) return std::numeric_limits<double>::quiet_NaN();
   if (exponent_ == 0) return 0.0;
-  const double magnitude = std::ldexp(static_cast<double>(significand_), exponent_ - kScaleBias);
+  // Exact: the significand has fewer than 53 bits and every scale here is a normal double.
+  const double magnitude = static_cast<double>(significand_) * PowerOfTwo(exponent_ - kScaleBias);
   return negative_ ? -magnitude : magnitude;
 }
 

@@ -163,6 +163,13 @@ bool TerminalFrontEnd::Start(std::string* error) {
   open_ = true;
   open_instance = true;
 
+  // Until the screen has been ended and resumed once, ncurses (6.4) sends its output at every
+  // cursor movement, some eighty writes for a full screen, as it does for programs that use only
+  // terminfo. One end and resume now, before anything is drawn or set, makes every screen go out
+  // in one piece: far fewer writes, and fewer packets over a remote link.
+  endwin();
+  wrefresh(stdscr);
+
   raw();
   noecho();
   nonl();

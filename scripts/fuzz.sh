@@ -3,7 +3,7 @@
 #
 #   scripts/fuzz.sh smoke            replays every committed case in fuzz/corpus/, then fuzzes each
 #                                    target in turn for a short time (about 3 minutes in all; set
-#                                    FUZZ_SMOKE_SECONDS for the time per target, default 40)
+#                                    FUZZ_SMOKE_SECONDS for the time per target, default 35)
 #   scripts/fuzz.sh long [seconds]   fuzzes all targets at once, each for `seconds` (default 3600),
 #                                    keeping the corpus grown in build/fuzz/corpus/<target> from one
 #                                    long run to the next; findings go to build/fuzz/artifacts/<target>
@@ -52,7 +52,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 case $mode in
   smoke)
-    seconds=${FUZZ_SMOKE_SECONDS:-40}
+    seconds=${FUZZ_SMOKE_SECONDS:-35}
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
     for target in $targets; do

@@ -544,21 +544,16 @@ class SetupWriteFaultTest : public ::testing::TestWithParam<std::tuple<WriteCase
 TEST_P(SetupWriteFaultTest, StopsWithTheReportAndLeavesNothingHalfWritten) {
   const auto& [c, keys] = GetParam();
   const bool secondWrite = std::string(keys) == "Y 4";
-  if (secondWrite && c.fault != WriteFault::kCreate && c.fault != WriteFault::kWrite &&
-      c.fault != WriteFault::kClose) {
-    GTEST_SKIP() << "the first write already meets this fault";
-  }
   folder_.Write("SMALL.FNT", RealFont());
   pc_.FrontEnd().SetAdapter(pc::Adapter::kVga);
   pc_.FrontEnd().AddKeys(Keys(keys));
   int writes = 0;
   if (secondWrite) {
     // The fault comes with the menu's key, after the first write has gone through.
-    folder_.Write("ScreenNo.TXT", kOldContents);
     pc_.FrontEnd().onWait = [&](const frontend::HeadlessFrontEnd::Event&) {
       if (pc_.FrontEnd().KeysLeft() == 1 && writes++ == 0) {
         EXPECT_EQ(folder_.Read("ScreenNo.TXT"), "1");
-        folder_.Write("ScreenNo.TXT", kOldContents);
+        fs::remove(folder_.Path() / "ScreenNo.TXT");
         PlaceWriteFault(folder_, "ScreenNo.TXT", c);
       }
     };

@@ -36,16 +36,16 @@ constexpr int kMaxEmptyReads = 3;
 bool open_instance = false;
 SCREEN* the_screen = nullptr;
 
-// A terminfo string capability, or "" when the terminal has none.
-std::string Capability(const char* name) {
-  char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+// A string capability of the current terminal, as term.h names it (cursor_address and the
+// like: read straight from the description, where looking a name up with tigetstr builds a
+// table first), or "" when the terminal has none.
+std::string Capability(const char* value) {
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
 }
 
-std::string Parameterised(const char* name, int parameter) {
-  char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+std::string Parameterised(const char* value, int parameter) {
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   const char* result = tiparm(value, parameter);
   return result != nullptr ? result : std::string();
 }
@@ -57,7 +57,7 @@ std::string TerminalTypeProblem(const std::string& term) {
   if (setupterm(term.c_str(), STDOUT_FILENO, &status) != OK) {
     return "The terminal type \"" + term + "\" (TERM) is not known on this system.";
   }
-  const bool addressable = !Capability("cup").empty();
+  const bool addressable = !Capability(cursor_address).empty();
   del_curterm(cur_term);
   if (!addressable) return "The terminal type \"" + term + "\" (TERM) cannot place the cursor.";
   return {};
@@ -152,7 +152,7 @@ bool TerminalFrontEnd::Start(std::string* error) {
     return false;
   }
   set_term(the_screen);
-  if (Capability("cup").empty()) {
+  if (Capability(cursor_address).empty()) {
     // Such a terminal has nothing for newterm to send: only the modes it set are undone.
     delscreen(the_screen);
     the_screen = nullptr;
@@ -203,15 +203,15 @@ bool TerminalFrontEnd::Start(std::string* error) {
     if (key_defined(s.sequence.c_str()) == 0) define_key(s.sequence.c_str(), s.keyCode);
   }
 
-  sgr_.reset = Capability("sgr0");
-  sgr_.bold = Capability("bold");
-  sgr_.blink = Capability("blink");
-  sgr_.reverse = Capability("rev");
+  sgr_.reset = Capability(exit_attribute_mode);
+  sgr_.bold = Capability(enter_bold_mode);
+  sgr_.blink = Capability(enter_blink_mode);
+  sgr_.reverse = Capability(enter_reverse_mode);
   if (plan_.depth != term::ColourDepth::kNone) {
     const int colours = plan_.depth == term::ColourDepth::kSixteen ? 16 : 8;
     for (int c = 0; c < colours; ++c) {
-      sgr_.foreground[static_cast<std::size_t>(c)] = Parameterised("setaf", c);
-      sgr_.background[static_cast<std::size_t>(c)] = Parameterised("setab", c);
+      sgr_.foreground[static_cast<std::size_t>(c)] = Parameterised(set_a_foreground, c);
+      sgr_.background[static_cast<std::size_t>(c)] = Parameterised(set_a_background, c);
     }
   }
 
@@ -234,9 +234,9 @@ bool TerminalFrontEnd::Start(std::string* error) {
 }
 
 void TerminalFrontEnd::SetEmergencyRestore() {
-  std::string restore = sgr_.reset + Capability("cnorm") + Capability("rmkx");
+  std::string restore = sgr_.reset + Capability(cursor_normal) + Capability(keypad_local);
   if (pixels_.protocol == term::PixelProtocol::kKitty) restore += term::KittyDeleteAll();
-  restore += Capability("rmcup");
+  restore += Capability(exit_ca_mode);
   term::SetEmergencyRestore(STDOUT_FILENO, restore, STDIN_FILENO, shellModes_);
 }
 
@@ -271,7 +271,7 @@ void TerminalFrontEnd::Close() {
   endwin();
   std::string out;
   // Without an alternate screen the last frame is still there: start again from the top.
-  if (Capability("rmcup").empty()) out += Capability("clear");
+  if (Capability(exit_ca_mode).empty()) out += Capability(clear_screen);
   out += term::RenderFinalScreen(VideoBytes(), plan_, glyphs_, sgr_);
   WriteRaw(out);
   delscreen(the_screen);

@@ -77,29 +77,6 @@ bool MayAskKitty(const std::string& term) {
   return true;
 }
 
-// Reads the replies to probe queries already sent from `fd` (whose echo is off) until the DA1
-// reply ends them or `timeout_ms` passes.
-term::ProbeReplies ReadProbeReplies(int fd, int timeout_ms) {
-  std::string replies;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    if (left <= 0) break;
-    pollfd p{fd, POLLIN, 0};
-    const int ready = poll(&p, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (p.revents & POLLIN) == 0) break;
-    char buffer[512];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    replies.append(buffer, static_cast<std::size_t>(n));
-    if (term::ParseProbeReplies(replies).da1 || replies.size() > 4096) break;
-  }
-  return term::ParseProbeReplies(replies);
-}
 
 }  // namespace
 
@@ -243,14 +220,14 @@ void TerminalFrontEnd::SetEmergencyRestore() {
 void TerminalFrontEnd::FinishProbe() {
   if (!probePending_) return;
   probePending_ = false;
-  term::ProbeReplies replies = ReadProbeReplies(STDIN_FILENO, kProbeTimeoutMs);
+  term::ProbeReplies replies = term::ReadProbeReplies(STDIN_FILENO, kProbeTimeoutMs);
   pixels_ = term::SupportFrom(replies);
   // Only a terminal that shows sixels is asked for their area: elsewhere the query is unknown.
   winsize size{};
   if (replies.da1 && pixels_.protocol == term::PixelProtocol::kSixel && pixels_.cellWidth == 0 &&
       ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
     WriteRaw(term::SixelAreaQuery());
-    const term::ProbeReplies area = ReadProbeReplies(STDIN_FILENO, kProbeTimeoutMs);
+    const term::ProbeReplies area = term::ReadProbeReplies(STDIN_FILENO, kProbeTimeoutMs);
     replies.sixelAreaWidth = area.sixelAreaWidth;
     replies.sixelAreaHeight = area.sixelAreaHeight;
     pixels_ = term::SupportFrom(replies, size.ws_col, size.ws_row);

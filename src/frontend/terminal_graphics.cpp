@@ -163,11 +163,7 @@ std::string SixelAreaQuery() {
   return out;
 }
 
-namespace {
-
-// Sends `queries` and reads the replies until DA1 arrives or `timeout_ms` passes.
-ProbeReplies Ask(int in_fd, int out_fd, std::string_view queries, int timeout_ms) {
-  WriteAll(out_fd, queries);
+ProbeReplies ReadProbeReplies(int fd, int timeout_ms) {
   std::string replies;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
@@ -175,18 +171,26 @@ ProbeReplies Ask(int in_fd, int out_fd, std::string_view queries, int timeout_ms
                           deadline - std::chrono::steady_clock::now())
                           .count();
     if (left <= 0) break;
-    pollfd p{in_fd, POLLIN, 0};
+    pollfd p{fd, POLLIN, 0};
     const int ready = poll(&p, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || (p.revents & POLLIN) == 0) break;
     char buffer[512];
-    const ssize_t n = read(in_fd, buffer, sizeof buffer);
+    const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     replies.append(buffer, static_cast<std::size_t>(n));
     if (ParseProbeReplies(replies).da1 || replies.size() > 4096) break;
   }
   return ParseProbeReplies(replies);
+}
+
+namespace {
+
+// Sends `queries` and reads the replies until DA1 arrives or `timeout_ms` passes.
+ProbeReplies Ask(int in_fd, int out_fd, std::string_view queries, int timeout_ms) {
+  WriteAll(out_fd, queries);
+  return ReadProbeReplies(in_fd, timeout_ms);
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ struct ProbeReplies {
   int sixelAreaHeight = 0;
 };
 ProbeReplies ParseProbeReplies(std::string_view bytes);
+
+// Reads the replies to queries already sent from `fd` (a terminal whose echo is off) until the
+// DA1 reply ends them, 4 KiB have come, or `timeout_ms` passes.
+ProbeReplies ReadProbeReplies(int fd, int timeout_ms);
 // The cell size comes from the cell-size reply; without one, from the sixel graphics area of a
 // window of `columns` x `rows` cells when known (the window's pixel size from TIOCGWINSZ may
 // count the terminal's borders: xterm's does, and a page fitted from it would scroll the

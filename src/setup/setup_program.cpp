@@ -52,8 +52,7 @@ constexpr std::array<MenuLine, 6> kMenuLines = {{
 constexpr int kMenuTextSize = 5;
 
 void OpenSetupWindow() {
-  windows::OpenWindow(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, colour::kWhite, colour::kBlack,
-                      true, colour::kWhite, colour::kBlack);
+  tutor::OpenFramedWindow(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, colour::kWhite);
 }
 
 // Drawn in white in the small font, which the caller has selected.

@@ -87,8 +87,7 @@ void FinishSolver(DataCheck& check) {
 }
 
 void ShowRejectionWindow() {
-  windows::OpenWindow(5, 22, 75, 24, colour::kBlack, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
+  OpenFramedWindow(5, 22, 75, 24, colour::kBlack);
   pc::SetTextColour(colour::kYellow);
   pc::Tone(100);
   pc::Delay(250);
@@ -102,8 +101,7 @@ void ShowRejectionWindow() {
 }  // namespace
 
 void WarnInconsistent() {
-  windows::OpenWindow(10, 22, 70, 24, colour::kBlack, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
+  OpenFramedWindow(10, 22, 70, 24, colour::kBlack);
   pc::SetTextColour(colour::kYellow);
   pc::Tone(100);
   pc::Delay(10);

@@ -18,15 +18,13 @@ constexpr int kEntryColumn = 5;
 constexpr int kFirstEntryRow = 4;  // equation 1; each further one a row lower
 
 void OpenVerdictWindow(std::uint8_t right) {
-  windows::OpenWindow(10, 22, right, 24, colour::kBlack, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
+  OpenFramedWindow(10, 22, right, 24, colour::kBlack);
 }
 
 }  // namespace
 
 void ShowEquationScreen() {
-  windows::OpenWindow(5, 7, 31, 22, colour::kBlack, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
+  OpenFramedWindow(5, 7, 31, 22, colour::kBlack);
   WriteHeading(3, 1, "PICKING an EQUATION");
   WriteAt(2, 10, colour::kLightBlue, "Please select an");
   WriteAt(2, 11, "appropriate equation");

@@ -12,9 +12,9 @@ namespace tutor {
 namespace {
 
 void OpenBlackWindow(int left, int top, int right, int bottom) {
-  windows::OpenWindow(static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(top),
-                      static_cast<std::uint8_t>(right), static_cast<std::uint8_t>(bottom),
-                      colour::kBlack, colour::kBlack, true, colour::kWhite, colour::kBlack);
+  OpenFramedWindow(static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(top),
+                   static_cast<std::uint8_t>(right), static_cast<std::uint8_t>(bottom),
+                   colour::kBlack);
 }
 
 }  // namespace

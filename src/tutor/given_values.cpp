@@ -27,8 +27,7 @@ constexpr std::array<std::string_view, 9> kExplanation = {
 
 // The question window on the bottom lines, used for the number format and for every quantity.
 void OpenQuestionWindow() {
-  windows::OpenWindow(20, 21, 78, 24, colour::kWhite, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
+  OpenFramedWindow(20, 21, 78, 24, colour::kWhite);
 }
 
 void WriteValuePrompt(std::string_view label) {
@@ -50,8 +49,7 @@ void ReadDecimalPlaces() {
 }
 
 void FillVariables() {
-  windows::OpenWindow(3, 12, 77, 23, colour::kBlack, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
+  OpenFramedWindow(3, 12, 77, 23, colour::kBlack);
   WriteHeading(40, 1, "FILLING VARIABLES");
 
   pc::SetTextColour(colour::kWhite);

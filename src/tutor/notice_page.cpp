@@ -9,8 +9,7 @@
 namespace tutor {
 
 void ShowNoticePage() {
-  windows::OpenWindow(2, 3, 78, 23, colour::kBlack, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
+  OpenFramedWindow(2, 3, 78, 23, colour::kBlack);
   WriteHeading(23, 1, kNoticeHeading);
   // Blocks of 2, 7 and 3 lines and a last line, one blank row between them.
   static constexpr int kRows[kNoticeLines.size()] = {4, 5, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 19};

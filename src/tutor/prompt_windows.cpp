@@ -35,8 +35,7 @@ bool ReportMissingFile(std::string_view displayName, char stopIfMissing) {
 }
 
 void OpenBottomBox() {
-  windows::OpenWindow(15, 23, 64, 25, colour::kWhite, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
+  OpenFramedWindow(15, 23, 64, 25, colour::kWhite);
 }
 
 std::uint8_t AskInBottomBox(int column, std::string_view question) {

@@ -21,8 +21,7 @@ constexpr std::size_t kPageLineLength = 72;
 // Opens the page window, (2, 3) to (78, 23): 75 columns by 19 rows inside. Leaves white as the
 // text colour for the file's lines.
 void OpenPageWindow(int headingColumn, std::string_view heading) {
-  windows::OpenWindow(2, 3, 78, 23, colour::kBlack, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
+  OpenFramedWindow(2, 3, 78, 23, colour::kBlack);
   WriteHeading(headingColumn, 1, heading);
   WriteAt(20, 19, colour::kLightBlue, "Press SPACEBAR to proceed....");
   pc::SetTextColour(colour::kWhite);

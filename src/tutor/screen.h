@@ -2,10 +2,12 @@
 // of the text palette, the heading rule and the characters of the formulas.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/console.h"
+#include "windows/window_stack.h"
 
 namespace tutor {
 
@@ -41,6 +43,15 @@ inline constexpr int kLightMagenta = 13;
 inline constexpr int kYellow = 14;
 inline constexpr int kWhite = 15;
 }  // namespace colour
+
+// Opens a pop-up window the way every screen does: framed in white on black, its inside cleared
+// in `textColour` on black. The refusal is not looked at (the screens stay far below the limit).
+inline void OpenFramedWindow(int left, int top, int right, int bottom, int textColour) {
+  windows::OpenWindow(static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(top),
+                      static_cast<std::uint8_t>(right), static_cast<std::uint8_t>(bottom),
+                      static_cast<std::uint8_t>(textColour), colour::kBlack, true, colour::kWhite,
+                      colour::kBlack);
+}
 
 // Writes `heading` in yellow at (column, row) over a line of dashes of the same length; yellow
 // stays the text colour.

@@ -70,8 +70,7 @@ void ShowTitleBar() {
 }
 
 void ShowIntroduction() {
-  windows::OpenWindow(1, 2, 79, 24, colour::kBlack, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
+  OpenFramedWindow(1, 2, 79, 24, colour::kBlack);
   pc::SetTextColour(colour::kLightBlue);
   // The backdrop: grey sky, cyan middle, blue ground; row 21 stays black.
   for (int row = 1; row <= 7; ++row) Paint(row, 1, 77, colour::kLightGrey);

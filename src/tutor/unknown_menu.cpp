@@ -50,8 +50,7 @@ void MarkUnknown() {
 }
 
 void ChooseUnknown() {
-  windows::OpenWindow(46, 3, 77, 19, colour::kBlack, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
+  OpenFramedWindow(46, 3, 77, 19, colour::kBlack);
   WriteHeading(8, 1, "Your Unknown");
   WriteAt(2, 11, colour::kLightBlue, "The question requires you");
   WriteAt(2, 12, "to find an unknown quantity.");

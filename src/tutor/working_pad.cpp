@@ -56,8 +56,7 @@ void DrawPad() {
 }  // namespace
 
 void PadKeyHelp() {
-  windows::OpenWindow(21, 3, 59, 23, colour::kBlack, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
+  OpenFramedWindow(21, 3, 59, 23, colour::kBlack);
   WriteAt(13, 1, colour::kYellow, "HELP");
   WriteAt(5, 3, colour::kWhite, "\x18\x19 - Moving Up/Down Entries.");
   WriteAt(5, 4, "\x1B\x1A - Moving Across an Entry.");
@@ -144,8 +143,7 @@ void PadCommandKey() {
 }
 
 void WorkingPad() {
-  windows::OpenWindow(3, 6, 46, 22, colour::kWhite, colour::kBlack, true, colour::kWhite,
-                      colour::kBlack);
+  OpenFramedWindow(3, 6, 46, 22, colour::kWhite);
   DrawPad();
   PadState.done = false;
   PadCursor = {4, 6};

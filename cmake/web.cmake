@@ -53,9 +53,9 @@ endif()
 # suspend end in "unreachable".
 set(TORVA_WEB_SUSPENDING_IMPORTS torva_js_wait_key torva_js_sleep)
 list(JOIN TORVA_WEB_SUSPENDING_IMPORTS "," TORVA_WEB_IMPORT_LIST)
-set(TORVA_WEB_EXPORTS _torva_start _torva_key _torva_frame _torva_frame_width
-    _torva_frame_height _torva_screen_text _torva_screen_cells _torva_framebuffer_pixels
-    _torva_graphics_mode _torva_render_video _malloc _free)
+set(TORVA_WEB_EXPORTS _torva_start _torva_output _torva_key _torva_push_code _torva_load_font
+    _torva_frame _torva_frame_width _torva_frame_height _torva_graphics_mode _torva_screen_text
+    _torva_screen_cells _torva_cursor _torva_graphics_texts _torva_framebuffer_pixels _malloc _free)
 list(JOIN TORVA_WEB_EXPORTS "," TORVA_WEB_EXPORT_LIST)
 
 add_executable(torva_web ${TORVA_WEB_DIR}/web_frontend.cpp ${TORVA_WEB_DIR}/web_main.cpp)
@@ -65,7 +65,7 @@ set_target_properties(torva_web PROPERTIES OUTPUT_NAME torva SUFFIX .js
 target_link_options(torva_web PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=[${TORVA_WEB_IMPORT_LIST}]
   -sEXPORTED_FUNCTIONS=[${TORVA_WEB_EXPORT_LIST}]
-  -sEXPORTED_RUNTIME_METHODS=[ccall,FS,IDBFS,UTF8ToString]
+  -sEXPORTED_RUNTIME_METHODS=[ccall,FS,IDBFS,UTF8ToString,HEAPU8]
   -sMODULARIZE -sEXPORT_NAME=createTorva -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH
   -sENVIRONMENT=web,node -lidbfs.js)
 

@@ -22,9 +22,11 @@
   let M = null;
   let running = null;  // TUTOR or SETUP while a program runs
   let shownText = '';
-  // For the test hook and the benchmark: when the last key arrived, and how long until the
-  // canvas showed its effect.
-  const timing = { keyAt: null, keyToFrame: [], firstScreenAt: null };
+  // For the test hook and the benchmarks: when the last key arrived, and how long (in
+  // milliseconds and in animation frames, 1 being the first frame after the key) until the
+  // canvas showed its effect; when the first complete screen (the one standing at the first
+  // key wait) reached the canvas, in milliseconds since the navigation started.
+  const timing = { keyAt: null, framesSinceKey: 0, keyToFrame: [], firstWait: false, firstScreenAt: null };
 
   // ---- The PC speaker: one square wave, started after the first key or touch.
   let audio = null;
@@ -55,7 +57,9 @@
       oscillator = null;
     }
   }
+  const toneLog = [];
   function onTone(hz) {
+    toneLog.push(hz);
     toneHz = hz;
     if (hz > 0) startTone(hz); else stopTone();
   }
@@ -68,11 +72,24 @@
     M.torvaKeyWaiter = null;
     wake();
   }
+  function cString(text) {
+    const size = M.lengthBytesUTF8(text) + 1;
+    const at = M._malloc(size);
+    M.stringToUTF8(text, at, size);
+    return at;
+  }
   function sendKey(key, code, modifiers) {
     if (!M || running === null) return false;
-    const taken = M.ccall('torva_key', 'number', ['string', 'string', 'number'], [key, code, modifiers]);
+    // Called directly, not through ccall: a ccall while the program is suspended would take
+    // over the promise of the running program's own ccall.
+    const keyText = cString(key);
+    const codeText = cString(code);
+    const taken = M._torva_key(keyText, codeText, modifiers);
+    M._free(keyText);
+    M._free(codeText);
     if (taken) {
       timing.keyAt = performance.now();
+      timing.framesSinceKey = 0;
       resumeKeyWait();
     }
     return taken !== 0;
@@ -111,25 +128,28 @@
   function drawFrame(now) {
     requestAnimationFrame(drawFrame);
     if (!M) return;
+    if (timing.keyAt !== null) ++timing.framesSinceKey;
     const pixels = M._torva_frame(now);
-    if (!pixels) return;
     const width = M._torva_frame_width();
     const height = M._torva_frame_height();
-    if (width === 0 || height === 0) return;
-    if (width !== lastWidth || height !== lastHeight) {
-      canvas.width = width;
-      canvas.height = height;
-      lastWidth = width;
-      lastHeight = height;
-      fitScale(width, height);
+    if (pixels && width > 0 && height > 0) {
+      if (width !== lastWidth || height !== lastHeight) {
+        canvas.width = width;
+        canvas.height = height;
+        lastWidth = width;
+        lastHeight = height;
+        fitScale(width, height);
+      }
+      const bytes = new Uint8ClampedArray(M.HEAPU8.buffer, pixels, width * height * 4);
+      context.putImageData(new ImageData(bytes, width, height), 0, 0);
+      if (timing.keyAt !== null) {
+        timing.keyToFrame.push({ ms: performance.now() - timing.keyAt, frames: timing.framesSinceKey });
+        timing.keyAt = null;
+      }
+      updateText();
     }
-    const bytes = new Uint8ClampedArray(M.HEAPU8.buffer, pixels, width * height * 4);
-    context.putImageData(new ImageData(bytes, width, height), 0, 0);
-    if (timing.keyAt !== null) {
-      timing.keyToFrame.push(performance.now() - timing.keyAt);
-      timing.keyAt = null;
-    }
-    updateText();
+    // The canvas now shows what stood at the program's first key wait.
+    if (timing.firstWait && timing.firstScreenAt === null) timing.firstScreenAt = performance.now();
   }
   window.addEventListener('resize', () => { if (lastWidth) fitScale(lastWidth, lastHeight); });
 
@@ -141,7 +161,6 @@
       shownText = text;
       screenText.textContent = text;
     }
-    if (timing.firstScreenAt === null && /\S/.test(text)) timing.firstScreenAt = performance.now();
   }
 
   // ---- The working folder, kept in IndexedDB.
@@ -207,7 +226,8 @@
     statusLine.textContent = 'Loading...';
     const font = fetchBytes('vga8x16.psf');
     const seeds = SEED_FILES.map((name) => fetchBytes(`data/${name}`));
-    M = await createTorva({ onTone, printErr: (text) => console.warn(text) });
+    M = await createTorva({ onTone, onWaitKey: () => { timing.firstWait = true; },
+                            printErr: (text) => console.warn(text) });
     M.FS.mkdir(FOLDER);
     M.FS.mount(M.IDBFS, {}, FOLDER);
     await sync(true);
@@ -250,7 +270,8 @@
     },
     files: () => M.FS.readdir(FOLDER).filter((name) => name !== '.' && name !== '..'),
     readFile: (name) => M.FS.readFile(`${FOLDER}/${findFile(name)}`, { encoding: 'utf8' }),
-    tones: () => toneHz,
+    writeFile: (name, text) => { M.FS.writeFile(`${FOLDER}/${findFile(name) || name}`, text); return sync(false); },
+    tones: () => toneLog.slice(),
     timing,
   };
 

@@ -2,7 +2,8 @@
 #
 # Natively: its pixel and key pieces as a library for their tests, and the VGA console font made
 # ready for them. Under Emscripten: both programs in one WebAssembly module (torva.js and
-# torva.wasm), the page and everything it loads in ${CMAKE_BINARY_DIR}/site.
+# torva.wasm, with the page's script web/page.js at the end of torva.js), the page and
+# everything it loads in ${CMAKE_BINARY_DIR}/site.
 
 set(TORVA_WEB_DIR ${CMAKE_SOURCE_DIR}/src/frontend/web)
 add_library(torva_webfront STATIC ${TORVA_WEB_DIR}/vga_text.cpp ${TORVA_WEB_DIR}/browser_keys.cpp)
@@ -67,12 +68,16 @@ target_link_options(torva_web PRIVATE
   -sEXPORTED_FUNCTIONS=[${TORVA_WEB_EXPORT_LIST}]
   -sEXPORTED_RUNTIME_METHODS=[ccall,FS,IDBFS,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8]
   -sMODULARIZE -sEXPORT_NAME=createTorva -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH
-  -sENVIRONMENT=web,node -lidbfs.js)
+  -sENVIRONMENT=web -lidbfs.js
+  # The page's script travels in the same file, after the module's factory: one request less.
+  --extern-post-js ${CMAKE_SOURCE_DIR}/web/page.js)
+set_target_properties(torva_web PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page.js)
 
 # The page and what it loads: the reference texts and SMALL.FNT seeded into the working folder,
 # the VGA font with its copyright file, the fonts' notice.
 set(TORVA_SITE ${CMAKE_BINARY_DIR}/site)
 file(GLOB TORVA_WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+list(FILTER TORVA_WEB_PAGE EXCLUDE REGEX ".*/page\\.js$")
 file(GLOB TORVA_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 set(TORVA_SITE_FILES)
 foreach(source ${TORVA_WEB_PAGE})

@@ -180,6 +180,24 @@
     return new Uint8Array(await response.arrayBuffer());
   }
 
+  // The entries read from IndexedDB at the start, put back into the working folder with their
+  // times, as IDBFS's own populating sync does.
+  function restoreFolder(entries) {
+    entries.sort((a, b) => a.path.length - b.path.length);
+    for (const { path, entry } of entries) {
+      if (!path.startsWith(`${FOLDER}/`) || !entry || !entry.timestamp) continue;
+      if (M.FS.isDir(entry.mode)) {
+        try { M.FS.mkdir(path, entry.mode); } catch (e) { /* already there */ }
+      } else if (M.FS.isFile(entry.mode) && entry.contents) {
+        M.FS.writeFile(path, entry.contents, { canOwn: true });
+        M.FS.chmod(path, entry.mode);
+      } else {
+        continue;
+      }
+      M.FS.utime(path, entry.timestamp, entry.timestamp);
+    }
+  }
+
   // ---- Programs.
   async function run(program) {
     running = program;
@@ -225,12 +243,28 @@
   async function start() {
     statusLine.textContent = 'Loading...';
     const font = fetchBytes('vga8x16.psf');
-    const seeds = SEED_FILES.map((name) => fetchBytes(`data/${name}`));
-    M = await createTorva({ onTone, onWaitKey: () => { timing.firstWait = true; },
-                            printErr: (text) => console.warn(text) });
+    const early = window.torvaEarly || {};
+    const seeds = SEED_FILES.map(async (name, i) => {
+      const bytes = early.seeds && await early.seeds[i];
+      return bytes ? new Uint8Array(bytes) : fetchBytes(`data/${name}`);
+    });
+    const compiled = early.wasm ? await early.wasm : null;
+    M = await createTorva({
+      onTone,
+      onWaitKey: () => { timing.firstWait = true; },
+      printErr: (text) => console.warn(text),
+      // The module compiled while the scripts loaded, where the browser could.
+      instantiateWasm: compiled ? (imports, receive) => {
+        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance));
+        return {};
+      } : undefined,
+    });
+    performance.mark('torva-module');
     M.FS.mkdir(FOLDER);
     M.FS.mount(M.IDBFS, {}, FOLDER);
-    await sync(true);
+    const kept = early.folder ? await early.folder : null;
+    if (kept) restoreFolder(kept); else await sync(true);
+    performance.mark('torva-folder');
     const fontBytes = await font;
     const at = M._malloc(fontBytes.length);
     M.HEAPU8.set(fontBytes, at);
@@ -244,6 +278,7 @@
       M.FS.writeFile(`${FOLDER}/${name}`, texts[i]);
     });
     M.FS.chdir(FOLDER);
+    performance.mark('torva-seeded');
     statusLine.textContent = '';
     canvas.focus({ preventScroll: true });
     requestAnimationFrame(drawFrame);

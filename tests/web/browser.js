@@ -14,19 +14,23 @@ const TYPES = {
 };
 
 // Serves `root` on 127.0.0.1 (a free port), gzip-compressed for clients that ask, as a web
-// server would. Resolves to { url, close }.
-function serve(root) {
+// server would (each file compressed once, as servers keep precompressed copies).
+// Resolves to { url, close }.
+function serve(folder) {
+  const root = path.resolve(folder);
+  const compressed = new Map();
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = path.join(root, name.endsWith('/') ? `${name}index.html` : name);
-    if (!file.startsWith(path.resolve(root))) { response.writeHead(403).end(); return; }
+    if (file !== root && !file.startsWith(root + path.sep)) { response.writeHead(403).end(); return; }
     fs.readFile(file, (error, bytes) => {
       if (error) { response.writeHead(404).end(); return; }
       const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
                         'Cache-Control': 'no-store' };
       if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
         headers['Content-Encoding'] = 'gzip';
-        bytes = zlib.gzipSync(bytes, { level: 9 });
+        if (!compressed.has(file)) compressed.set(file, zlib.gzipSync(bytes, { level: 9 }));
+        bytes = compressed.get(file);
       }
       response.writeHead(200, headers).end(bytes);
     });

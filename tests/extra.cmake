@@ -44,3 +44,6 @@ if(TARGET torva AND XTERM_PROGRAM AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND IMPOR
   set_tests_properties(xterm_sixel_e2e PROPERTIES TIMEOUT 120
                        ENVIRONMENT PYTHON=${Python3_EXECUTABLE})
 endif()
+if(TARGET textbook_problems_test)
+  target_link_libraries(textbook_problems_test PRIVATE mpfr gmp)
+endif()

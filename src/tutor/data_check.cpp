@@ -39,6 +39,11 @@ bool IsNonZero(Real6 x) {
 Real6 Abs(Real6 x) {
   return x.IsNegative() ? -x : x;
 }
+// V^2 - U^2 as (V - U) x (V + U): for V close to U the difference is then exact, where the
+// difference of the two squares would lose the digits the squares share.
+Real6 SquaresDifference(Real6 v, Real6 u) {
+  return (v - u) * (v + u);
+}
 
 // Whether `left` = `right` holds, each side a sum of terms, to 1 part in 1e9 of the largest term.
 // Nothing when a term is out of range.
@@ -388,7 +393,7 @@ void SolveAcceleration(DataCheck& check) {
                const Real6 u = p.value(Q::InitialVelocity), v = p.value(Q::FinalVelocity),
                            s = p.value(Q::Displacement);
                if (!IsNonZero(s)) return Open();
-               return One(((v * v) - (u * u)) / (Two() * s));
+               return One(SquaresDifference(v, u) / (Two() * s));
              }},
             {{Q::InitialVelocity, Q::Displacement, Q::Time}, '5', 3,
              [](const ProblemState& p, bool) {
@@ -461,7 +466,7 @@ void SolveDisplacement(DataCheck& check) {
                  if (Holds({v}, {u}).value_or(true)) return Open();
                  return Impossible(Impossibility::kNoMotion);
                }
-               return One(((v * v) - (u * u)) / (Two() * a));
+               return One(SquaresDifference(v, u) / (Two() * a));
              }},
             {{Q::Acceleration, Q::InitialVelocity, Q::Time}, '5', 2,
              [](const ProblemState& p, bool) {
@@ -571,7 +576,7 @@ const std::vector<Rule>& Rules() {
        }},
       {Q::Acceleration, {Q::InitialVelocity, Q::FinalVelocity, Q::Displacement},
        [](Real6, Real6 u, Real6 v, Real6 s, Real6, Real6) {
-         return Quotient((v * v) - (u * u), Two() * s);
+         return Quotient(SquaresDifference(v, u), Two() * s);
        }},
       {Q::InitialVelocity, {Q::FinalVelocity, Q::Acceleration, Q::Time},
        [](Real6 a, Real6, Real6 v, Real6, Real6 t, Real6) -> std::optional<Real6> {
@@ -607,7 +612,7 @@ const std::vector<Rule>& Rules() {
        }},
       {Q::Displacement, {Q::InitialVelocity, Q::FinalVelocity, Q::Acceleration},
        [](Real6 a, Real6 u, Real6 v, Real6, Real6, Real6) {
-         return Quotient((v * v) - (u * u), Two() * a);
+         return Quotient(SquaresDifference(v, u), Two() * a);
        }},
       {Q::Time, {Q::InitialVelocity, Q::FinalVelocity, Q::Acceleration},
        [](Real6 a, Real6 u, Real6 v, Real6, Real6, Real6) { return Quotient(v - u, a); }},

@@ -505,4 +505,32 @@ TEST_F(CheckDataScreens, RejectionWaitsForAnAnswerAndClosesTheValuesWindow) {
   EXPECT_EQ(tutor::Problem().status, "NNNNNN");
 }
 
+TEST_F(CheckDataScreens, ARefusalWithAReasonHasTwoLines) {
+  testing_support::HeadlessPc& pc = Pc("Space");
+  std::vector<std::string> rows;
+  pc.FrontEnd().onWait = [&](const frontend::HeadlessFrontEnd::Event& e) {
+    if (e.kind != frontend::HeadlessFrontEnd::Event::Kind::kKey) return;
+    rows = {testing_support::RowText(22, 6, 74), testing_support::RowText(23, 6, 74)};
+    EXPECT_EQ(pc::CellChar(5, 21), 0xC9) << testing_support::ScreenDump();
+    EXPECT_EQ(pc::CellChar(75, 24), 0xBC);
+    EXPECT_EQ(pc::CellAttribute(10, 23), 0x0E);
+  };
+  // Speeding up forwards yet 3 m behind the start: no time that is not negative.
+  tutor::Problem().status = "YYNYUN";
+  tutor::Problem().values = {Real6::FromInt(2),  Real6::FromInt(5), Real6::FromInt(1),
+                             Real6::FromInt(-3), Real6::FromInt(1), Real6::FromInt(1)};
+  const testing_support::RunResult run = pc.Run([] {
+    OpenValuesWindow();
+    tutor::CheckData();
+  });
+  EXPECT_FALSE(run.keysExhausted);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "    The data you have entered are impossible for this motion:        ");
+  EXPECT_EQ(rows[1], "    the time of the motion would be negative....REDO!!               ");
+  EXPECT_EQ(pc.FrontEnd().Tones(), std::vector<int>{100});
+  EXPECT_EQ(windows::OpenWindowCount(), 0);
+  EXPECT_FALSE(tutor::Problem().stepAccepted);
+  EXPECT_EQ(tutor::Problem().status, "NNNNNN");
+}
+
 }  // namespace

@@ -229,7 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{{false, 7}, 0.125, "Acceleration     = 0.1250000"}));
 
 TEST_F(AnswersTest, QuantitiesTheDataLeaveOpenAreNotShownAsNumbers) {
-  Run({Quantity::FinalVelocity, '4', {false, 2}, 0,
+  Run({Quantity::FinalVelocity,
+       '4',
+       {false, 2},
+       0,
        [](tutor::ProblemState& p) { p.determined[tutor::Index(Quantity::Time)] = false; }},
       "\"0\" Enter");
   EXPECT_TRUE(TextAt(35, 8, "Time             = not fixed by data") && BlankFrom(71, 8, 73))
@@ -266,7 +269,10 @@ TEST_F(AnswersTest, TheSecondTimeAtTheDisplacementStandsOnTheLastRow) {
   // No second time, or another unknown: the row stays empty.
   Run({Quantity::Time, '5'}, "\"2\" Enter");
   EXPECT_TRUE(BlankFrom(32, 10, 73)) << ScreenDump();
-  Run({Quantity::Displacement, '5', {false, 2}, 2,
+  Run({Quantity::Displacement,
+       '5',
+       {false, 2},
+       2,
        [](tutor::ProblemState& p) { p.laterTime = Number(8); }},
       "\"2\" Enter");
   EXPECT_TRUE(BlankFrom(32, 10, 73)) << ScreenDump();
@@ -274,7 +280,10 @@ TEST_F(AnswersTest, TheSecondTimeAtTheDisplacementStandsOnTheLastRow) {
 
 TEST_F(AnswersTest, AFixedFormTooLongForItsFieldIsShownExponential) {
   // The field runs from column 54 to the window's last column, 73.
-  Run({Quantity::Acceleration, '3', {false, 3}, 0,
+  Run({Quantity::Acceleration,
+       '3',
+       {false, 3},
+       0,
        [](tutor::ProblemState& p) {
          p.value(Quantity::Acceleration) = testing_support::Number("1E30");
          p.value(Quantity::InitialVelocity) = testing_support::Number("-1234567890123456");

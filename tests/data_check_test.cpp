@@ -221,6 +221,10 @@ const CheckCase kCheckCases[] = {
     {"V_sum_overflows", Q::FinalVelocity, "U=-1.7E38 avV=-1E38", nullptr, "----", 0, kRange},
     {"avV_sum_overflows", Q::AverageVelocity, "U=1E38 V=1E38", nullptr, "----", 0, kRange},
     {"avV_large_in_range", Q::AverageVelocity, "U=5E37 V=5E37", "5E37", "1---", 0},
+    // Only the quantities the answers of the suitable equations show count: equation 1 shows
+    // U, V and av V, so a time beyond the range is left open.
+    {"avV_accepted_though_T_overflows", Q::AverageVelocity, "U=0 V=1E20 A=1E-30", "1E20/2", "1---",
+     0},
     // A time so small that its square is below the smallest Real6.
     {"A_tiny_T_square_underflows", Q::Acceleration, "U=0 S=1 T=1E-20", nullptr, "----", 0, kRange},
     {"A_tiny_T_after_solving", Q::Acceleration, "U=0 V=1 S=1 T=1E-20", "1/1E-20", "3---", 2},
@@ -313,8 +317,8 @@ TEST(CheckData, TwoTimesAtTheDisplacementGiveTheFirstAndKeepTheSecond) {
   EXPECT_EQ(p.value(Q::FinalVelocity), Real6::FromInt(6));  // on the way up
 
   // One root only, or the time fixed by another equation: no second time.
-  for (const char* givens : {"A=-10 U=0 S=-20", "A=-2 U=10 S=16 avV=2", "A=-2 U=10 V=6 S=16",
-                             "A=2 U=-4 S=0"}) {
+  for (const char* givens :
+       {"A=-10 U=0 S=-20", "A=-2 U=10 S=16 avV=2", "A=-2 U=10 V=6 S=16", "A=2 U=-4 S=0"}) {
     SCOPED_TRACE(givens);
     tutor::ProblemState q = MakeProblem(Q::Time, givens);
     q.laterTime = Real6::FromInt(99);

@@ -193,9 +193,10 @@ TEST_F(GivenValuesTest, FixedListAndTheQuestions) {
 TEST_F(GivenValuesTest, AFixedFormTooLongForItsFieldIsListedExponential) {
   // The value's field runs from column 54 to the window's last column, 73: 20 characters. With
   // seven decimals 1E11 needs exactly 20, 1E13 23 and -1E11 21, which would run under the frame.
-  const auto run = Run(
-      "N 7  Y \"1E11\" Enter  Y \"1E13\" Enter  Y \"-1E11\" Enter  Y \"12345678901234567890\" Enter  N",
-      "NNNNNU");
+  const auto run =
+      Run("N 7  Y \"1E11\" Enter  Y \"1E13\" Enter  Y \"-1E11\" Enter  Y \"12345678901234567890\" "
+          "Enter  N",
+          "NNNNNU");
   ASSERT_FALSE(run.keysExhausted);
   EXPECT_TRUE(TextAt(kListColumn, 16, "Acceleration     = 100000000000.0000000")) << ScreenDump();
   EXPECT_TRUE(TextAt(kListColumn, 17, "Initial Velocity = 1.0000000000E+13")) << ScreenDump();

@@ -186,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         PadCase{"LowerCaseShownUpper", "\"hpmkdgoiq\"", {{4, 6, "HPMKDGOIQ"}}, 13, 6},
         PadCase{"CapitalsTyped", "\"ASTUV\"", {{4, 6, "ASTUV"}}, 9, 6},
         // The capitals whose codes are the scan codes of the cursor keys are typed too.
-        PadCase{"CapitalsOfTheCommandCodesTyped", "\"xyHPMKDGOIQ\"", {{4, 6, "XYHPMKDGOIQ "}},
-                15, 6},
+        PadCase{
+            "CapitalsOfTheCommandCodesTyped", "\"xyHPMKDGOIQ\"", {{4, 6, "XYHPMKDGOIQ "}}, 15, 6},
         PadCase{"HighIsTyped", "\"HIGH\"", {{4, 6, "HIGH "}}, 8, 6},
         PadCase{"EnterStartsNextEntry", "\"x\" Enter \"y\"", {{3, 6, " X"}, {3, 7, "Y "}}, 4, 7},
         PadCase{"HomeStartsTheEntry", "\"abc\" Home \"z\"", {{3, 6, "ZABC  "}}, 4, 6},

@@ -382,20 +382,26 @@ void RejectData() {
 void SolveAcceleration(DataCheck& check) {
   Solve(check, Q::Acceleration,
         {
-            {{Q::InitialVelocity, Q::FinalVelocity, Q::Time}, '3', 1,
+            {{Q::InitialVelocity, Q::FinalVelocity, Q::Time},
+             '3',
+             1,
              [](const ProblemState& p, bool) {
                const Real6 t = p.value(Q::Time);
                if (!IsNonZero(t)) return Open();
                return One((p.value(Q::FinalVelocity) - p.value(Q::InitialVelocity)) / t);
              }},
-            {{Q::InitialVelocity, Q::FinalVelocity, Q::Displacement}, '4', 2,
+            {{Q::InitialVelocity, Q::FinalVelocity, Q::Displacement},
+             '4',
+             2,
              [](const ProblemState& p, bool) {
                const Real6 u = p.value(Q::InitialVelocity), v = p.value(Q::FinalVelocity),
                            s = p.value(Q::Displacement);
                if (!IsNonZero(s)) return Open();
                return One(SquaresDifference(v, u) / (Two() * s));
              }},
-            {{Q::InitialVelocity, Q::Displacement, Q::Time}, '5', 3,
+            {{Q::InitialVelocity, Q::Displacement, Q::Time},
+             '5',
+             3,
              [](const ProblemState& p, bool) {
                const Real6 u = p.value(Q::InitialVelocity), s = p.value(Q::Displacement),
                            t = p.value(Q::Time);
@@ -406,48 +412,62 @@ void SolveAcceleration(DataCheck& check) {
 }
 
 void SolveInitialVelocity(DataCheck& check) {
-  Solve(check, Q::InitialVelocity,
-        {
-            {{Q::Acceleration, Q::FinalVelocity, Q::Time}, '3', 1,
-             [](const ProblemState& p, bool) {
-               return One(p.value(Q::FinalVelocity) -
-                          (p.value(Q::Acceleration) * p.value(Q::Time)));
-             }},
-            {{Q::Acceleration, Q::FinalVelocity, Q::Displacement}, '4', 2,
-             [](const ProblemState& p, bool known) {
-               const Real6 a = p.value(Q::Acceleration), v = p.value(Q::FinalVelocity);
-               const Real6 square = (v * v) - ((Two() * a) * p.value(Q::Displacement));
-               return SignedRoot(square, a, v, known, [&](Real6 u) { return (v - u) / a; });
-             }},
-            {{Q::Acceleration, Q::Displacement, Q::Time}, '5', 3,
-             [](const ProblemState& p, bool) {
-               const Real6 a = p.value(Q::Acceleration), s = p.value(Q::Displacement),
-                           t = p.value(Q::Time);
-               if (!IsNonZero(t)) return Open();
-               return One((s - (((a * t) * t) / Two())) / t);
-             }},
-            {{Q::FinalVelocity, Q::AverageVelocity}, '1', 4,
-             [](const ProblemState& p, bool) {
-               return One((Two() * p.value(Q::AverageVelocity)) - p.value(Q::FinalVelocity));
-             }},
-        });
+  Solve(
+      check, Q::InitialVelocity,
+      {
+          {{Q::Acceleration, Q::FinalVelocity, Q::Time},
+           '3',
+           1,
+           [](const ProblemState& p, bool) {
+             return One(p.value(Q::FinalVelocity) - (p.value(Q::Acceleration) * p.value(Q::Time)));
+           }},
+          {{Q::Acceleration, Q::FinalVelocity, Q::Displacement},
+           '4',
+           2,
+           [](const ProblemState& p, bool known) {
+             const Real6 a = p.value(Q::Acceleration), v = p.value(Q::FinalVelocity);
+             const Real6 square = (v * v) - ((Two() * a) * p.value(Q::Displacement));
+             return SignedRoot(square, a, v, known, [&](Real6 u) { return (v - u) / a; });
+           }},
+          {{Q::Acceleration, Q::Displacement, Q::Time},
+           '5',
+           3,
+           [](const ProblemState& p, bool) {
+             const Real6 a = p.value(Q::Acceleration), s = p.value(Q::Displacement),
+                         t = p.value(Q::Time);
+             if (!IsNonZero(t)) return Open();
+             return One((s - (((a * t) * t) / Two())) / t);
+           }},
+          {{Q::FinalVelocity, Q::AverageVelocity},
+           '1',
+           4,
+           [](const ProblemState& p, bool) {
+             return One((Two() * p.value(Q::AverageVelocity)) - p.value(Q::FinalVelocity));
+           }},
+      });
 }
 
 void SolveFinalVelocity(DataCheck& check) {
   Solve(check, Q::FinalVelocity,
         {
-            {{Q::Acceleration, Q::InitialVelocity, Q::Time}, '3', 1,
+            {{Q::Acceleration, Q::InitialVelocity, Q::Time},
+             '3',
+             1,
              [](const ProblemState& p, bool) {
                return One((p.value(Q::Acceleration) * p.value(Q::Time)) +
                           p.value(Q::InitialVelocity));
              }},
-            {{Q::Acceleration, Q::InitialVelocity, Q::Displacement}, '4', 2,
+            {{Q::Acceleration, Q::InitialVelocity, Q::Displacement},
+             '4',
+             2,
              [](const ProblemState& p, bool known) {
                const Real6 a = p.value(Q::Acceleration), u = p.value(Q::InitialVelocity);
                const Real6 square = (u * u) + ((Two() * a) * p.value(Q::Displacement));
                return SignedRoot(square, a, u, known, [&](Real6 v) { return (v - u) / a; });
              }},
-            {{Q::InitialVelocity, Q::AverageVelocity}, '1', 3,
+            {{Q::InitialVelocity, Q::AverageVelocity},
+             '1',
+             3,
              [](const ProblemState& p, bool) {
                return One((Two() * p.value(Q::AverageVelocity)) - p.value(Q::InitialVelocity));
              }},
@@ -457,7 +477,9 @@ void SolveFinalVelocity(DataCheck& check) {
 void SolveDisplacement(DataCheck& check) {
   Solve(check, Q::Displacement,
         {
-            {{Q::Acceleration, Q::InitialVelocity, Q::FinalVelocity}, '4', 1,
+            {{Q::Acceleration, Q::InitialVelocity, Q::FinalVelocity},
+             '4',
+             1,
              [](const ProblemState& p, bool) {
                const Real6 a = p.value(Q::Acceleration), u = p.value(Q::InitialVelocity),
                            v = p.value(Q::FinalVelocity);
@@ -468,13 +490,17 @@ void SolveDisplacement(DataCheck& check) {
                }
                return One(SquaresDifference(v, u) / (Two() * a));
              }},
-            {{Q::Acceleration, Q::InitialVelocity, Q::Time}, '5', 2,
+            {{Q::Acceleration, Q::InitialVelocity, Q::Time},
+             '5',
+             2,
              [](const ProblemState& p, bool) {
                const Real6 a = p.value(Q::Acceleration), u = p.value(Q::InitialVelocity),
                            t = p.value(Q::Time);
                return One((u * t) + (((a * t) * t) / Two()));
              }},
-            {{Q::Time, Q::AverageVelocity}, '2', 3,
+            {{Q::Time, Q::AverageVelocity},
+             '2',
+             3,
              [](const ProblemState& p, bool) {
                return One(p.value(Q::AverageVelocity) * p.value(Q::Time));
              }},
@@ -484,7 +510,9 @@ void SolveDisplacement(DataCheck& check) {
 void SolveTime(DataCheck& check) {
   Solve(check, Q::Time,
         {
-            {{Q::Acceleration, Q::InitialVelocity, Q::FinalVelocity}, '3', 1,
+            {{Q::Acceleration, Q::InitialVelocity, Q::FinalVelocity},
+             '3',
+             1,
              [](const ProblemState& p, bool) {
                const Real6 a = p.value(Q::Acceleration);
                const Real6 change = p.value(Q::FinalVelocity) - p.value(Q::InitialVelocity);
@@ -497,7 +525,9 @@ void SolveTime(DataCheck& check) {
                }
                return OneTime(change / a);
              }},
-            {{Q::Acceleration, Q::InitialVelocity, Q::Displacement}, '5', 2,
+            {{Q::Acceleration, Q::InitialVelocity, Q::Displacement},
+             '5',
+             2,
              [](const ProblemState& p, bool known) {
                const Real6 a = p.value(Q::Acceleration), u = p.value(Q::InitialVelocity),
                            s = p.value(Q::Displacement);
@@ -526,7 +556,9 @@ void SolveTime(DataCheck& check) {
                std::sort(roots.begin(), roots.end(), [](Real6 x, Real6 y) { return x < y; });
                return Outcome{roots};
              }},
-            {{Q::Displacement, Q::AverageVelocity}, '2', 3,
+            {{Q::Displacement, Q::AverageVelocity},
+             '2',
+             3,
              [](const ProblemState& p, bool) {
                const Real6 s = p.value(Q::Displacement), av = p.value(Q::AverageVelocity);
                if (av.IsZero()) return s.IsZero() ? Open() : Impossible(Impossibility::kNoMotion);
@@ -538,11 +570,15 @@ void SolveTime(DataCheck& check) {
 void SolveAverageVelocity(DataCheck& check) {
   Solve(check, Q::AverageVelocity,
         {
-            {{Q::InitialVelocity, Q::FinalVelocity}, '1', 1,
+            {{Q::InitialVelocity, Q::FinalVelocity},
+             '1',
+             1,
              [](const ProblemState& p, bool) {
                return One((p.value(Q::FinalVelocity) + p.value(Q::InitialVelocity)) / Two());
              }},
-            {{Q::Displacement, Q::Time}, '2', 3,
+            {{Q::Displacement, Q::Time},
+             '2',
+             3,
              [](const ProblemState& p, bool) {
                const Real6 t = p.value(Q::Time);
                if (!IsNonZero(t)) return Open();
@@ -568,61 +604,78 @@ std::optional<Real6> Quotient(Real6 x, Real6 y) {
 // In order of preference for each quantity; the first for each is the one of the classic fill.
 const std::vector<Rule>& Rules() {
   static const std::vector<Rule> rules = {
-      {Q::Acceleration, {Q::InitialVelocity, Q::FinalVelocity, Q::Time},
+      {Q::Acceleration,
+       {Q::InitialVelocity, Q::FinalVelocity, Q::Time},
        [](Real6, Real6 u, Real6 v, Real6, Real6 t, Real6) { return Quotient(v - u, t); }},
-      {Q::Acceleration, {Q::InitialVelocity, Q::Displacement, Q::Time},
+      {Q::Acceleration,
+       {Q::InitialVelocity, Q::Displacement, Q::Time},
        [](Real6, Real6 u, Real6, Real6 s, Real6 t, Real6) {
          return Quotient((s - (u * t)) * Two(), t * t);
        }},
-      {Q::Acceleration, {Q::InitialVelocity, Q::FinalVelocity, Q::Displacement},
+      {Q::Acceleration,
+       {Q::InitialVelocity, Q::FinalVelocity, Q::Displacement},
        [](Real6, Real6 u, Real6 v, Real6 s, Real6, Real6) {
          return Quotient(SquaresDifference(v, u), Two() * s);
        }},
-      {Q::InitialVelocity, {Q::FinalVelocity, Q::Acceleration, Q::Time},
+      {Q::InitialVelocity,
+       {Q::FinalVelocity, Q::Acceleration, Q::Time},
        [](Real6 a, Real6, Real6 v, Real6, Real6 t, Real6) -> std::optional<Real6> {
          return v - (a * t);
        }},
-      {Q::InitialVelocity, {Q::FinalVelocity, Q::AverageVelocity},
+      {Q::InitialVelocity,
+       {Q::FinalVelocity, Q::AverageVelocity},
        [](Real6, Real6, Real6 v, Real6, Real6, Real6 av) -> std::optional<Real6> {
          return (Two() * av) - v;
        }},
-      {Q::InitialVelocity, {Q::Acceleration, Q::Displacement, Q::Time},
+      {Q::InitialVelocity,
+       {Q::Acceleration, Q::Displacement, Q::Time},
        [](Real6 a, Real6, Real6, Real6 s, Real6 t, Real6) {
          return Quotient(s - (((a * t) * t) / Two()), t);
        }},
-      {Q::FinalVelocity, {Q::Acceleration, Q::InitialVelocity, Q::Time},
+      {Q::FinalVelocity,
+       {Q::Acceleration, Q::InitialVelocity, Q::Time},
        [](Real6 a, Real6 u, Real6, Real6, Real6 t, Real6) -> std::optional<Real6> {
          return (a * t) + u;
        }},
-      {Q::FinalVelocity, {Q::InitialVelocity, Q::AverageVelocity},
+      {Q::FinalVelocity,
+       {Q::InitialVelocity, Q::AverageVelocity},
        [](Real6, Real6 u, Real6, Real6, Real6, Real6 av) -> std::optional<Real6> {
          return (Two() * av) - u;
        }},
-      {Q::Displacement, {Q::InitialVelocity, Q::Acceleration, Q::Time},
+      {Q::Displacement,
+       {Q::InitialVelocity, Q::Acceleration, Q::Time},
        [](Real6 a, Real6 u, Real6, Real6, Real6 t, Real6) -> std::optional<Real6> {
          return (u * t) + (((a * t) * t) / Two());
        }},
-      {Q::Displacement, {Q::AverageVelocity, Q::Time},
+      {Q::Displacement,
+       {Q::AverageVelocity, Q::Time},
        [](Real6, Real6, Real6, Real6, Real6 t, Real6 av) -> std::optional<Real6> {
          return av * t;
        }},
-      {Q::Displacement, {Q::InitialVelocity, Q::FinalVelocity, Q::Time},
+      {Q::Displacement,
+       {Q::InitialVelocity, Q::FinalVelocity, Q::Time},
        [](Real6, Real6 u, Real6 v, Real6, Real6 t, Real6) -> std::optional<Real6> {
          return ((u + v) * t) / Two();
        }},
-      {Q::Displacement, {Q::InitialVelocity, Q::FinalVelocity, Q::Acceleration},
+      {Q::Displacement,
+       {Q::InitialVelocity, Q::FinalVelocity, Q::Acceleration},
        [](Real6 a, Real6 u, Real6 v, Real6, Real6, Real6) {
          return Quotient(SquaresDifference(v, u), Two() * a);
        }},
-      {Q::Time, {Q::InitialVelocity, Q::FinalVelocity, Q::Acceleration},
+      {Q::Time,
+       {Q::InitialVelocity, Q::FinalVelocity, Q::Acceleration},
        [](Real6 a, Real6 u, Real6 v, Real6, Real6, Real6) { return Quotient(v - u, a); }},
-      {Q::Time, {Q::Displacement, Q::AverageVelocity},
+      {Q::Time,
+       {Q::Displacement, Q::AverageVelocity},
        [](Real6, Real6, Real6, Real6 s, Real6, Real6 av) { return Quotient(s, av); }},
-      {Q::Time, {Q::Displacement, Q::InitialVelocity, Q::FinalVelocity},
+      {Q::Time,
+       {Q::Displacement, Q::InitialVelocity, Q::FinalVelocity},
        [](Real6, Real6 u, Real6 v, Real6 s, Real6, Real6) { return Quotient(s * Two(), u + v); }},
-      {Q::AverageVelocity, {Q::Displacement, Q::Time},
+      {Q::AverageVelocity,
+       {Q::Displacement, Q::Time},
        [](Real6, Real6, Real6, Real6 s, Real6 t, Real6) { return Quotient(s, t); }},
-      {Q::AverageVelocity, {Q::InitialVelocity, Q::FinalVelocity},
+      {Q::AverageVelocity,
+       {Q::InitialVelocity, Q::FinalVelocity},
        [](Real6, Real6 u, Real6 v, Real6, Real6, Real6) -> std::optional<Real6> {
          return (u + v) / Two();
        }},
@@ -642,10 +695,9 @@ void FillDerived(ProblemState& p) {
       bool ready = true;
       for (const Quantity q : rule.needs) ready = ready && known[Index(q)];
       if (!ready) continue;
-      const std::optional<Real6> value =
-          rule.compute(p.value(Q::Acceleration), p.value(Q::InitialVelocity),
-                       p.value(Q::FinalVelocity), p.value(Q::Displacement), p.value(Q::Time),
-                       p.value(Q::AverageVelocity));
+      const std::optional<Real6> value = rule.compute(
+          p.value(Q::Acceleration), p.value(Q::InitialVelocity), p.value(Q::FinalVelocity),
+          p.value(Q::Displacement), p.value(Q::Time), p.value(Q::AverageVelocity));
       if (!value) continue;
       p.value(rule.target) = *value;
       known[Index(rule.target)] = true;

@@ -355,7 +355,7 @@ void Detect(int& driver, int& mode) {
   mode = static_cast<int>(ModesOf(driver).size()) - 1;
 }
 
-void Init(int driver, int mode, std::string_view driver_directory) {
+void Init(int driver, int mode, std::string_view driverDirectory) {
   if (driver == kDetect) {
     Detect(driver, mode);
     if (driver < 0) return;
@@ -391,7 +391,7 @@ void Init(int driver, int mode, std::string_view driver_directory) {
   s.font = kDefaultFont;
   s.direction = kHorizontal;
   s.size = 1;
-  s.driverDirectory = std::string(driver_directory);
+  s.driverDirectory = std::string(driverDirectory);
   s.result = kOk;
   ++s.generation;
   if (HasFrontEnd()) CurrentFrontEnd().GraphicsModeChanged(true);

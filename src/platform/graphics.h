@@ -157,9 +157,9 @@ void Detect(int& driver, int& mode);
 //   PC 3270:  0 720 x 350 in 2
 // On success: a framebuffer of the mode's size, all background; drawing colour the mode's
 // highest, background 0, solid thin lines, font 0 horizontal at size 1, no texts; the front end
-// is told. Fonts are later looked for in `driver_directory` ("" is the working directory).
+// is told. Fonts are later looked for in `driverDirectory` ("" is the working directory).
 // Calling it in graphics mode starts the new mode afresh. On failure the state is unchanged.
-void Init(int driver, int mode, std::string_view driver_directory);
+void Init(int driver, int mode, std::string_view driverDirectory);
 // Leaves graphics mode: the text screen is cleared (blanks in attribute 07h) and the front end
 // is told. Does nothing outside graphics mode. The last framebuffer and texts stay readable.
 void Close();

@@ -16,6 +16,7 @@
 #include "tutor/graph_data.h"
 #include "tutor/graph_pages.h"
 #include "tutor/graphics_registration.h"
+#include "tutor/problem.h"
 #include "tutor/screen_config.h"
 
 namespace {
@@ -75,8 +76,8 @@ void ExpectReadable(const std::vector<ArtText>& texts, const std::vector<ArtCell
     const std::u32string want = Glyphs(t.text, glyphs);
     std::u32string got;
     for (std::size_t n = 0; n < t.text.size(); ++n) {
-      const int r = t.down ? t.row + static_cast<int>(n) : t.row;
-      const int c = t.down ? t.column : t.column + static_cast<int>(n);
+      const int r = t.up ? t.row - static_cast<int>(n) : t.row;
+      const int c = t.up ? t.column : t.column + static_cast<int>(n);
       ASSERT_TRUE(r >= 0 && r < down && c >= 0 && c < across) << r << "," << c;
       const ArtCell& a = art[cell(r, c)];
       got += a.glyph;
@@ -110,6 +111,9 @@ class CharArt : public ::testing::Test {
     state_.colours = 16;
     state_.background = 1;
     state_.framebuffer.assign(640U * 480U, 0);
+    // A dot in the background's colour in the last row: the page is drawn to its bottom, so the
+    // art shows all of it, uncropped.
+    state_.framebuffer.back() = 1;
   }
   void HorizontalLine(int y, std::uint8_t colour) {
     for (int x = 0; x < 640; ++x)
@@ -172,10 +176,10 @@ TEST_F(CharArt, LinesKeepTheirColoursAndTextsStandAtTheirPlace) {
   EXPECT_EQ(At(art, 10, 15).fg, 15);
   for (const int row : {14, 16}) EXPECT_EQ(Row(art, row, 10, 14), U"     ") << row;
   // A vertical text that fits in its box's rows (y 160 to 175: rows 8 and 9 of 19.2 pixels)
-  // reads downwards from the box's top.
-  EXPECT_EQ(At(art, 1, 8).glyph, U'U');
-  EXPECT_EQ(At(art, 1, 9).glyph, U'P');
-  EXPECT_EQ(At(art, 1, 8).fg, 10);
+  // reads upwards as drawn, its first character lowest.
+  EXPECT_EQ(At(art, 1, 9).glyph, U'U');
+  EXPECT_EQ(At(art, 1, 8).glyph, U'P');
+  EXPECT_EQ(At(art, 1, 9).fg, 10);
 }
 
 TEST_F(CharArt, ATextsPixelsGoWhereverTheyFallAndOtherColoursStay) {
@@ -351,7 +355,7 @@ TEST_F(CharArt, TextsMoveToTheNearestFreePlaceAndNeverTouch) {
          t.Text(24, 200, "Veloc", pc::gfx::kVertical, 15, 20);  // rows 10 to 15, column 3
          t.Spaced(32, 230, "1.0E+01", 8);                       // row 11 from column 4
        },
-       {{10, 2}, {11, 4}}},
+       {{15, 2}, {11, 4}}},
       {"a full row sends a text to the next one",
        [](CharArt& t) {
          t.Text(0, 100, std::string(78, 'x'), pc::gfx::kHorizontal, 15);
@@ -396,10 +400,21 @@ class GraphPageArt : public ::testing::Test {
     tutor::Labels().finalVelocityLabel = "1.0E+01";
     tutor::Labels().timeLabel = "5.0E+00";
     tutor::Labels().displacementLabel = "2.5E+01";
+    SetMotion("2", "0", "10", "25", "5");  // speeding up from rest
   }
   void TearDown() override {
     tutor::ScreenNumber = 0;
     tutor::Labels() = {};
+    tutor::ResetProblemStateForNewRun();
+  }
+  static void SetMotion(const char* a, const char* u, const char* v, const char* s,
+                        const char* t) {
+    tutor::ProblemState& p = tutor::Problem();
+    p.value(tutor::Quantity::Acceleration) = testing_support::Number(a);
+    p.value(tutor::Quantity::InitialVelocity) = testing_support::Number(u);
+    p.value(tutor::Quantity::FinalVelocity) = testing_support::Number(v);
+    p.value(tutor::Quantity::Displacement) = testing_support::Number(s);
+    p.value(tutor::Quantity::Time) = testing_support::Number(t);
   }
   testing_support::HeadlessPc machine_;
 };
@@ -422,7 +437,7 @@ TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
         "A=0",
         "2.0E+00",
         "Acceleration is constant",
-        "Area under line = Velocity",
+        "Area under line = change in Velocity",
         "Velocity",
         "versus Time",
         "Time (Seconds)",
@@ -496,7 +511,7 @@ TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
         EXPECT_EQ(got, want);
         ExpectReadable(texts, art, across, down, kUnicode);
         // Each text stays by its place: at most two rows from its box's rows.
-        const double row_pixels = 480.0 / down;
+        const double row_pixels = pc::term::ArtPage(pc::Graphics()).height * 1.0 / down;
         for (const ArtText& t : texts) {
           const int top = static_cast<int>(t.box.top / row_pixels);
           const int bottom = static_cast<int>((t.box.top + t.box.height - 1) / row_pixels);
@@ -525,8 +540,8 @@ TEST_F(GraphPageArt, NoStrokeOfATextIsLeftInTheLines) {
       std::vector<bool> lettered(art.size(), false);
       for (const ArtText& t : texts) {
         for (std::size_t n = 0; n < t.text.size(); ++n) {
-          const int r = t.down ? t.row + static_cast<int>(n) : t.row;
-          const int c = t.down ? t.column : t.column + static_cast<int>(n);
+          const int r = t.up ? t.row - static_cast<int>(n) : t.row;
+          const int c = t.up ? t.column : t.column + static_cast<int>(n);
           lettered[static_cast<std::size_t>(r * across + c)] = true;
         }
       }

@@ -210,7 +210,8 @@ PixelSupport ProbeTerminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms
   return support;
 }
 
-IndexedImage ScaleImage(const IndexedImage& source, int width, int height) {
+IndexedImage ScaleImage(const IndexedImage& source, int width, int height,
+                        const std::array<std::uint64_t, 16>* priority) {
   IndexedImage out;
   out.width = std::max(width, 0);
   out.height = std::max(height, 0);
@@ -232,11 +233,12 @@ IndexedImage ScaleImage(const IndexedImage& source, int width, int height) {
       }
       int best = 0;
       for (int c = 1; c < 16; ++c) {
-        if (counts[static_cast<std::size_t>(c)] > 0 &&
-            (best == 0 ||
-             counts[static_cast<std::size_t>(c)] > counts[static_cast<std::size_t>(best)])) {
-          best = c;
-        }
+        const auto k = static_cast<std::size_t>(c);
+        if (counts[k] == 0) continue;
+        const auto b = static_cast<std::size_t>(best);
+        const bool better = best == 0 || (priority != nullptr ? (*priority)[k] > (*priority)[b]
+                                                              : counts[k] > counts[b]);
+        if (better) best = c;
       }
       out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) +
                  static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(best);

@@ -67,8 +67,10 @@ struct IndexedImage {
 
 // `source` scaled to `width` x `height`. Each target pixel takes the most frequent colour other
 // than 0 among the source pixels it covers, 0 only where all are 0: thin lines survive
-// shrinking.
-IndexedImage ScaleImage(const IndexedImage& source, int width, int height);
+// shrinking. With `priority` (a rank for each colour), the colour of highest rank among them
+// instead.
+IndexedImage ScaleImage(const IndexedImage& source, int width, int height,
+                        const std::array<std::uint64_t, 16>* priority = nullptr);
 
 // The largest width x height of aspect 4:3 in `avail_width` x `avail_height` (pixels), at least
 // 1 x 1.

@@ -254,14 +254,14 @@ int ColumnOf(double f) {
   return frameLeft + static_cast<int>(std::lround(f * (frameRight - frameLeft)));
 }
 
-// Writes `text` left of the frame drawn last, its right edge 6 pixels before the vertical axis
+// Writes `text` left of the frame drawn last, its right edge 3 pixels before the vertical axis
 // (at `left` when it is not negative), on the free rows nearest to standing centred on `row`
 // (page coordinates).
 void AxisLabel(std::string_view text, int row, int left = -1) {
   if (text.empty()) return;
   const int width = pc::gfx::TextWidth(text) + 1;
   const int height = pc::gfx::TextHeight(text) + 1;
-  const int x = left >= 0 ? left : frame.x + frameLeft - 6 - width;
+  const int x = left >= 0 ? left : frame.x + frameLeft - 3 - width;
   const int wanted = row - height / 2;
   const int lowest = pc::Graphics().height - height;
   for (int d = 0; d <= pc::Graphics().height; ++d) {

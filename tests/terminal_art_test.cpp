@@ -524,6 +524,102 @@ TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
   }
 }
 
+TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
+  struct Motion {
+    const char* name;
+    const char* a;
+    const char* u;
+    const char* v;
+    const char* s;
+    const char* t;
+    std::vector<std::string> labels;  // as the page writes them
+  };
+  const std::vector<Motion> motions = {
+      {"braking", "-5", "20", "0", "40", "4", {"-5.0E+00", "2.0E+01", "0.0E+00", "4.0E+01"}},
+      {"thrown up", "-10", "15", "-25", "-20", "4", {"-1.0E+01", "1.5E+01", "-2.5E+01", "-2.0E+01"}},
+      {"falling", "-9.8", "0", "-19.6", "-19.6", "2", {"-9.8E+00", "0.0E+00", "-1.9E+01"}},
+  };
+  const std::vector<std::pair<int, int>> sizes = {{80, 25}, {120, 40}, {160, 50}};
+  for (const Motion& m : motions) {
+    SetMotion(m.a, m.u, m.v, m.s, m.t);
+    tutor::WriteGraphData();
+    for (const std::int16_t screen : {2, 4}) {
+      tutor::ScreenNumber = screen;
+      for (const int page : {1, 2}) {
+        if (page == 1) {
+          tutor::DrawPageOne();
+        } else {
+          tutor::DrawPageTwo();
+        }
+        const pc::GraphicsState view = pc::term::ArtPage(pc::Graphics());
+        // A layout of 200 rows on the 480 rows of VGA is cropped to what it draws.
+        if (screen == 2) {
+          EXPECT_LT(view.height, 200);
+        } else {
+          EXPECT_EQ(view.height, 480);
+        }
+        for (const auto& [across, down] : sizes) {
+          const auto texts = pc::term::PlaceTexts(pc::Graphics(), across, down);
+          const auto art = pc::term::RenderCharArt(pc::Graphics(), across, down, kUnicode, true);
+          SCOPED_TRACE(std::string(m.name) + ", screen " + std::to_string(screen) + ", page " +
+                       std::to_string(page) + ", " + std::to_string(across) + " x " +
+                       std::to_string(down) + "\n" + Dump(art, across));
+          ExpectReadable(texts, art, across, down, kUnicode);
+          std::vector<std::string> got;
+          for (const ArtText& t : texts) got.push_back(t.text);
+          for (const std::string& label : m.labels) {
+            // A is on page 1 only, S (listed last) on page 2 only.
+            if (page == 2 && label == m.labels.front()) continue;
+            if (page == 1 && label == m.labels.back()) continue;
+            EXPECT_NE(std::find(got.begin(), got.end(), label), got.end()) << label;
+          }
+          // The lower frame's line of the data, whether crossing the grid, an axis or the zero
+          // level, shows in yellow in every cell column from the vertical axis to the right
+          // edge, where no text stands.
+          const double columnPixels = 640.0 / across;
+          const double rowPixels = view.height * 1.0 / down;
+          const int lowerY = screen == 2 ? 85 : 212;
+          const int top = static_cast<int>((lowerY + (screen == 2 ? 15 : 37) - 2) / rowPixels);
+          const int bottom =
+              static_cast<int>((lowerY + (screen == 2 ? 75 : 187) + 2) / rowPixels);
+          for (int c = static_cast<int>(102 / columnPixels) + 1;
+               c < static_cast<int>(498 / columnPixels); ++c) {
+            bool yellow = false;
+            bool lettered = false;
+            for (int r = top; r <= bottom && r < down; ++r) {
+              const ArtCell& cell =
+                  art[static_cast<std::size_t>(r) * static_cast<std::size_t>(across) +
+                      static_cast<std::size_t>(c)];
+              yellow = yellow || (cell.fg == 14 && cell.glyph != U' ');
+              for (const ArtText& t : texts) {
+                lettered = lettered || (!t.up && t.row == r && c >= t.column &&
+                                        c < t.column + static_cast<int>(t.text.size()));
+              }
+            }
+            if (!lettered) {
+              EXPECT_TRUE(yellow) << "no yellow in cell column " << c;
+            }
+          }
+          // The vertical axis titles read upwards in their column where they fit.
+          for (const ArtText& t : texts) {
+            if (!t.vertical || !t.up) continue;
+            ASSERT_GE(t.row - static_cast<int>(t.text.size()) + 1, 0) << t.text;
+            const ArtCell& first =
+                art[static_cast<std::size_t>(t.row) * static_cast<std::size_t>(across) +
+                    static_cast<std::size_t>(t.column)];
+            const ArtCell& second =
+                art[static_cast<std::size_t>(t.row - 1) * static_cast<std::size_t>(across) +
+                    static_cast<std::size_t>(t.column)];
+            EXPECT_EQ(first.glyph, static_cast<char32_t>(t.text[0])) << t.text;
+            EXPECT_EQ(second.glyph, static_cast<char32_t>(t.text[1])) << t.text;
+          }
+        }
+        pc::gfx::Close();
+      }
+    }
+  }
+}
+
 TEST_F(GraphPageArt, NoStrokeOfATextIsLeftInTheLines) {
   // On sixteen colours only the texts are white: a white dot anywhere but in a text's own cells
   // is a piece of a text's strokes.

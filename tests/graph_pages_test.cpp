@@ -4,17 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <limits>
 #include <numeric>
-#include <tuple>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/console.h"
@@ -255,13 +255,12 @@ constexpr int kSmall = pc::gfx::kSmallFont;
 std::vector<Text> FixedTexts() {
   std::vector<Text> fixed;
   for (const Text& t : DrawnTexts()) {
-    const bool moves = t.text == "A=0" || t.text == "S=0" || t.text == "V=0" ||
-                       t.text == kLabels.accelerationLabel ||
-                       t.text == kLabels.initialVelocityLabel ||
-                       t.text == kLabels.finalVelocityLabel ||
-                       t.text == kLabels.displacementLabel || t.text.find(" = ") != std::string::npos ||
-                       t.text.rfind("= ", 0) == 0 || t.text.rfind("Area", 0) == 0 ||
-                       t.text == "Acceleration is constant";
+    const bool moves =
+        t.text == "A=0" || t.text == "S=0" || t.text == "V=0" ||
+        t.text == kLabels.accelerationLabel || t.text == kLabels.initialVelocityLabel ||
+        t.text == kLabels.finalVelocityLabel || t.text == kLabels.displacementLabel ||
+        t.text.find(" = ") != std::string::npos || t.text.rfind("= ", 0) == 0 ||
+        t.text.rfind("Area", 0) == 0 || t.text == "Acceleration is constant";
     if (!moves) fixed.push_back(t);
   }
   return fixed;
@@ -595,8 +594,7 @@ class MotionTest : public GraphPagesTest,
       const double change =
           (value(m.t * Rational::Of(k + 4, 40)) - value(m.t * Rational::Of(k, 40))).Value();
       if (std::fabs(change) < 3 * perPixel) continue;
-      EXPECT_EQ(rows[static_cast<std::size_t>(k + 4)] < rows[static_cast<std::size_t>(k)],
-                change > 0)
+      EXPECT_EQ(rows[static_cast<std::size_t>(k + 4)]<rows[static_cast<std::size_t>(k)], change> 0)
           << "slope between columns " << 100 + 10 * k << " and " << 140 + 10 * k;
     }
   }
@@ -771,7 +769,7 @@ TEST_P(MotionTest, BothPagesDrawTheMotionWithSignedLabelsClearOfLines) {
     const double bend = LineRow(s, 100) - 2 * LineRow(s, 300) + LineRow(s, 500);
     const double expectedBend = (m.a * m.t * m.t / Rational::Of(4)).Value() / perPixel;
     if (std::fabs(expectedBend) > 3) {
-      EXPECT_EQ(bend < 0, m.a.Sign() > 0) << "bend " << bend;
+      EXPECT_EQ(bend<0, m.a.Sign()> 0) << "bend " << bend;
     } else {
       EXPECT_NEAR(bend, 0, 3);
     }
@@ -779,13 +777,13 @@ TEST_P(MotionTest, BothPagesDrawTheMotionWithSignedLabelsClearOfLines) {
   ExpectTextsClear();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MotionTest,
-    ::testing::Combine(::testing::ValuesIn(kMotions),
-                       ::testing::Values(kLayouts[0], kLayouts[2])),
-    [](const auto& param_info) {
-      return std::string(std::get<0>(param_info.param).name) + std::get<1>(param_info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, MotionTest,
+                         ::testing::Combine(::testing::ValuesIn(kMotions),
+                                            ::testing::Values(kLayouts[0], kLayouts[2])),
+                         [](const auto& param_info) {
+                           return std::string(std::get<0>(param_info.param).name) +
+                                  std::get<1>(param_info.param).name;
+                         });
 
 TEST(Trunc, DropsTheFractionTowardsZeroExactly) {
   using tutor::Real6;

@@ -407,8 +407,7 @@ class GraphPageArt : public ::testing::Test {
     tutor::Labels() = {};
     tutor::ResetProblemStateForNewRun();
   }
-  static void SetMotion(const char* a, const char* u, const char* v, const char* s,
-                        const char* t) {
+  static void SetMotion(const char* a, const char* u, const char* v, const char* s, const char* t) {
     tutor::ProblemState& p = tutor::Problem();
     p.value(tutor::Quantity::Acceleration) = testing_support::Number(a);
     p.value(tutor::Quantity::InitialVelocity) = testing_support::Number(u);
@@ -536,7 +535,13 @@ TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
   };
   const std::vector<Motion> motions = {
       {"braking", "-5", "20", "0", "40", "4", {"-5.0E+00", "2.0E+01", "0.0E+00", "4.0E+01"}},
-      {"thrown up", "-10", "15", "-25", "-20", "4", {"-1.0E+01", "1.5E+01", "-2.5E+01", "-2.0E+01"}},
+      {"thrown up",
+       "-10",
+       "15",
+       "-25",
+       "-20",
+       "4",
+       {"-1.0E+01", "1.5E+01", "-2.5E+01", "-2.0E+01"}},
       {"falling", "-9.8", "0", "-19.6", "-19.6", "2", {"-9.8E+00", "0.0E+00", "-1.9E+01"}},
   };
   const std::vector<std::pair<int, int>> sizes = {{80, 25}, {120, 40}, {160, 50}};
@@ -580,8 +585,7 @@ TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
           const double rowPixels = view.height * 1.0 / down;
           const int lowerY = screen == 2 ? 85 : 212;
           const int top = static_cast<int>((lowerY + (screen == 2 ? 15 : 37) - 2) / rowPixels);
-          const int bottom =
-              static_cast<int>((lowerY + (screen == 2 ? 75 : 187) + 2) / rowPixels);
+          const int bottom = static_cast<int>((lowerY + (screen == 2 ? 75 : 187) + 2) / rowPixels);
           for (int c = static_cast<int>(102 / columnPixels) + 1;
                c < static_cast<int>(498 / columnPixels); ++c) {
             bool yellow = false;

@@ -61,8 +61,9 @@ struct ArtText {
 GraphicsState ArtPage(const GraphicsState& state);
 
 // The page's texts (of the page as given, not cropped), runs of single characters joined,
-// blanks trimmed, in drawing order, for a picture `across` cells wide; texts wholly off the page and texts of blanks only left out.
-// Each text's `column` is that of its first written character's place.
+// blanks trimmed, in drawing order, for a picture `across` cells wide; texts wholly off the page
+// and texts of blanks only left out. Each text's `column` is that of its first written character's
+// place.
 std::vector<ArtText> JoinTexts(const GraphicsState& state, int across);
 
 // The texts of the page placed on `across` x `down` cells of the cropped picture.

@@ -299,9 +299,7 @@ void FrameText(const TextBlock& block, int x, int y) {
   const Box at = BlockBox(block, x, y);
   const int width = at.right - at.left;
   const int height = at.bottom - at.top;
-  const auto shifted = [&](int cx, int cy) {
-    return Box{cx, cy, cx + width, cy + height};
-  };
+  const auto shifted = [&](int cx, int cy) { return Box{cx, cy, cx + width, cy + height}; };
   long long best = -1;
   int bestX = x;
   int bestY = y;

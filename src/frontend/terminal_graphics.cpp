@@ -255,6 +255,19 @@ std::pair<int, int> FitFourByThree(int avail_width, int avail_height) {
   return {width, height};
 }
 
+IndexedImage FitPageImage(const IndexedImage& page, int avail_width, int avail_height) {
+  if (page.width <= 0 || page.height <= 0) return ScaleImage(page, 1, 1);
+  const std::int64_t base_height = std::int64_t{page.width} * 3 / 4;
+  const std::int64_t factor = std::min(std::int64_t{avail_width} / page.width,
+                                       avail_height / std::max<std::int64_t>(base_height, 1));
+  if (factor >= 1) {
+    return ScaleImage(page, static_cast<int>(factor * page.width),
+                      static_cast<int>(factor * base_height));
+  }
+  const auto [width, height] = FitFourByThree(avail_width, avail_height);
+  return ScaleImage(page, width, height);
+}
+
 std::string EncodeKitty(const IndexedImage& image, const std::array<Rgb, 16>& palette, int id,
                         int columns, int rows) {
   std::vector<std::uint8_t> rgb;
@@ -276,8 +289,11 @@ std::string EncodeKitty(const IndexedImage& image, const std::array<Rgb, 16>& pa
     out += "\033_G";
     if (first) {
       out += "a=T,f=24,s=" + std::to_string(image.width) + ",v=" + std::to_string(image.height) +
-             ",i=" + std::to_string(id) + ",c=" + std::to_string(columns) +
-             ",r=" + std::to_string(rows) + ",C=1,q=2,";
+             ",i=" + std::to_string(id);
+      if (columns > 0 && rows > 0) {
+        out += ",c=" + std::to_string(columns) + ",r=" + std::to_string(rows);
+      }
+      out += ",C=1,q=2,";
     }
     out += more ? "m=1;" : "m=0;";
     out.append(data, offset, n);

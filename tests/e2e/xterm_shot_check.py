@@ -14,8 +14,9 @@ CHECK is one of:
 BORDER is xterm's internal border in pixels (default 2).
 Exits 0 when the screenshot passes, 1 with the reasons otherwise.
 
-The page is checked where the front end puts it: at the top left of the text area, 4:3, as
-large as 80 columns by 24 rows allow (at most 1000 pixels a side), so that a scrolled screen or
+The page is checked where the front end puts it: at the top left of the text area, 4:3, a
+whole multiple of its size where 80 columns by 24 rows (at most 1000 pixels a side) hold it,
+else as large as they allow, so that a scrolled screen or
 a wrongly fitted image fails. The image's colours are the DOS palette as sixel percentages
 (light blue 33/33/100 % is 84,84,255), which xterm's own 16 colours (for example 5c5cff) do
 not match: only the image can produce them.
@@ -94,6 +95,10 @@ def like(pixel, colour):
 
 
 def fit_four_by_three(avail_width, avail_height):
+    # Whole multiples of the 640 x 480 page where they fit, else the largest 4:3 size.
+    factor = min(avail_width // 640, avail_height // 480)
+    if factor >= 1:
+        return 640 * factor, 480 * factor
     width = min(avail_width, avail_height * 4 // 3)
     return max(width, 1), max(width * 3 // 4, 1)
 

@@ -304,6 +304,31 @@ bool Replace(int folder, const std::string& entry, const std::vector<std::uint8_
   return written;
 }
 
+// Opens the regular file at `path` (links followed) for reading. Judged before the open, so that
+// no device is ever opened (opening some acts on them) and no pipe waits for its other end; and
+// judged again on what was opened. Closed with *error (a DOS error number) when it cannot be.
+FileHandle OpenRegularFile(const fs::path& path, int* error) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    *error = ErrnoToDos(errno, FileOperation::kOpen);
+    return {};
+  }
+  if (!S_ISREG(info.st_mode)) {
+    *error = kAccessDenied;
+    return {};
+  }
+  FileHandle fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.IsOpen()) {
+    *error = ErrnoToDos(errno, FileOperation::kOpen);
+    return {};
+  }
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    *error = kAccessDenied;
+    return {};
+  }
+  return fd;
+}
+
 }  // namespace
 
 void FileHandle::Reset() {
@@ -356,28 +381,31 @@ fs::path ResolveFileNameIn(const fs::path& folder, std::string_view name) {
 
 void OpenForReading(TextFile& file, std::string_view name) {
   if (!BeginOpen(file, name)) return;
-  // Judged before the open, so that no device is ever opened (some act on it) and no pipe waits
-  // for its other end; judged again on what was opened.
-  struct stat info {};
-  if (::stat(file.path.c_str(), &info) != 0) {
-    Fail(file, FileOperation::kOpen, ErrnoToDos(errno, FileOperation::kOpen));
-    return;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    Fail(file, FileOperation::kOpen, kAccessDenied);
-    return;
-  }
-  FileHandle fd(::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  int error = 0;
+  FileHandle fd = OpenRegularFile(file.path, &error);
   if (!fd.IsOpen()) {
-    Fail(file, FileOperation::kOpen, ErrnoToDos(errno, FileOperation::kOpen));
-    return;
-  }
-  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    Fail(file, FileOperation::kOpen, kAccessDenied);
+    Fail(file, FileOperation::kOpen, error);
     return;
   }
   file.input = std::move(fd);
   file.mode = TextFile::Mode::kInput;
+}
+
+std::optional<std::string> ReadRegularFile(const fs::path& path, std::size_t limit) {
+  int error = 0;
+  const FileHandle fd = OpenRegularFile(path, &error);
+  if (!fd.IsOpen()) return std::nullopt;
+  std::string bytes(limit + 1, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd.Get(), bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
 }
 
 void OpenForWriting(TextFile& file, std::string_view name) {

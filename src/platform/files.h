@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -108,6 +109,11 @@ std::filesystem::path WorkingDirectory();
 std::filesystem::path ResolveFileName(std::string_view name);
 // The same in `folder`.
 std::filesystem::path ResolveFileNameIn(const std::filesystem::path& folder, std::string_view name);
+
+// The bytes of the regular file at `path` (links followed), at most `limit` + 1 of them, so that
+// a caller can tell a file over its limit; nullopt when it is not a regular file or cannot be
+// read. Like the text files, it never opens a device nor waits on a pipe.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t limit);
 
 // Test seam: until ClearFileFaults, every operation of kind `op` on a file whose name matches
 // `name` (any case) fails with `errorNumber`.

@@ -21,7 +21,6 @@
 
 #include <csignal>
 #include <cstring>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -248,8 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"DigitThenALongLine", Bytes("3 " + std::string(99998, 'x')), End::kValue, 3},
         ConfigCase{"HundredThousandDigits", Bytes(std::string(99999, '0') + "4"), End::kValue, 4},
         // Nothing limits how far the number may lie in the file.
-        ConfigCase{"FiveMiBOfBlanksThenADigit", Bytes(std::string(5 << 20, ' ') + "4"),
-                   End::kValue, 4},
+        ConfigCase{"FiveMiBOfBlanksThenADigit", Bytes(std::string(5 << 20, ' ') + "4"), End::kValue,
+                   4},
         ConfigCase{"FiveMiBOfBlanksThenALetter", Bytes(std::string(5 << 20, '\n') + "x"),
                    End::kReport, pc::kInvalidNumericFormat},
         ConfigCase{"LinesOfBlanksThenADigit",
@@ -814,11 +813,11 @@ TEST_P(ProgramWritesOverALinkTest, TheLinkIsReplacedAndItsTargetLeftAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramWritesOverALinkTest,
     ::testing::Combine(
-        ::testing::Values(
-            LinkCase{"ToTheStudentsFile", false, LinkCase::Target::kStudentsFile},
-            LinkCase{"InCapitalsToTheStudentsFile", true, LinkCase::Target::kStudentsFile},
-            LinkCase{"ToAFullDevice", false, LinkCase::Target::kFullDevice},
-            LinkCase{"ToNothing", true, LinkCase::Target::kNothing}),
+        ::testing::Values(LinkCase{"ToTheStudentsFile", false, LinkCase::Target::kStudentsFile},
+                          LinkCase{"InCapitalsToTheStudentsFile", true,
+                                   LinkCase::Target::kStudentsFile},
+                          LinkCase{"ToAFullDevice", false, LinkCase::Target::kFullDevice},
+                          LinkCase{"ToNothing", true, LinkCase::Target::kNothing}),
         ::testing::Bool()),
     [](const auto& param_info) {
       return std::string(std::get<1>(param_info.param) ? "TempDat_" : "ScreenNo_") +

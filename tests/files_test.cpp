@@ -495,19 +495,20 @@ TEST_P(WrittenModeTest, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode) {
   EXPECT_EQ(Names(folder_), (std::set<std::string>{"ScreenNo.TXT"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, WrittenModeTest,
-    ::testing::Values(ModeCase{"NewUnderUmask022", 022, 0, 0644},
-                      ModeCase{"NewUnderUmask077", 077, 0, 0600},
-                      ModeCase{"NewUnderUmask002", 002, 0, 0664},
-                      ModeCase{"NewUnderUmask000", 000, 0, 0666},
-                      ModeCase{"NewUnderUmask027", 027, 0, 0640},
-                      ModeCase{"Replaced0600UnderUmask022", 022, 0600, 0600},
-                      ModeCase{"Replaced0640UnderUmask077", 077, 0640, 0640},
-                      ModeCase{"Replaced0666UnderUmask077", 077, 0666, 0666},
-                      ModeCase{"Replaced0755UnderUmask022", 022, 0755, 0755},
-                      ModeCase{"ReplacedWriteOnly0200", 022, 0200, 0200}),
-    [](const ::testing::TestParamInfo<ModeCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, WrittenModeTest,
+                         ::testing::Values(ModeCase{"NewUnderUmask022", 022, 0, 0644},
+                                           ModeCase{"NewUnderUmask077", 077, 0, 0600},
+                                           ModeCase{"NewUnderUmask002", 002, 0, 0664},
+                                           ModeCase{"NewUnderUmask000", 000, 0, 0666},
+                                           ModeCase{"NewUnderUmask027", 027, 0, 0640},
+                                           ModeCase{"Replaced0600UnderUmask022", 022, 0600, 0600},
+                                           ModeCase{"Replaced0640UnderUmask077", 077, 0640, 0640},
+                                           ModeCase{"Replaced0666UnderUmask077", 077, 0666, 0666},
+                                           ModeCase{"Replaced0755UnderUmask022", 022, 0755, 0755},
+                                           ModeCase{"ReplacedWriteOnly0200", 022, 0200, 0200}),
+                         [](const ::testing::TestParamInfo<ModeCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 constexpr mode_t kNoFile = 0xFFFF;
 

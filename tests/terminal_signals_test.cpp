@@ -139,8 +139,8 @@ std::vector<SignalCase> SignalCases() {
   cases.push_back({"SIGRTMAX", SIGRTMAX, 1, End::kBySignal});
   // The terminating signals end the program at its next wait; a second one before that ends it
   // at once.
-  for (const auto& [name, sig] : {std::pair{"SIGINT", SIGINT}, std::pair{"SIGTERM", SIGTERM},
-                                  std::pair{"SIGHUP", SIGHUP}}) {
+  for (const auto& [name, sig] :
+       {std::pair{"SIGINT", SIGINT}, std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGHUP", SIGHUP}}) {
     cases.push_back({std::string(name) + "Once", sig, 1, End::kNotEnded});
     cases.push_back({std::string(name) + "Twice", sig, 2, End::kExit128});
   }
@@ -154,7 +154,9 @@ std::vector<SignalCase> SignalCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringReplacementTest, ::testing::ValuesIn(SignalCases()),
-                         [](const ::testing::TestParamInfo<SignalCase>& p) { return p.param.name; });
+                         [](const ::testing::TestParamInfo<SignalCase>& p) {
+                           return p.param.name;
+                         });
 
 TEST(SignalHandlersTest, RemovingThemPutsBackWhatWasThere) {
   const int watched[] = {SIGINT, SIGUSR1, SIGALRM, SIGPIPE, SIGXFSZ, SIGRTMIN, SIGSEGV};

@@ -20,8 +20,8 @@
 namespace pc::term {
 
 // Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT, the fatal and
-// the other ending signals, ignores SIGPIPE and SIGXFSZ, and creates the self-pipe. Must run before ncurses starts, so that ncurses leaves
-// these signals to us. Idempotent.
+// the other ending signals, ignores SIGPIPE and SIGXFSZ, and creates the self-pipe. Must run before
+// ncurses starts, so that ncurses leaves these signals to us. Idempotent.
 void InstallSignalHandlers();
 // Puts back the handlers found at installation and closes the pipe.
 void RemoveSignalHandlers();

@@ -266,8 +266,8 @@ bool WriteInPlace(int folder, const std::string& entry, const std::vector<std::u
       ::openat(folder, entry.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat info {};
   if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  const bool written = WriteAll(fd.Get(), bytes) &&
-                       ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) == 0;
+  const bool written =
+      WriteAll(fd.Get(), bytes) && ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) == 0;
   return ::close(fd.Release()) == 0 && written;
 }
 

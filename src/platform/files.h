@@ -68,10 +68,10 @@ struct TextFile {
   std::filesystem::path path;  // where it lives
   // Input: the part of the file read and not yet used up; output: the bytes written so far.
   std::vector<std::uint8_t> data;
-  std::size_t position = 0;      // input: next byte of `data`
-  FileHandle input;              // input: the open file, read on as `data` is used up
-  bool endOfFile = false;        // input: the file has nothing more to read
-  bool readFailed = false;       // input: the device reported an error while the file was read
+  std::size_t position = 0;       // input: next byte of `data`
+  FileHandle input;               // input: the open file, read on as `data` is used up
+  bool endOfFile = false;         // input: the file has nothing more to read
+  bool readFailed = false;        // input: the device reported an error while the file was read
   bool replaceAtomically = true;  // output: false when the file is written in place
 };
 

@@ -24,6 +24,8 @@
 
 #include "platform/runtime.h"
 #include "support/harness.h"
+#include "tutor/problem_loop.h"
+#include "tutor/screen_config.h"
 
 namespace {
 
@@ -733,6 +735,22 @@ TEST_F(FilesTest, AWorkingFolderOfAnyPathLengthWorks) {
     names.insert(entry.path().filename().string());
   }
   EXPECT_EQ(names, (std::set<std::string>{"ScreenNo.TXT"}));
+
+  // The tutor there finds its files: the screen number, and the help page's text.
+  for (const auto& entry : fs::directory_iterator(fs::path(TORVA_SOURCE_DIR) / "data")) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), "./" / entry.path().filename());
+  }
+  pc::OpenForWriting(file_, "ScreenNo.TXT");
+  pc::WriteText(file_, "4");
+  pc::CloseFile(file_);
+  tutor::ResetTutorState();
+  machine_.FrontEnd().AddKeys(testing_support::Keys("F1"));
+  const testing_support::RunResult result = machine_.Run([] { tutor::RunTorva(); });
+  EXPECT_TRUE(result.keysExhausted) << pc::TakeStandardOutput();
+  EXPECT_EQ(tutor::ScreenNumber, 4);
+  EXPECT_TRUE(testing_support::FindText("the other quantities the question gives"))
+      << testing_support::ScreenDump();
+  EXPECT_FALSE(testing_support::FindText("NOT PRESENT")) << testing_support::ScreenDump();
 }
 
 }  // namespace

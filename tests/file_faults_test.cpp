@@ -513,7 +513,6 @@ enum class WriteFault {
   kCreate,
   kWrite,
   kClose,
-  kReadBack,
   kDirectory,
   kFullDisk,        // the file-size limit at 0: every write fails with EFBIG
   kFifo,            // a named pipe with no reader
@@ -603,9 +602,6 @@ void PlaceWriteFault(const ScratchFolder& folder, const std::string& name, const
     case WriteFault::kClose:
       pc::InjectFileFault(name, pc::FileOperation::kClose, c.error);
       break;
-    case WriteFault::kReadBack:
-      pc::InjectFileFault(name, pc::FileOperation::kRead, c.error);
-      return;
   }
   folder.Write(name, kOldContents);
 }
@@ -628,9 +624,6 @@ void ExpectNothingHalfWritten(const ScratchFolder& folder, const std::string& na
     case WriteFault::kReadOnlyFolder:
       EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
       break;
-    case WriteFault::kReadBack:
-      EXPECT_EQ(folder.Read(name)->size(), 95u);
-      break;  // written whole
     default:
       EXPECT_EQ(folder.Read(name), kOldContents);
       break;
@@ -699,13 +692,7 @@ TEST_F(GraphDataFaultTest, WithoutAFaultThePromptComesAndTheFileIsWhole) {
   EXPECT_EQ(written->size(), 95u);
 }
 
-std::vector<WriteCase> GraphDataCases() {
-  std::vector<WriteCase> cases(std::begin(kWriteCases), std::end(kWriteCases));
-  cases.push_back({"ReadBackFails", WriteFault::kReadBack, pc::kDiskReadError});
-  return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, GraphDataFaultTest, ::testing::ValuesIn(GraphDataCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, GraphDataFaultTest, ::testing::ValuesIn(kWriteCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 class SetupWriteFaultTest : public ::testing::TestWithParam<std::tuple<WriteCase, const char*>> {

@@ -216,6 +216,11 @@ struct GraphicsState {
   std::vector<std::uint8_t> framebuffer;  // width * height DOS colour numbers, row by row
   std::uint64_t generation = 0;           // counts every change of framebuffer, mode or palette
   std::vector<DrawnText> texts;           // since the start of the mode, at most kMaxTexts
+  // When each colour (as drawn) was last used by a line, pixel or text, counted in drawing
+  // operations since the start of the mode; 0 for never. Where lines of several colours meet,
+  // the one drawn last lies on top.
+  std::array<std::uint64_t, 16> colourDrawn{};
+  std::uint64_t operations = 0;
   static constexpr std::size_t kMaxTexts = 4096;
 
   // Drawing state.

@@ -73,8 +73,8 @@ target_link_options(torva_web PRIVATE
   --extern-post-js ${CMAKE_SOURCE_DIR}/web/page.js)
 set_target_properties(torva_web PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page.js)
 
-# The page and what it loads: the reference texts and SMALL.FNT seeded into the working folder,
-# the VGA font with its copyright file, the fonts' notice.
+# The page and what it loads: data/ (the reference texts and SMALL.FNT seeded into the working
+# folder, the stroked fonts' notice), the VGA font with its copyright file.
 set(TORVA_SITE ${CMAKE_BINARY_DIR}/site)
 file(GLOB TORVA_WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 list(FILTER TORVA_WEB_PAGE EXCLUDE REGEX ".*/page\\.js$")
@@ -100,8 +100,4 @@ if(TORVA_HAVE_VGA_FONT)
     COMMAND ${CMAKE_COMMAND} -E copy ${TORVA_VGA_FONT_COPYRIGHT} ${TORVA_SITE}/vga8x16.COPYRIGHT
     DEPENDS ${TORVA_VGA_FONT} ${TORVA_VGA_FONT_COPYRIGHT} VERBATIM)
 endif()
-list(APPEND TORVA_SITE_FILES ${TORVA_SITE}/NOTICE-fonts)
-add_custom_command(OUTPUT ${TORVA_SITE}/NOTICE-fonts
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/NOTICE-fonts ${TORVA_SITE}/NOTICE-fonts
-  DEPENDS ${CMAKE_SOURCE_DIR}/NOTICE-fonts VERBATIM)
 add_custom_target(torva_site ALL DEPENDS ${TORVA_SITE_FILES})

@@ -26,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/video.h"
+#include "setup/setup_program.h"
 #include "tutor/graph_data.h"
 #include "tutor/graph_pages.h"
 #include "tutor/numbers.h"
@@ -35,10 +36,6 @@
 #include "tutor/screen_config.h"
 #include "tutor/title_screens.h"
 #include "windows/window_stack.h"
-
-#ifdef TORVA_HAS_SETUP
-#include "setup/setup_program.h"
-#endif
 
 namespace {
 
@@ -227,11 +224,14 @@ void RunGraphData(std::uint8_t setting, const std::string& contents) {
       &labels.timeLabel, &labels.displacementLabel};
   for (std::size_t i = 0; i < 5; ++i) {
     const std::string& line = lines[i];
-    const std::string want = line.substr(1, 3) + line.substr(13, 4);
+    const std::string want =
+        (line.front() == '-' ? "-" : "") + line.substr(1, 3) + line.substr(13, 4);
     FUZZ_CHECK(*made[i] == want, "label " + std::to_string(i + 1) + " \"" + *made[i] + "\"");
   }
-  // Labels from any line at all keep their seven characters.
-  FUZZ_CHECK(tutor::MakeValueLabel(contents).size() == 7, "a label is not 7 characters");
+  // Labels from any line at all keep their seven characters, after the sign of a negative value.
+  const bool negative = !contents.empty() && contents.front() == '-';
+  FUZZ_CHECK(tutor::MakeValueLabel(contents).size() == (negative ? 8U : 7U),
+             "a label is not 7 characters and its sign");
 }
 
 void RunLineReader(std::uint8_t setting, const std::string& contents) {
@@ -272,7 +272,6 @@ void RunFontFile(std::uint8_t setting, const std::string& contents) {
     fuzzing::CheckMachineInvariants();
     pc::gfx::Close();
   }
-#ifdef TORVA_HAS_SETUP
   {
     fuzzing::WriteFile("ScreenNo.TXT", "0");
     fuzzing::FreshPc machine({'Y', '3'}, fuzzing::AdapterFromByte(setting));
@@ -280,7 +279,6 @@ void RunFontFile(std::uint8_t setting, const std::string& contents) {
     FUZZ_CHECK(outcome.ended && outcome.exitCode == 0, "setup did not end with 0");
     FUZZ_CHECK(fuzzing::ReadFile("ScreenNo.TXT") == "3", "setup did not record the menu's key");
   }
-#endif
   fuzzing::RestoreReferenceFile("SMALL.FNT");
 }
 

@@ -12,8 +12,10 @@ case "$purpose" in
   web) packages+=(emscripten console-data) ;;
   *) echo "usage: $0 [build|test|bench|web]" >&2; exit 2 ;;
 esac
+# The naming check of the test command.
+if [ "$purpose" = test ]; then packages+=(clang-tidy); fi
 # The browser page: its build (emscripten), its VGA font (console-data), and its end-to-end
-# tests and benchmarks in headless Chromium (the node modules come from web/test's lockfile).
+# tests and benchmarks in headless Chromium (the node modules come from tests/web's lockfile).
 if [ "$purpose" = test ] || [ "$purpose" = bench ]; then packages+=(emscripten console-data chromium); fi
 # The graph pages' end-to-end test in xterm under a virtual X server.
 if [ "$purpose" = test ]; then packages+=(xterm xvfb xdotool imagemagick x11-utils xfonts-base); fi

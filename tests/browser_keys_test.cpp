@@ -114,7 +114,7 @@ TEST(BrowserKeysTest, KeysThePcDoesNotHaveGiveNothing) {
       {{"F13", "F13"}, {}},
       {{"ab", "KeyA"}, {}},
       {{"", ""}, {}},
-      {{"\xC3", "KeyA"}, {}},  // a broken UTF-8 sequence
+      {{"\xC3", "KeyA"}, {}},                          // a broken UTF-8 sequence
       {{"c", "KeyC", false, false, false, true}, {}},  // Command+C stays the system's
       {{"F5", "F5", false, false, false, true}, {}},
       {{"1", "Digit1", false, true}, {}},

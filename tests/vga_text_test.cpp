@@ -29,9 +29,9 @@ VgaFont DistinctFont() {
   return font;
 }
 
-std::vector<std::uint8_t> Psf1(std::uint8_t mode, std::uint8_t glyph_bytes, std::size_t glyphs) {
-  std::vector<std::uint8_t> bytes = {0x36, 0x04, mode, glyph_bytes};
-  for (std::size_t i = 0; i < glyphs * glyph_bytes; ++i) bytes.push_back(std::uint8_t(i * 31 + 5));
+std::vector<std::uint8_t> Psf1(std::uint8_t mode, std::uint8_t glyphBytes, std::size_t glyphs) {
+  std::vector<std::uint8_t> bytes = {0x36, 0x04, mode, glyphBytes};
+  for (std::size_t i = 0; i < glyphs * glyphBytes; ++i) bytes.push_back(std::uint8_t(i * 31 + 5));
   return bytes;
 }
 
@@ -61,10 +61,10 @@ TEST(VgaFontTest, ReadsBothPsfVersionsOf8x16Glyphs) {
   ASSERT_TRUE(font1);
   EXPECT_TRUE(std::equal(font1->rows.begin(), font1->rows.end(), v1.begin() + 4));
 
-  const auto v1_512 = Psf1(1, 16, 512);  // 512 glyphs: the first 256 are the code page's
-  const auto font512 = webfront::ParsePsf(v1_512.data(), v1_512.size());
+  const auto v1Large = Psf1(1, 16, 512);  // 512 glyphs: the first 256 are the code page's
+  const auto font512 = webfront::ParsePsf(v1Large.data(), v1Large.size());
   ASSERT_TRUE(font512);
-  EXPECT_TRUE(std::equal(font512->rows.begin(), font512->rows.end(), v1_512.begin() + 4));
+  EXPECT_TRUE(std::equal(font512->rows.begin(), font512->rows.end(), v1Large.begin() + 4));
 
   const auto v2 = Psf2(256, 16, 8, 40);  // a header larger than the fields it holds
   const auto font2 = webfront::ParsePsf(v2.data(), v2.size());
@@ -79,21 +79,21 @@ TEST(VgaFontTest, RefusesOtherSizesAndDamagedFiles) {
   };
   auto truncated = Psf1(2, 16, 256);
   truncated.pop_back();
-  auto bad_magic = Psf1(2, 16, 256);
-  bad_magic[1] = 0x05;
-  auto header_past_end = Psf2(256, 16, 8);
-  header_past_end[8] = 0xF0;  // header size 0x7FFFFFF0
-  header_past_end[11] = 0x7F;
+  auto badMagic = Psf1(2, 16, 256);
+  badMagic[1] = 0x05;
+  auto headerPastEnd = Psf2(256, 16, 8);
+  headerPastEnd[8] = 0xF0;  // header size 0x7FFFFFF0
+  headerPastEnd[11] = 0x7F;
   const Case cases[] = {
       {"8 x 8 glyphs", Psf1(0, 8, 256)},
       {"one byte short", truncated},
-      {"bad magic", bad_magic},
+      {"bad magic", badMagic},
       {"empty", {}},
       {"header only", {0x36, 0x04}},
       {"9 dots wide", Psf2(256, 16, 9)},
       {"8 x 14", Psf2(256, 14, 8)},
       {"128 glyphs", Psf2(128, 16, 8)},
-      {"header size past the end", header_past_end},
+      {"header size past the end", headerPastEnd},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(webfront::ParsePsf(c.bytes.data(), c.bytes.size())) << c.what;
@@ -110,8 +110,8 @@ std::array<std::uint8_t, pc::kVideoBytes> BlankVideo(std::uint8_t attribute = 0x
   return video;
 }
 
-void SetCell(std::array<std::uint8_t, pc::kVideoBytes>& video, int column, int row,
-             std::uint8_t ch, std::uint8_t attribute) {
+void SetCell(std::array<std::uint8_t, pc::kVideoBytes>& video, int column, int row, std::uint8_t ch,
+             std::uint8_t attribute) {
   const std::size_t at = (std::size_t(row - 1) * 80 + std::size_t(column - 1)) * 2;
   video[at] = ch;
   video[at + 1] = attribute;
@@ -124,8 +124,8 @@ pc::Rgb PixelAt(const Picture& picture, int x, int y) {
 }
 
 // Checks that cell (column, row) shows `rows` (16 rows of 8 dots) in the two colours.
-void ExpectCell(const Picture& picture, int column, int row, const std::array<std::uint8_t, 16>& rows,
-                pc::Rgb foreground, pc::Rgb background) {
+void ExpectCell(const Picture& picture, int column, int row,
+                const std::array<std::uint8_t, 16>& rows, pc::Rgb foreground, pc::Rgb background) {
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 8; ++x) {
       const bool dot = (rows[std::size_t(y)] & (0x80 >> x)) != 0;
@@ -138,7 +138,8 @@ void ExpectCell(const Picture& picture, int column, int row, const std::array<st
 
 std::array<std::uint8_t, 16> GlyphRows(const VgaFont& font, std::uint8_t ch) {
   std::array<std::uint8_t, 16> rows{};
-  for (int y = 0; y < 16; ++y) rows[std::size_t(y)] = font.rows[std::size_t(ch) * 16 + std::size_t(y)];
+  for (int y = 0; y < 16; ++y)
+    rows[std::size_t(y)] = font.rows[std::size_t(ch) * 16 + std::size_t(y)];
   return rows;
 }
 
@@ -216,9 +217,9 @@ TEST(VgaTextTest, TheCursorUnderlinesItsCellInTheForegroundWhileShown) {
   ExpectCell(picture, 7, 3, GlyphRows(font, 'Q'), red, blue);
 
   webfront::RenderText(video, font, {9, 3}, {true, false}, picture);
-  std::array<std::uint8_t, 16> only_cursor{};
-  only_cursor[13] = only_cursor[14] = 0xFF;
-  ExpectCell(picture, 9, 3, only_cursor, red, blue);
+  std::array<std::uint8_t, 16> onlyCursor{};
+  onlyCursor[13] = onlyCursor[14] = 0xFF;
+  ExpectCell(picture, 9, 3, onlyCursor, red, blue);
 
   // A cursor off the screen draws nothing anywhere.
   Picture plain;
@@ -319,12 +320,14 @@ TEST(VgaTextTest, TheConsoleFontHasThePcGlyphsInCodePageOrder) {
   EXPECT_EQ(rows(0xDC)[15], 0xFF);
   // The single horizontal line reaches both cell edges; the double vertical line (BAh) is the
   // same two separate strokes on every row.
-  int horizontal_rows = 0;
+  int horizontalRows = 0;
   for (const std::uint8_t r : rows(0xC4)) {
-    if (r == 0xFF) ++horizontal_rows;
-    else EXPECT_EQ(r, 0x00);
+    if (r == 0xFF)
+      ++horizontalRows;
+    else
+      EXPECT_EQ(r, 0x00);
   }
-  EXPECT_GE(horizontal_rows, 1);
+  EXPECT_GE(horizontalRows, 1);
   const auto vertical = rows(0xBA);
   for (const std::uint8_t r : vertical) EXPECT_EQ(r, vertical[0]);
   const unsigned strokes = vertical[0];

@@ -44,11 +44,11 @@ void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   }
 }
 
-int Text(const std::string& font_path, const std::string& cells_path, int column, int row,
-         const std::string& out_path) {
-  const auto font_bytes = ReadAll(font_path);
-  const auto font = webfront::ParsePsf(font_bytes.data(), font_bytes.size());
-  const auto cells = ReadAll(cells_path);
+int Text(const std::string& fontPath, const std::string& cellsPath, int column, int row,
+         const std::string& outPath) {
+  const auto fontBytes = ReadAll(fontPath);
+  const auto font = webfront::ParsePsf(fontBytes.data(), fontBytes.size());
+  const auto cells = ReadAll(cellsPath);
   if (!font || cells.size() != pc::kVideoBytes) {
     std::fprintf(stderr, "bad font or cells\n");
     return 2;
@@ -63,7 +63,7 @@ int Text(const std::string& font_path, const std::string& cells_path, int column
       out.insert(out.end(), picture.rgba.begin(), picture.rgba.end());
     }
   }
-  WriteAll(out_path, out);
+  WriteAll(outPath, out);
   return 0;
 }
 

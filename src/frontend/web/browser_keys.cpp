@@ -90,9 +90,9 @@ std::optional<int> DigitOf(const BrowserKey& event) {
   return std::nullopt;
 }
 
-std::vector<std::uint8_t> Extended(std::uint8_t scan_code) {
-  if (scan_code == 0) return {};
-  return {0, scan_code};
+std::vector<std::uint8_t> Extended(std::uint8_t scanCode) {
+  if (scanCode == 0) return {};
+  return {0, scanCode};
 }
 
 }  // namespace
@@ -108,8 +108,8 @@ std::vector<std::uint8_t> DosCodes(const BrowserKey& event) {
   }
   // AltGr arrives as Ctrl and Alt with the character it makes.
   const auto produced = SingleCharacter(event.key);
-  const bool alt_gr_character = event.ctrl && event.alt && produced && *produced >= 0x20 &&
-                                !(*produced < 0x80 && std::isalpha(int(*produced)));
+  const bool altGrCharacter = event.ctrl && event.alt && produced && *produced >= 0x20 &&
+                              !(*produced < 0x80 && std::isalpha(int(*produced)));
   if (event.key == "Escape") return {27};
   if (event.key == "Enter") return {std::uint8_t(event.ctrl ? 10 : 13)};
   if (event.key == "Backspace") return {std::uint8_t(event.ctrl ? 127 : 8)};
@@ -117,7 +117,7 @@ std::vector<std::uint8_t> DosCodes(const BrowserKey& event) {
     if (event.shift) return {0, 15};
     return {9};
   }
-  if (!alt_gr_character) {
+  if (!altGrCharacter) {
     if (event.alt) {
       if (const auto letter = LetterOf(event)) return Extended(kLetterScanCodes[*letter]);
       if (const auto digit = DigitOf(event)) return Extended(kAltDigitScanCodes[*digit]);

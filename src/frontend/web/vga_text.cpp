@@ -42,10 +42,10 @@ std::optional<VgaFont> ParsePsf(const std::uint8_t* data, std::size_t size) {
   if (size >= 32 && ReadLittle32(data) == 0x864AB572U) {
     const std::uint32_t header = ReadLittle32(data + 8);
     const std::uint32_t count = ReadLittle32(data + 16);
-    const std::uint32_t glyph_bytes = ReadLittle32(data + 20);
+    const std::uint32_t glyphBytes = ReadLittle32(data + 20);
     const std::uint32_t height = ReadLittle32(data + 24);
     const std::uint32_t width = ReadLittle32(data + 28);
-    if (width != kGlyphWidth || height != kGlyphHeight || glyph_bytes != kGlyphBytes ||
+    if (width != kGlyphWidth || height != kGlyphHeight || glyphBytes != kGlyphBytes ||
         count < 256 || header < 32) {
       return std::nullopt;
     }
@@ -73,12 +73,12 @@ void RenderText(const std::array<std::uint8_t, pc::kVideoBytes>& video, const Vg
       const std::uint8_t attribute = video[cell + 1];
       const pc::Rgb foreground = pc::kDosPalette[attribute & 0x0F];
       const pc::Rgb background = pc::kDosPalette[(attribute >> 4) & 0x07];
-      const bool dots_shown = (attribute & 0x80) == 0 || phase.blinkingShown;
-      const bool cursor_here =
+      const bool dotsShown = (attribute & 0x80) == 0 || phase.blinkingShown;
+      const bool cursorHere =
           phase.cursorShown && cursor.column == column + 1 && cursor.row == row + 1;
       for (int line = 0; line < kGlyphHeight; ++line) {
-        std::uint8_t bits = dots_shown ? font.rows[std::size_t{ch} * kGlyphBytes + line] : 0;
-        if (cursor_here && line >= kCursorFirstLine && line <= kCursorLastLine) bits = 0xFF;
+        std::uint8_t bits = dotsShown ? font.rows[std::size_t{ch} * kGlyphBytes + line] : 0;
+        if (cursorHere && line >= kCursorFirstLine && line <= kCursorLastLine) bits = 0xFF;
         std::uint8_t* at = picture.rgba.data() + (std::size_t(row) * kGlyphHeight + line) * stride +
                            std::size_t(column) * kGlyphWidth * 4;
         for (int dot = 0; dot < kGlyphWidth; ++dot, at += 4) {
@@ -90,7 +90,8 @@ void RenderText(const std::array<std::uint8_t, pc::kVideoBytes>& video, const Vg
 }
 
 void RenderFramebuffer(const pc::GraphicsState& state, Picture& picture) {
-  const std::size_t count = std::size_t(std::max(state.width, 0)) * std::size_t(std::max(state.height, 0));
+  const std::size_t count =
+      std::size_t(std::max(state.width, 0)) * std::size_t(std::max(state.height, 0));
   if (count == 0 || state.framebuffer.size() < count) {
     picture = Picture{};
     return;

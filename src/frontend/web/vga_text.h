@@ -17,8 +17,8 @@ namespace webfront {
 
 inline constexpr int kGlyphWidth = 8;
 inline constexpr int kGlyphHeight = 16;
-inline constexpr int kTextPixelWidth = pc::kScreenColumns * kGlyphWidth;   // 640
-inline constexpr int kTextPixelHeight = pc::kScreenRows * kGlyphHeight;    // 400
+inline constexpr int kTextPixelWidth = pc::kScreenColumns * kGlyphWidth;  // 640
+inline constexpr int kTextPixelHeight = pc::kScreenRows * kGlyphHeight;   // 400
 // The scan lines of a cell the cursor covers: the VGA's default underline for 16-line cells.
 inline constexpr int kCursorFirstLine = 13;
 inline constexpr int kCursorLastLine = 14;

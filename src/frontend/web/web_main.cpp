@@ -18,7 +18,7 @@
 #include "platform/video.h"
 #include "setup/setup_program.h"
 #include "tutor/problem_loop.h"
-#include "windows/window_stack.h"
+#include "windows/run_program.h"
 
 namespace {
 
@@ -82,24 +82,17 @@ EMSCRIPTEN_KEEPALIVE int torva_load_font(const std::uint8_t* data, int size) {
 // Runs `program` (0 the tutor, 1 setup) from a freshly reset PC to its end; returns its exit
 // code. The program's standard output (a run-time error's report) is kept for torva_output.
 EMSCRIPTEN_KEEPALIVE int torva_start(int program) {
-  pc::ResetPlatform();
-  windows::InitWindows();
   FrontEnd().ClearKeys();
-  pc::AttachFrontEnd(&FrontEnd());
-  int code = 0;
-  try {
+  const windows::ProgramOutcome outcome = windows::RunProgram(FrontEnd(), [program] {
     if (program == 1) {
       setup::RunSetup();
     } else {
       tutor::RunTorva();
     }
-  } catch (const pc::ProgramEnd& end) {
-    code = end.exitCode;
-  }
+  });
   FrontEnd().ToneOff();
-  pc::AttachFrontEnd(nullptr);
   Output() = pc::TakeStandardOutput();
-  return code;
+  return outcome.ended ? outcome.exitCode : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* torva_output() {
@@ -111,8 +104,8 @@ EMSCRIPTEN_KEEPALIVE const char* torva_output() {
 // the browser), 0 otherwise.
 EMSCRIPTEN_KEEPALIVE int torva_key(const char* key, const char* code, int modifiers) {
   const webfront::BrowserKey event{key == nullptr ? "" : key, code == nullptr ? "" : code,
-                                   (modifiers & 1) != 0, (modifiers & 2) != 0,
-                                   (modifiers & 4) != 0, (modifiers & 8) != 0};
+                                   (modifiers & 1) != 0,      (modifiers & 2) != 0,
+                                   (modifiers & 4) != 0,      (modifiers & 8) != 0};
   const std::vector<std::uint8_t> codes = webfront::DosCodes(event);
   if (codes.empty()) return 0;
   FrontEnd().PushKeys(codes);
@@ -129,23 +122,23 @@ EMSCRIPTEN_KEEPALIVE void torva_push_code(int code) {
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* torva_frame(double ms) {
   Frame& last = LastFrame();
   const pc::GraphicsState& graphics = pc::Graphics();
-  const bool graphics_mode = graphics.graphicsMode;
-  const std::uint64_t generation = graphics_mode ? graphics.generation : pc::VideoGeneration();
+  const bool graphicsMode = graphics.graphicsMode;
+  const std::uint64_t generation = graphicsMode ? graphics.generation : pc::VideoGeneration();
   const webfront::BlinkPhase phase = webfront::BlinkPhaseAt(ms);
   const int column = pc::CursorScreenColumn();
   const int row = pc::CursorScreenRow();
-  const bool unchanged =
-      last.drawn && last.graphics == graphics_mode && last.generation == generation &&
-      (graphics_mode || (last.cursorColumn == column && last.cursorRow == row &&
-                         last.phase.cursorShown == phase.cursorShown &&
-                         last.phase.blinkingShown == phase.blinkingShown));
+  const bool unchanged = last.drawn && last.graphics == graphicsMode &&
+                         last.generation == generation &&
+                         (graphicsMode || (last.cursorColumn == column && last.cursorRow == row &&
+                                           last.phase.cursorShown == phase.cursorShown &&
+                                           last.phase.blinkingShown == phase.blinkingShown));
   if (unchanged) return nullptr;
-  if (graphics_mode) {
+  if (graphicsMode) {
     webfront::RenderFramebuffer(graphics, last.picture);
   } else {
     webfront::RenderText(pc::VideoBytes(), Font(), {column, row}, phase, last.picture);
   }
-  last = {std::move(last.picture), true, graphics_mode, generation, column, row, phase};
+  last = {std::move(last.picture), true, graphicsMode, generation, column, row, phase};
   return last.picture.rgba.data();
 }
 

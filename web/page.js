@@ -116,12 +116,13 @@
 
   // ---- The screen: the module renders, the page puts the pixels on the canvas at a whole
   // scale that fits the window.
+  // The largest whole number of device pixels a pixel that fits the window (at least 1).
   function fitScale(width, height) {
-    const room = Math.max(1, Math.floor(Math.min((window.innerWidth - 16) / width,
-                                                 (window.innerHeight - 160) / height)));
-    const scale = room / (window.devicePixelRatio || 1);
-    canvas.style.width = `${width * scale}px`;
-    canvas.style.height = `${height * scale}px`;
+    const ratio = window.devicePixelRatio || 1;
+    const room = Math.max(1, Math.floor(Math.min((window.innerWidth - 16) * ratio / width,
+                                                 (window.innerHeight - 160) * ratio / height)));
+    canvas.style.width = `${(width * room) / ratio}px`;
+    canvas.style.height = `${(height * room) / ratio}px`;
   }
   let lastWidth = 0;
   let lastHeight = 0;

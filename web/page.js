@@ -98,7 +98,7 @@
     wakeAudio();
     // Tab stays the browser's, so that the keyboard reaches the page's controls; so do Enter
     // and Space on a focused control.
-    if (event.key === 'Tab') return;
+    if (event.key === 'Tab' || event.isComposing) return;
     const onControl = event.target instanceof HTMLElement && event.target.closest('button, input, a');
     if (onControl && (event.key === 'Enter' || event.key === ' ')) return;
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |

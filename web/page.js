@@ -32,6 +32,7 @@
   let audio = null;
   let oscillator = null;
   let toneHz = 0;
+  const played = [];  // the frequencies an oscillator started at, for the tests
   function wakeAudio() {
     if (audio) return;
     const Context = window.AudioContext || window.webkitAudioContext;
@@ -49,6 +50,7 @@
     gain.gain.value = 0.08;
     oscillator.connect(gain).connect(audio.destination);
     oscillator.start();
+    played.push(hz);
   }
   function stopTone() {
     if (oscillator) {
@@ -308,6 +310,7 @@
     readFile: (name) => M.FS.readFile(`${FOLDER}/${findFile(name)}`, { encoding: 'utf8' }),
     writeFile: (name, text) => { M.FS.writeFile(`${FOLDER}/${findFile(name) || name}`, text); return sync(false); },
     tones: () => toneLog.slice(),
+    played: () => played.slice(),
     timing,
   };
 

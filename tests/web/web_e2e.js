@@ -169,6 +169,7 @@ test('a whole problem with both graph pages pixel for pixel, the tone, and the e
   const refusal = tones.indexOf(100);
   assert.ok(refusal >= 0, `the refusal sounds 100 Hz (tones: ${tones})`);
   assert.equal(tones[refusal + 1], 0, 'then silence');
+  assert.ok((await page.evaluate(() => torvaTest.played())).includes(100), 'a square wave played it');
 
   await waitForText('Have you finished all your questions?');
   await expectCanvasIsNative('the answers and the finish prompt');

@@ -65,6 +65,8 @@ set_target_properties(torva_web PROPERTIES OUTPUT_NAME torva SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
 target_link_options(torva_web PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=[${TORVA_WEB_IMPORT_LIST}]
+  # Room for the deepest suspended call chain (a reference page over a prompt over the pad...).
+  -sASYNCIFY_STACK_SIZE=65536
   -sEXPORTED_FUNCTIONS=[${TORVA_WEB_EXPORT_LIST}]
   -sEXPORTED_RUNTIME_METHODS=[ccall,FS,IDBFS,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8]
   -sMODULARIZE -sEXPORT_NAME=createTorva -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH

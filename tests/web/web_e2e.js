@@ -231,6 +231,32 @@ test('a run-time error is shown on the page as the terminal shows it', async () 
   await page.evaluate(() => torvaTest.writeFile('ScreenNo.TXT', '4'));
 });
 
+test('any run of keys leaves the page working: the program waits for a key or has ended', async () => {
+  const errors = [];
+  const onError = (error) => errors.push(error.message);
+  page.on('pageerror', onError);
+  await open();
+  const keys = ['F1', 'F2', 'F3', 'F4', 'F5', 'F10', 'Escape', 'Enter', ' ', 'Backspace', 'ArrowUp',
+                'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown', 'Insert',
+                'Delete', 'y', 'n', 'Y', 'N', '1', '2', '3', '5', '0', '.', 'E', '-', 'a', 'q', ';'];
+  let seed = 12345;
+  const next = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed; };
+  let ends = 0;
+  for (let i = 0; i < 400; ++i) {
+    await page.keyboard.press(keys[next() % keys.length]);
+    await page.waitForFunction(() => torvaTest.ready() || torvaTest.running() === null, { timeout: 20000 });
+    if (await page.evaluate(() => torvaTest.running() === null)) {
+      ++ends;
+      assert.equal(await page.$eval('#output', (e) => e.hidden), true, 'no run-time error');
+      await page.click('#start-again');
+      await ready();
+    }
+  }
+  page.off('pageerror', onError);
+  assert.deepEqual(errors, []);
+  assert.ok(ends >= 1, 'the run reached the end at least once');
+});
+
 test('the setup button runs setup again, and its new answer is kept', async () => {
   await page.click('#setup-again');
   await page.waitForNavigation({ timeout: 20000 }).catch(() => {});

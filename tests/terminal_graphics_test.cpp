@@ -45,6 +45,7 @@ TEST(TerminalGraphicsProbe, RepliesDecideTheProtocolAndCellSize) {
       {"a key typed before the replies", "x\033[?62;4c", true, PixelProtocol::kSixel, 0, 0},
       {"absurd cell size ignored", "\033[6;0;9t\033[?1c", true, PixelProtocol::kNone, 0, 0},
       {"nothing", "", false, PixelProtocol::kNone, 0, 0},
+      {"DA2 of tmux before DA1", "\033[>84;0;0c\033[?1;2c", true, PixelProtocol::kNone, 0, 0},
   };
   for (const Case& c : cases) {
     const auto replies = pc::term::ParseProbeReplies(c.replies);
@@ -56,12 +57,12 @@ TEST(TerminalGraphicsProbe, RepliesDecideTheProtocolAndCellSize) {
   }
 }
 
-TEST(TerminalGraphicsProbe, QueriesEndWithDeviceAttributes) {
-  const std::string with_kitty = pc::term::ProbeQueries(true);
-  EXPECT_EQ(with_kitty.rfind("\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\", 0), 0U)
-      << Printable(with_kitty);
-  EXPECT_EQ(with_kitty.substr(with_kitty.size() - 3), "\033[c");
-  EXPECT_EQ(pc::term::ProbeQueries(false).find("\033_G"), std::string::npos);
+TEST(TerminalGraphicsProbe, EveryRoundOfQueriesEndsWithDeviceAttributes) {
+  const std::string first = pc::term::ProbeQueries();
+  EXPECT_EQ(first, "\033[16t\033[>c\033[c") << Printable(first);
+  EXPECT_EQ(first.find("\033_G"), std::string::npos);
+  const std::string kitty = pc::term::KittyQueries();
+  EXPECT_EQ(kitty, "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\\033[c") << Printable(kitty);
 }
 
 IndexedImage Blank(int w, int h) {

@@ -1,6 +1,8 @@
 // The pixel probe against a terminal played on a pseudo-terminal: which queries each kind of
 // terminal gets, and the cell size that a sixel terminal's graphics area gives when the window's
 // pixel size counts borders.
+#include "frontend/terminal_probe.h"
+
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "frontend/terminal_graphics.h"
+#include "frontend/terminal_input.h"
 
 namespace {
 
@@ -124,7 +127,7 @@ TEST_F(ProbePty, SixelTerminalsWithoutCellSizeAreAskedForTheirGraphicsArea) {
     EXPECT_EQ(support.cellWidth, c.cellWidth) << c.name;
     EXPECT_EQ(support.cellHeight, c.cellHeight) << c.name;
     const std::string expected =
-        pc::term::ProbeQueries(false) + (c.askedArea ? pc::term::SixelAreaQuery() : "");
+        pc::term::ProbeQueries() + (c.askedArea ? pc::term::SixelAreaQuery() : "");
     EXPECT_EQ(received, expected) << c.name;
   }
 }
@@ -156,6 +159,53 @@ TEST(ProbeReplies, SixelAreaGivesCellsOfTheWindowOnlyWithoutACellSizeReply) {
     EXPECT_EQ(support.cellHeight, c.cellHeight) << c.name;
   }
   EXPECT_EQ(pc::term::SixelAreaQuery(), "\033[?2;1;0S\033[c");
+}
+
+// The kitty query goes out only in a round of its own, after the terminal has said what it is:
+// never where a multiplexer answers, whatever TERM and the environment said.
+TEST(PixelProbe, KittyIsAskedOnlyWhereNoMultiplexerAnswers) {
+  struct Case {
+    const char* name;
+    bool mayAskKitty;
+    std::string firstReplies;
+    bool askedKitty;
+    std::string kittyReplies;
+    PixelProtocol protocol;
+  };
+  const std::vector<Case> cases = {
+      {"kitty", true, "\033[6;20;10t\033[>1;4000;29c\033[?62;c", true,
+       "\033_Gi=31;OK\033\\\033[?62;c", PixelProtocol::kKitty},
+      {"a terminal that refuses", true, "\033[6;20;10t\033[>41;379;0c\033[?63;4c", true,
+       "\033_Gi=31;ENOTSUPPORTED\033\\\033[?63;4c", PixelProtocol::kSixel},
+      {"tmux, TERM and TMUX not telling", true, "\033[>84;0;0c\033[?1;2c", false, "",
+       PixelProtocol::kNone},
+      {"GNU screen", true, "\033[>83;40800;0c\033[?1;2c", false, "", PixelProtocol::kNone},
+      {"not allowed by TERM or the environment", false, "\033[>1;4000;29c\033[?62;c", false, "",
+       PixelProtocol::kNone},
+      {"no DA2 answer", true, "\033[?62;c", true, "\033[?62;c", PixelProtocol::kNone},
+  };
+  for (const Case& c : cases) {
+    pc::term::PixelProbe probe;
+    EXPECT_EQ(probe.Start(c.mayAskKitty, 80, 25, 0), pc::term::ProbeQueries()) << c.name;
+    const std::string next = probe.OnReply(c.firstReplies, 10);
+    EXPECT_EQ(next, c.askedKitty ? pc::term::KittyQueries() : "") << c.name;
+    if (c.askedKitty) {
+      EXPECT_TRUE(probe.Outstanding()) << c.name;
+      EXPECT_EQ(probe.OnReply(c.kittyReplies, 20), "") << c.name;
+    }
+    EXPECT_TRUE(probe.Finished()) << c.name;
+    EXPECT_EQ(probe.Result().protocol, c.protocol) << c.name;
+  }
+  // A kitty round unanswered ends the probe with the first round's answers.
+  pc::term::PixelProbe probe;
+  probe.Start(true, 80, 25, 0);
+  ASSERT_EQ(probe.OnReply("\033[6;20;10t\033[?62;4c", 10), pc::term::KittyQueries());
+  probe.Expire(10 + pc::term::PixelProbe::kRoundMs - 1);
+  EXPECT_TRUE(probe.Outstanding());
+  probe.Expire(10 + pc::term::PixelProbe::kRoundMs);
+  EXPECT_TRUE(probe.Finished());
+  EXPECT_EQ(probe.Result().protocol, PixelProtocol::kSixel);
+  EXPECT_EQ(probe.Result().cellWidth, 10);
 }
 
 }  // namespace

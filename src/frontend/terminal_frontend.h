@@ -51,8 +51,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/terminal_graphics.h"
+#include "frontend/terminal_input.h"
 #include "frontend/terminal_keys.h"
 #include "frontend/terminal_screen.h"
 #include "platform/frontend.h"
@@ -87,32 +89,47 @@ class TerminalFrontEnd : public FrontEnd {
 
  private:
   TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes);
+  // terminal_start.cpp: the terminal's modes, colours, key table and restore hooks.
   bool Start(std::string* error);
+  void SetModes();
+  void PlanColours();
+  void ReadAttributeStrings();
+  std::vector<term::KeySequence> TerminfoKeys() const;
   void SetEmergencyRestore();
-  // Takes in the replies to the pixel probe sent by Start, once: nothing when none is pending.
-  void FinishProbe();
 
   using Clock = std::chrono::steady_clock;
+  static term::Millis Now();
   // Presents, then waits for input or a signal until `deadline` (none: no limit); keys read go
   // to pending_. Throws ProgramEnd when the program is to end.
   void WaitForEvents(std::optional<Clock::time_point> deadline);
   void HandleSignals();
-  void ReadKeys();
+  // Reads what the terminal sent; false at the end of its input.
+  bool ReadInput();
+  // Turns the input into keys for pending_ (and the probe's queries, sent at once); Ctrl+C and
+  // Ctrl+Z are kept in interrupted_ and suspendWanted_ for HandleSignals.
+  void DecodeInput();
+  // Waits, reading input, until the pixel probe has its answers or gives up.
+  void FinishProbe();
+  void TakeProbeResult();
   void Suspend();
   void Resize();
-  void Present();
-  void PresentText();
-  void PresentGraphics();
-  void PresentTooSmall();
-  void RemoveImage();
   bool Fits() const;
   void WriteRaw(const std::string& bytes);
   [[noreturn]] void End(int sig);
 
+  // terminal_present.cpp: the text screen, the graphics page and the notice of a small window.
+  void Present();
+  void PresentText();
+  void PresentGraphics();
+  void PresentPixelImage(const GraphicsState& g, bool fresh);
+  void PresentCharArt(const GraphicsState& g, bool fresh);
+  void PresentTooSmall();
+  void RemoveImage();
+
   bool ascii_;
-  bool askKitty_;              // the probe includes the kitty graphics query
-  bool probePending_ = false;  // the probe's queries are out, its replies not yet read
-  term::PixelSupport pixels_;  // none until the probe's replies are in
+  bool askKitty_;              // the terminal type and environment allow the kitty graphics query
+  term::PixelSupport pixels_;  // none until the probe's answers are in
+  bool probeTaken_ = false;    // pixels_ holds the probe's result
   termios shellModes_;
   bool open_ = false;
   term::PairPlan plan_;
@@ -130,8 +147,10 @@ class TerminalFrontEnd : public FrontEnd {
   std::uint64_t shownVideo_ = ~std::uint64_t{0};
   std::uint64_t shownGraphics_ = ~std::uint64_t{0};
 
+  std::unique_ptr<term::TerminalInput> input_;
   std::deque<std::uint8_t> pending_;
-  term::ReplyFilter replies_;
+  bool interrupted_ = false;    // Ctrl+C was typed
+  bool suspendWanted_ = false;  // Ctrl+Z was typed
   int emptyReads_ = 0;
 
   bool toneOn_ = false;

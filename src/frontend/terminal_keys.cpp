@@ -214,35 +214,4 @@ KeySequences ExtraKeySequences(const std::string& term) {
   return result;
 }
 
-std::vector<KeySequence> ReplySequences() {
-  return {{"\033[?", kCsiPrivateReplyKey}, {"\033_", kApcReplyKey}};
-}
-
-bool ReplyFilter::Swallow(bool is_key_code, std::uint32_t value) {
-  if (is_key_code && (value == kCsiPrivateReplyKey || value == kApcReplyKey)) {
-    state_ = value == kCsiPrivateReplyKey ? State::kCsi : State::kApc;
-    length_ = 0;
-    return true;
-  }
-  if (state_ == State::kNone) return false;
-  if (is_key_code || ++length_ > kMaxReply) {
-    state_ = State::kNone;  // not a reply after all, or a broken one: this input is a key
-    return false;
-  }
-  switch (state_) {
-    case State::kCsi:
-      if (value >= 0x40 && value <= 0x7E) state_ = State::kNone;
-      break;
-    case State::kApc:
-      if (value == 0x1B) state_ = State::kApcEscape;
-      break;
-    case State::kApcEscape:
-      state_ = value == '\\' ? State::kNone : value == 0x1B ? State::kApcEscape : State::kApc;
-      break;
-    case State::kNone:
-      break;
-  }
-  return true;
-}
-
 }  // namespace pc::term

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <map>
 
 namespace pc::term {
 namespace {
@@ -79,10 +80,20 @@ std::vector<KeySequence> BuildKeyTable(const std::vector<KeySequence>& terminfo,
 InputDecoder::InputDecoder(const std::vector<KeySequence>& keys, bool utf8) : utf8_(utf8) {
   for (const KeySequence& k : keys) {
     if (k.sequence.size() >= 2 && static_cast<unsigned char>(k.sequence[0]) == kEscByte) {
-      keys_.emplace(k.sequence, k.keyCode);
+      keys_.push_back(k);
       maxKey_ = std::max(maxKey_, k.sequence.size());
     }
   }
+  // Sorted by sequence, the first binding of a sequence kept.
+  std::stable_sort(keys_.begin(), keys_.end(), [](const KeySequence& a, const KeySequence& b) {
+    return a.sequence < b.sequence;
+  });
+  keys_.erase(std::unique(keys_.begin(), keys_.end(),
+                          [](const KeySequence& a, const KeySequence& b) {
+                            return a.sequence == b.sequence;
+                          }),
+              keys_.end());
+  keys_.shrink_to_fit();
 }
 
 void InputDecoder::Feed(std::string_view bytes, Millis now) {
@@ -180,17 +191,25 @@ std::optional<InputEvent> InputDecoder::NextSequence(std::string_view held, Mill
   // The longest key that begins the bytes held, and whether they begin a longer key.
   const std::string* longest = nullptr;
   int longest_code = 0;
+  const auto first_after = [this](std::string_view text) {
+    return std::upper_bound(
+        keys_.begin(), keys_.end(), text,
+        [](std::string_view t, const KeySequence& k) { return t < std::string_view(k.sequence); });
+  };
   for (std::size_t n = std::min(held.size(), maxKey_); n >= 2; --n) {
-    const auto it = keys_.find(held.substr(0, n));
-    if (it != keys_.end()) {
-      longest = &it->first;
-      longest_code = it->second;
+    const std::string_view prefix = held.substr(0, n);
+    const auto it = std::lower_bound(
+        keys_.begin(), keys_.end(), prefix,
+        [](const KeySequence& k, std::string_view t) { return std::string_view(k.sequence) < t; });
+    if (it != keys_.end() && it->sequence == prefix) {
+      longest = &it->sequence;
+      longest_code = it->keyCode;
       break;
     }
   }
-  const auto longer = keys_.upper_bound(held);
-  const bool may_grow = longer != keys_.end() && longer->first.size() > held.size() &&
-                        StartsWith(longer->first, held);
+  const auto longer = first_after(held);
+  const bool may_grow = longer != keys_.end() && longer->sequence.size() > held.size() &&
+                        StartsWith(longer->sequence, held);
   const Extent extent = SequenceExtent(held);
   const bool timed_out = now >= lastInput_ + WaitFor(held);
 

@@ -21,7 +21,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,8 +83,8 @@ class InputDecoder {
   Millis WaitFor(std::string_view held) const;
   InputEvent Take(InputEvent event);
 
-  std::map<std::string, int, std::less<>> keys_;
-  std::size_t maxKey_ = 0;  // the longest key's length
+  std::vector<KeySequence> keys_;  // sorted by sequence
+  std::size_t maxKey_ = 0;         // the longest key's length
   bool utf8_;
   bool probeOutstanding_ = false;
   std::string buffer_;

@@ -5,6 +5,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -197,19 +198,34 @@ TEST(TerminalInput, AnEndlessStringIsCutShortAndItsBytesAreKeys) {
   EXPECT_EQ(events.back(), "78");
 }
 
-// Bindings: the description's keys first, the additions only where they clash with none.
+// Bindings: the description's keys first, the additions only where they clash with none, the
+// overrides over both.
 TEST(TerminalInput, KeyTableKeepsTheDescriptionsKeys) {
   const auto table = pc::term::BuildKeyTable(
       {{"\033[11~", KEY_F(1)}, {"\033[11~", KEY_F(2)}, {"\033[2", KEY_IC}, {"\010", KEY_LEFT}},
-      {{{"\033[11~", KEY_F(3)}, {"\033[24~", KEY_F(12)}, {"\033[2~", KEY_IC}},
+      {{{"\033[11~", KEY_F(3)},
+        {"\033[24~", KEY_F(12)},
+        {"\033[2~", KEY_DC},
+        {"\033[9~", KEY_F(9)}},
        {{"\033[24~", KEY_F(11)}}});
-  std::vector<std::string> got;
-  for (const auto& k : table)
-    got.push_back(Printable(k.sequence) + "=" + std::to_string(k.keyCode));
-  const std::vector<std::string> expected = {"ESC[11~=" + std::to_string(KEY_F(1)),
-                                             "ESC[2=" + std::to_string(KEY_IC),
-                                             "ESC[24~=" + std::to_string(KEY_F(11))};
-  EXPECT_EQ(got, expected);
+  struct Case {
+    const char* bytes;
+    const char* events;
+  };
+  const std::vector<Case> cases = {
+      {"\033[11~", "00 3B"},      // the description's first binding: F1
+      {"\033[2~", "00 52 | 7E"},  // the addition extends the description's Ins: not bound
+      {"\033[24~", "00 85"},      // the override: F11, not the addition's F12
+      {"\033[9~", "00 43"},       // an addition that clashes with nothing: F9
+      {"\010", "08"},             // a single byte is a character, whatever the description says
+  };
+  for (const Case& c : cases) {
+    InputDecoder decoder(table, true);
+    decoder.Feed(c.bytes, 0);
+    std::string out;
+    while (const auto e = decoder.Next(1000)) out += (out.empty() ? "" : " | ") + Describe(*e);
+    EXPECT_EQ(out, c.events) << Printable(c.bytes);
+  }
 }
 
 // Decodes everything `input` holds complete at `now`, as the front end does.

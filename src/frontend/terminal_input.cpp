@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <map>
+#include <utility>
 
 namespace pc::term {
 namespace {
@@ -48,52 +48,84 @@ std::uint32_t DecodeUtf8(std::string_view bytes) {
 
 }  // namespace
 
-std::vector<KeySequence> BuildKeyTable(const std::vector<KeySequence>& terminfo,
-                                       const KeySequences& extra) {
-  std::map<std::string, int, std::less<>> table;
-  const auto conflicts = [&](const std::string& sequence) {
-    const auto next = table.lower_bound(sequence);
-    if (next != table.end() && StartsWith(next->first, sequence)) return true;  // bound or longer
-    for (std::size_t n = 1; n < sequence.size(); ++n) {
-      if (table.count(sequence.substr(0, n)) != 0) return true;  // a bound one begins it
-    }
-    return false;
-  };
-  const auto usable = [](const KeySequence& k) {
-    return k.sequence.size() >= 2 && static_cast<unsigned char>(k.sequence[0]) == kEscByte;
-  };
-  for (const KeySequence& k : terminfo) {
-    if (usable(k)) table.emplace(k.sequence, k.keyCode);
+namespace {
+
+bool Usable(const KeySequence& k) {
+  return k.sequence.size() >= 2 && static_cast<unsigned char>(k.sequence[0]) == kEscByte;
+}
+
+// The usable entries of `keys` sorted by sequence, the first of equal sequences kept.
+std::vector<KeySequence> SortedFirstWins(const std::vector<KeySequence>& keys) {
+  std::vector<const KeySequence*> order;
+  order.reserve(keys.size());
+  for (const KeySequence& k : keys) {
+    if (Usable(k)) order.push_back(&k);
   }
-  for (const KeySequence& k : extra.additions) {
-    if (usable(k) && !conflicts(k.sequence)) table.emplace(k.sequence, k.keyCode);
-  }
-  for (const KeySequence& k : extra.overrides) {
-    if (usable(k)) table[k.sequence] = k.keyCode;
-  }
+  // Pointers into one vector: their order is the entries' order.
+  std::sort(order.begin(), order.end(), [](const KeySequence* a, const KeySequence* b) {
+    const int c = a->sequence.compare(b->sequence);
+    return c != 0 ? c < 0 : a < b;
+  });
   std::vector<KeySequence> out;
-  out.reserve(table.size());
-  for (const auto& [sequence, code] : table) out.push_back({sequence, code});
+  out.reserve(order.size());
+  for (const KeySequence* k : order) {
+    if (out.empty() || out.back().sequence != k->sequence) out.push_back(*k);
+  }
   return out;
 }
 
-InputDecoder::InputDecoder(const std::vector<KeySequence>& keys, bool utf8) : utf8_(utf8) {
-  for (const KeySequence& k : keys) {
-    if (k.sequence.size() >= 2 && static_cast<unsigned char>(k.sequence[0]) == kEscByte) {
-      keys_.push_back(k);
-      maxKey_ = std::max(maxKey_, k.sequence.size());
+bool Before(const KeySequence& k, std::string_view text) {
+  return std::string_view(k.sequence) < text;
+}
+
+}  // namespace
+
+std::vector<KeySequence> BuildKeyTable(const std::vector<KeySequence>& terminfo,
+                                       KeySequences extra) {
+  const std::vector<KeySequence> described = SortedFirstWins(terminfo);
+  // An addition clashes with a described key that it begins, equals or extends.
+  const auto clashes = [&described](const KeySequence& k) {
+    if (!Usable(k)) return true;
+    const auto next = std::lower_bound(described.begin(), described.end(), k.sequence, Before);
+    if (next != described.end() && StartsWith(next->sequence, k.sequence)) return true;
+    for (std::size_t n = 2; n < k.sequence.size(); ++n) {
+      const std::string_view prefix = std::string_view(k.sequence).substr(0, n);
+      const auto at = std::lower_bound(described.begin(), described.end(), prefix, Before);
+      if (at != described.end() && at->sequence == prefix) return true;
     }
+    return false;
+  };
+  // In the additions' own storage, one table where the first binding of a sequence wins: the
+  // overrides, the description, the additions that clash with none.
+  std::vector<KeySequence>& table = extra.additions;
+  table.erase(std::remove_if(table.begin(), table.end(), clashes), table.end());
+  table.insert(table.begin(), described.begin(), described.end());
+  table.insert(table.begin(), extra.overrides.begin(), extra.overrides.end());
+  return std::move(table);
+}
+
+InputDecoder::InputDecoder(const std::vector<KeySequence>& keys, bool utf8) : utf8_(utf8) {
+  std::size_t bytes = 0;
+  for (const KeySequence& k : keys) bytes += k.sequence.size();
+  blob_.reserve(bytes);
+  keys_.reserve(keys.size());
+  for (const KeySequence& k : keys) {
+    if (!Usable(k) || k.sequence.size() > 255 || blob_.size() + k.sequence.size() > 0xFFFF)
+      continue;
+    keys_.push_back({static_cast<std::uint16_t>(blob_.size()),
+                     static_cast<std::uint8_t>(k.sequence.size()), k.keyCode});
+    blob_ += k.sequence;
+    maxKey_ = std::max(maxKey_, k.sequence.size());
   }
-  // Sorted by sequence, the first binding of a sequence kept.
-  std::stable_sort(keys_.begin(), keys_.end(), [](const KeySequence& a, const KeySequence& b) {
-    return a.sequence < b.sequence;
+  // By sequence; of equal ones the first (the lower offset) is kept.
+  std::sort(keys_.begin(), keys_.end(), [this](const Key& a, const Key& b) {
+    const int c = Sequence(a).compare(Sequence(b));
+    return c != 0 ? c < 0 : a.offset < b.offset;
   });
-  keys_.erase(std::unique(keys_.begin(), keys_.end(),
-                          [](const KeySequence& a, const KeySequence& b) {
-                            return a.sequence == b.sequence;
-                          }),
-              keys_.end());
-  keys_.shrink_to_fit();
+  keys_.erase(
+      std::unique(keys_.begin(), keys_.end(),
+                  [this](const Key& a, const Key& b) { return Sequence(a) == Sequence(b); }),
+      keys_.end());
 }
 
 void InputDecoder::Feed(std::string_view bytes, Millis now) {
@@ -189,27 +221,18 @@ InputDecoder::Extent InputDecoder::SequenceExtent(std::string_view held) {
 
 std::optional<InputEvent> InputDecoder::NextSequence(std::string_view held, Millis now) {
   // The longest key that begins the bytes held, and whether they begin a longer key.
-  const std::string* longest = nullptr;
-  int longest_code = 0;
-  const auto first_after = [this](std::string_view text) {
-    return std::upper_bound(
-        keys_.begin(), keys_.end(), text,
-        [](std::string_view t, const KeySequence& k) { return t < std::string_view(k.sequence); });
+  const auto first_not_before = [this](std::string_view text) {
+    return std::lower_bound(keys_.begin(), keys_.end(), text,
+                            [this](const Key& k, std::string_view t) { return Sequence(k) < t; });
   };
-  for (std::size_t n = std::min(held.size(), maxKey_); n >= 2; --n) {
-    const std::string_view prefix = held.substr(0, n);
-    const auto it = std::lower_bound(
-        keys_.begin(), keys_.end(), prefix,
-        [](const KeySequence& k, std::string_view t) { return std::string_view(k.sequence) < t; });
-    if (it != keys_.end() && it->sequence == prefix) {
-      longest = &it->sequence;
-      longest_code = it->keyCode;
-      break;
-    }
+  const Key* longest = nullptr;
+  for (std::size_t n = std::min(held.size(), maxKey_); n >= 2 && longest == nullptr; --n) {
+    const auto it = first_not_before(held.substr(0, n));
+    if (it != keys_.end() && Sequence(*it) == held.substr(0, n)) longest = &*it;
   }
-  const auto longer = first_after(held);
-  const bool may_grow = longer != keys_.end() && longer->sequence.size() > held.size() &&
-                        StartsWith(longer->sequence, held);
+  const auto longer = first_not_before(held);
+  const bool may_grow =
+      longer != keys_.end() && longer->length > held.size() && StartsWith(Sequence(*longer), held);
   const Extent extent = SequenceExtent(held);
   const bool timed_out = now >= lastInput_ + WaitFor(held);
 
@@ -217,8 +240,8 @@ std::optional<InputEvent> InputDecoder::NextSequence(std::string_view held, Mill
   InputEvent event;
   if (longest != nullptr) {
     event.isKeyCode = true;
-    event.value = static_cast<std::uint32_t>(longest_code);
-    event.bytes = longest->size();
+    event.value = static_cast<std::uint32_t>(longest->code);
+    event.bytes = longest->length;
     return Take(event);
   }
   if (extent.shape == Shape::kComplete) {

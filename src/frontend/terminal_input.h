@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frontend/terminal_keys.h"
@@ -50,7 +51,7 @@ struct InputEvent {
 // the beginning or extension of a bound one, then `extra.overrides` whatever was there. Only
 // sequences that begin with ESC are kept: a single byte is a character.
 std::vector<KeySequence> BuildKeyTable(const std::vector<KeySequence>& terminfo,
-                                       const KeySequences& extra);
+                                       KeySequences extra);
 
 class InputDecoder {
  public:
@@ -58,6 +59,7 @@ class InputDecoder {
   static constexpr Millis kReplyWaitMs = 100;
   static constexpr std::size_t kMaxSequence = 512;  // a longer one is broken
 
+  // `keys`: sequences that begin with ESC (others are left out); of two equal ones the first.
   InputDecoder(const std::vector<KeySequence>& keys, bool utf8);
 
   // While the probe is outstanding, reply-shaped beginnings wait kReplyWaitMs for their rest.
@@ -83,8 +85,18 @@ class InputDecoder {
   Millis WaitFor(std::string_view held) const;
   InputEvent Take(InputEvent event);
 
-  std::vector<KeySequence> keys_;  // sorted by sequence
-  std::size_t maxKey_ = 0;         // the longest key's length
+  // The key table, compact: the sequences one after another in blob_, sorted entries into it.
+  struct Key {
+    std::uint16_t offset;
+    std::uint8_t length;
+    int code;
+  };
+  std::string_view Sequence(const Key& k) const {
+    return std::string_view(blob_).substr(k.offset, k.length);
+  }
+  std::string blob_;
+  std::vector<Key> keys_;
+  std::size_t maxKey_ = 0;  // the longest key's length
   bool utf8_;
   bool probeOutstanding_ = false;
   std::string buffer_;

@@ -6,6 +6,8 @@
 #include <wchar.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 
 #include "frontend/terminal_frontend.h"
 #include "frontend/terminal_frontend_detail.h"
@@ -113,99 +115,37 @@ void TerminalFrontEnd::ReadAttributeStrings() {
 }
 
 std::vector<term::KeySequence> TerminalFrontEnd::TerminfoKeys() const {
-#define TORVA_F(n) \
-  { key_f##n, KEY_F(n) }
-  const std::pair<const char*, int> keys[] = {
-      {key_up, KEY_UP},
-      {key_down, KEY_DOWN},
-      {key_left, KEY_LEFT},
-      {key_right, KEY_RIGHT},
-      {key_home, KEY_HOME},
-      {key_end, KEY_END},
-      {key_ppage, KEY_PPAGE},
-      {key_npage, KEY_NPAGE},
-      {key_ic, KEY_IC},
-      {key_dc, KEY_DC},
-      {key_btab, KEY_BTAB},
-      {key_backspace, KEY_BACKSPACE},
-      {key_enter, KEY_ENTER},
-      {key_a1, KEY_A1},
-      {key_a3, KEY_A3},
-      {key_b2, KEY_B2},
-      {key_c1, KEY_C1},
-      {key_c3, KEY_C3},
-      {key_find, KEY_FIND},
-      {key_select, KEY_SELECT},
-      TORVA_F(1),
-      TORVA_F(2),
-      TORVA_F(3),
-      TORVA_F(4),
-      TORVA_F(5),
-      TORVA_F(6),
-      TORVA_F(7),
-      TORVA_F(8),
-      TORVA_F(9),
-      TORVA_F(10),
-      TORVA_F(11),
-      TORVA_F(12),
-      TORVA_F(13),
-      TORVA_F(14),
-      TORVA_F(15),
-      TORVA_F(16),
-      TORVA_F(17),
-      TORVA_F(18),
-      TORVA_F(19),
-      TORVA_F(20),
-      TORVA_F(21),
-      TORVA_F(22),
-      TORVA_F(23),
-      TORVA_F(24),
-      TORVA_F(25),
-      TORVA_F(26),
-      TORVA_F(27),
-      TORVA_F(28),
-      TORVA_F(29),
-      TORVA_F(30),
-      TORVA_F(31),
-      TORVA_F(32),
-      TORVA_F(33),
-      TORVA_F(34),
-      TORVA_F(35),
-      TORVA_F(36),
-      TORVA_F(37),
-      TORVA_F(38),
-      TORVA_F(39),
-      TORVA_F(40),
-      TORVA_F(41),
-      TORVA_F(42),
-      TORVA_F(43),
-      TORVA_F(44),
-      TORVA_F(45),
-      TORVA_F(46),
-      TORVA_F(47),
-      TORVA_F(48),
-      TORVA_F(49),
-      TORVA_F(50),
-      TORVA_F(51),
-      TORVA_F(52),
-      TORVA_F(53),
-      TORVA_F(54),
-      TORVA_F(55),
-      TORVA_F(56),
-      TORVA_F(57),
-      TORVA_F(58),
-      TORVA_F(59),
-      TORVA_F(60),
-      TORVA_F(61),
-      TORVA_F(62),
-      TORVA_F(63),
+  const std::pair<const char*, int> editing[] = {
+      {key_up, KEY_UP},       {key_down, KEY_DOWN},     {key_left, KEY_LEFT},
+      {key_right, KEY_RIGHT}, {key_home, KEY_HOME},     {key_end, KEY_END},
+      {key_ppage, KEY_PPAGE}, {key_npage, KEY_NPAGE},   {key_ic, KEY_IC},
+      {key_dc, KEY_DC},       {key_btab, KEY_BTAB},     {key_backspace, KEY_BACKSPACE},
+      {key_enter, KEY_ENTER}, {key_a1, KEY_A1},         {key_a3, KEY_A3},
+      {key_b2, KEY_B2},       {key_c1, KEY_C1},         {key_c3, KEY_C3},
+      {key_find, KEY_FIND},   {key_select, KEY_SELECT},
+  };
+  // F1 to F63 (term.h names each capability; they are not one array).
+#define TORVA_F(n) key_f##n
+  const char* const function[] = {
+      TORVA_F(1),  TORVA_F(2),  TORVA_F(3),  TORVA_F(4),  TORVA_F(5),  TORVA_F(6),  TORVA_F(7),
+      TORVA_F(8),  TORVA_F(9),  TORVA_F(10), TORVA_F(11), TORVA_F(12), TORVA_F(13), TORVA_F(14),
+      TORVA_F(15), TORVA_F(16), TORVA_F(17), TORVA_F(18), TORVA_F(19), TORVA_F(20), TORVA_F(21),
+      TORVA_F(22), TORVA_F(23), TORVA_F(24), TORVA_F(25), TORVA_F(26), TORVA_F(27), TORVA_F(28),
+      TORVA_F(29), TORVA_F(30), TORVA_F(31), TORVA_F(32), TORVA_F(33), TORVA_F(34), TORVA_F(35),
+      TORVA_F(36), TORVA_F(37), TORVA_F(38), TORVA_F(39), TORVA_F(40), TORVA_F(41), TORVA_F(42),
+      TORVA_F(43), TORVA_F(44), TORVA_F(45), TORVA_F(46), TORVA_F(47), TORVA_F(48), TORVA_F(49),
+      TORVA_F(50), TORVA_F(51), TORVA_F(52), TORVA_F(53), TORVA_F(54), TORVA_F(55), TORVA_F(56),
+      TORVA_F(57), TORVA_F(58), TORVA_F(59), TORVA_F(60), TORVA_F(61), TORVA_F(62), TORVA_F(63),
   };
 #undef TORVA_F
   std::vector<term::KeySequence> out;
-  for (const auto& [value, code] : keys) {
+  out.reserve(std::size(editing) + std::size(function));
+  const auto add = [&out](const char* value, int code) {
     const std::string sequence = term::detail::Capability(value);
     if (!sequence.empty()) out.push_back({sequence, code});
-  }
+  };
+  for (const auto& [value, code] : editing) add(value, code);
+  for (int n = 1; n <= 63; ++n) add(function[n - 1], KEY_F(n));
   return out;
 }
 

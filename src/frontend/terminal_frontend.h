@@ -20,7 +20,9 @@
 //   Only changed cells are drawn. A window smaller than 80 x 25 shows a notice asking for a
 //   larger one, and keys are not delivered (they are dropped) until the screen fits; a resize
 //   repaints at once.
-// - Keys become DOS key codes (see terminal_keys.h). Ctrl+C, SIGINT, SIGTERM and SIGHUP end the
+// - Keys become DOS key codes (terminal_input.h decodes the bytes, terminal_keys.h maps them), in
+//   the order typed, from the first byte on; the terminal's replies, asked for or not, whenever
+//   they come, are never keys. Ctrl+C, SIGINT, SIGTERM and SIGHUP end the
 //   program: WaitKey or Sleep throws pc::ProgramEnd{128 + signal} (Ctrl+C counts as SIGINT).
 //   Ctrl+Z and SIGTSTP suspend it as full-screen programs are suspended. A terminal that goes
 //   away (end of input, read error) ends the program as SIGHUP does.
@@ -28,8 +30,9 @@
 //   terminal bell once per run of tones: at a tone that starts after at least 150 ms of
 //   silence (or the first).
 // - Graphics mode: the framebuffer is shown as a sixel or kitty image where the terminal shows
-//   pixels (found out once, while the first screen is shown), otherwise as character art with the
-//   page's texts written as characters at their places.
+//   pixels (the probe's queries go out at the start and its answers are read with the keys; a
+//   graphics page waits for them at most a moment), otherwise as character art with the page's
+//   texts written as characters at their places.
 // - Close (or the destructor, on any other way out) gives the terminal back; the last text
 //   screen is written into the terminal's normal screen so that it stays visible, and text
 //   printed afterwards appears below it. A fatal signal restores the terminal modes before the

@@ -11,6 +11,8 @@ case "$purpose" in
   bench) packages+=(libmpfr-dev tmux libsixel-dev libsixel-bin python3-pyte) ;;
   *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
 esac
+# The naming check of the test command.
+if [ "$purpose" = test ]; then packages+=(clang-tidy); fi
 # The graph pages' end-to-end test in xterm under a virtual X server.
 if [ "$purpose" = test ]; then packages+=(xterm xvfb xdotool imagemagick x11-utils xfonts-base); fi
 

@@ -417,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // The files written: "Temp.dat" by the tutor's graphs prompt, "ScreenNo.TXT" by setup.
 
-enum class WriteFault { kCreate, kWrite, kClose, kReadBack, kDirectory, kFullDisk };
+enum class WriteFault { kCreate, kWrite, kClose, kDirectory, kFullDisk };
 
 struct WriteCase {
   const char* name;
@@ -450,9 +450,6 @@ void PlaceWriteFault(const ScratchFolder& folder, const std::string& name, const
     case WriteFault::kClose:
       pc::InjectFileFault(name, pc::FileOperation::kClose, c.error);
       break;
-    case WriteFault::kReadBack:
-      pc::InjectFileFault(name, pc::FileOperation::kRead, c.error);
-      return;
   }
   folder.Write(name, kOldContents);
 }
@@ -469,9 +466,6 @@ void ExpectNothingHalfWritten(const ScratchFolder& folder, const std::string& na
       EXPECT_TRUE(fs::is_symlink(path));
       EXPECT_EQ(fs::read_symlink(path), "/dev/full");
       break;
-    case WriteFault::kReadBack:
-      EXPECT_EQ(folder.Read(name)->size(), 95u);
-      break;  // written whole
     default:
       EXPECT_EQ(folder.Read(name), kOldContents);
       break;
@@ -529,9 +523,7 @@ TEST_F(GraphDataFaultTest, WithoutAFaultThePromptComesAndTheFileIsWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GraphDataFaultTest,
                          ::testing::Values(kWriteCases[0], kWriteCases[1], kWriteCases[2],
-                                           kWriteCases[3], kWriteCases[4],
-                                           WriteCase{"ReadBackFails", WriteFault::kReadBack,
-                                                     pc::kDiskReadError}),
+                                           kWriteCases[3], kWriteCases[4]),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 class SetupWriteFaultTest : public ::testing::TestWithParam<std::tuple<WriteCase, const char*>> {

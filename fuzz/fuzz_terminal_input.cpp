@@ -137,10 +137,10 @@ std::vector<InputEvent> Run(std::string_view input, bool utf8, bool probe, std::
 
 // The whole input path as the front end drives it: the probe started, the bytes fed, Decode
 // called until nothing is left.
-void RunTerminalInput(std::string_view input, bool utf8, bool ask_kitty, bool probe) {
+void RunTerminalInput(std::string_view input, bool utf8, bool askKitty, bool probe) {
   pc::term::TerminalInput terminal(Keys(), utf8);
   if (probe) {
-    CHECK(terminal.StartProbe(ask_kitty, 80, 25, 0) == pc::term::ProbeQueries(),
+    CHECK(terminal.StartProbe(askKitty, 80, 25, 0) == pc::term::ProbeQueries(),
           "the first round is not the probe's queries");
   }
   terminal.Feed(input, 5);
@@ -161,7 +161,7 @@ void RunTerminalInput(std::string_view input, bool utf8, bool ask_kitty, bool pr
   const std::set<std::string> allowed = {"", pc::term::KittyQueries(), pc::term::SixelAreaQuery(),
                                          pc::term::KittyQueries() + pc::term::SixelAreaQuery()};
   CHECK(allowed.count(written) == 1, "the terminal was sent something else");
-  CHECK(ask_kitty || written.find("\033_G") == std::string::npos, "kitty asked where not allowed");
+  CHECK(askKitty || written.find("\033_G") == std::string::npos, "kitty asked where not allowed");
   const pc::term::PixelSupport pixels = terminal.Probe().Result();
   CHECK(pixels.cellWidth >= 0 && pixels.cellWidth < 1000 && pixels.cellHeight >= 0 &&
             pixels.cellHeight < 1000,
@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::uint8_t options = data[0];
   const bool utf8 = (options & 1) == 0;
-  const bool ask_kitty = (options & 2) != 0;
+  const bool askKitty = (options & 2) != 0;
   const bool probe = (options & 4) != 0;
   static constexpr Millis kGaps[] = {0, 1, 10, 24, 25, 60, 99, 150};
   const Millis gap = kGaps[(options >> 3) & 7];
@@ -189,6 +189,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<InputEvent> bytewise = Run(input, utf8, probe, 1, 0);
   CHECK(SameEvents(whole, bytewise), "one read and byte by byte decode differently");
   CheckPartition(input, Run(input, utf8, probe, 1, gap), utf8);
-  RunTerminalInput(input, utf8, ask_kitty, probe);
+  RunTerminalInput(input, utf8, askKitty, probe);
   return 0;
 }

@@ -28,9 +28,9 @@
 
 namespace {
 
-using pc::term::InputDecoder;
-using pc::term::InputEvent;
-using pc::term::Millis;
+using frontend::InputDecoder;
+using frontend::InputEvent;
+using frontend::Millis;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
@@ -42,9 +42,9 @@ using pc::term::Millis;
   } while (false)
 
 // The keys of an xterm-like description.
-const std::vector<pc::term::KeySequence>& Keys() {
-  static const std::vector<pc::term::KeySequence> keys =
-      pc::term::BuildKeyTable({{"\033OA", KEY_UP},
+const std::vector<frontend::KeySequence>& Keys() {
+  static const std::vector<frontend::KeySequence> keys =
+      frontend::BuildKeyTable({{"\033OA", KEY_UP},
                                {"\033OB", KEY_DOWN},
                                {"\033OD", KEY_LEFT},
                                {"\033OC", KEY_RIGHT},
@@ -57,13 +57,13 @@ const std::vector<pc::term::KeySequence>& Keys() {
                                {"\033[Z", KEY_BTAB},
                                {"\033OM", KEY_ENTER},
                                {"\177", KEY_BACKSPACE}},
-                              pc::term::ExtraKeySequences("xterm-256color"));
+                              frontend::ExtraKeySequences("xterm-256color"));
   return keys;
 }
 
 bool IsKey(std::string_view sequence) {
   return std::any_of(Keys().begin(), Keys().end(),
-                     [&](const pc::term::KeySequence& k) { return k.sequence == sequence; });
+                     [&](const frontend::KeySequence& k) { return k.sequence == sequence; });
 }
 
 std::size_t Count(std::string_view bytes, char c) {
@@ -138,9 +138,9 @@ std::vector<InputEvent> Run(std::string_view input, bool utf8, bool probe, std::
 // The whole input path as the front end drives it: the probe started, the bytes fed, Decode
 // called until nothing is left.
 void RunTerminalInput(std::string_view input, bool utf8, bool askKitty, bool probe) {
-  pc::term::TerminalInput terminal(Keys(), utf8);
+  frontend::TerminalInput terminal(Keys(), utf8);
   if (probe) {
-    CHECK(terminal.StartProbe(askKitty, 80, 25, 0) == pc::term::ProbeQueries(),
+    CHECK(terminal.StartProbe(askKitty, 80, 25, 0) == frontend::ProbeQueries(),
           "the first round is not the probe's queries");
   }
   terminal.Feed(input, 5);
@@ -149,20 +149,20 @@ void RunTerminalInput(std::string_view input, bool utf8, bool askKitty, bool pro
   for (const Millis now : {Millis{5}, Millis{100000}}) {
     for (;;) {
       std::vector<std::uint8_t> codes;
-      const pc::term::KeyAction stop = terminal.Decode(now, &codes, &written);
-      if (stop == pc::term::KeyAction::kIgnore) break;
-      interrupts += stop == pc::term::KeyAction::kInterrupt;
+      const frontend::KeyAction stop = terminal.Decode(now, &codes, &written);
+      if (stop == frontend::KeyAction::kIgnore) break;
+      interrupts += stop == frontend::KeyAction::kInterrupt;
     }
   }
   CHECK(terminal.Held() == 0, "input held after the decoding");
   CHECK(interrupts == Count(input, '\003'), "a Ctrl+C did not get through");
   CHECK(!terminal.Probe().Outstanding(), "the probe still waits when its time is up");
   // The only bytes for the terminal: the kitty round and the sixel-area round, each once.
-  const std::set<std::string> allowed = {"", pc::term::KittyQueries(), pc::term::SixelAreaQuery(),
-                                         pc::term::KittyQueries() + pc::term::SixelAreaQuery()};
+  const std::set<std::string> allowed = {"", frontend::KittyQueries(), frontend::SixelAreaQuery(),
+                                         frontend::KittyQueries() + frontend::SixelAreaQuery()};
   CHECK(allowed.count(written) == 1, "the terminal was sent something else");
   CHECK(askKitty || written.find("\033_G") == std::string::npos, "kitty asked where not allowed");
-  const pc::term::PixelSupport pixels = terminal.Probe().Result();
+  const frontend::PixelSupport pixels = terminal.Probe().Result();
   CHECK(pixels.cellWidth >= 0 && pixels.cellWidth < 1000 && pixels.cellHeight >= 0 &&
             pixels.cellHeight < 1000,
         "an absurd cell size");

@@ -12,13 +12,13 @@
 
 namespace {
 
-using pc::term::DescribeDosKey;
-using pc::term::InputDecoder;
-using pc::term::InputEvent;
-using pc::term::KeyAction;
-using pc::term::Millis;
-using pc::term::PixelProtocol;
-using pc::term::TerminalInput;
+using frontend::DescribeDosKey;
+using frontend::InputDecoder;
+using frontend::InputEvent;
+using frontend::KeyAction;
+using frontend::Millis;
+using frontend::PixelProtocol;
+using frontend::TerminalInput;
 
 std::string Printable(const std::string& bytes) {
   std::string out;
@@ -38,21 +38,21 @@ std::string Printable(const std::string& bytes) {
 }
 
 // The keys of an xterm-like description, as the front end reads them from terminfo.
-std::vector<pc::term::KeySequence> XtermKeys() {
-  return pc::term::BuildKeyTable({{"\033OA", KEY_UP},
+std::vector<frontend::KeySequence> XtermKeys() {
+  return frontend::BuildKeyTable({{"\033OA", KEY_UP},
                                   {"\033OB", KEY_DOWN},
                                   {"\033OP", KEY_F(1)},
                                   {"\033[15~", KEY_F(5)},
                                   {"\033[3~", KEY_DC},
                                   {"\177", KEY_BACKSPACE}},
-                                 pc::term::ExtraKeySequences("xterm-256color"));
+                                 frontend::ExtraKeySequences("xterm-256color"));
 }
 
 // One event as a test reads it: the DOS key ("61", "00 48", "interrupt", "ignore") or
 // "reply:" and the reply's bytes.
 std::string Describe(const InputEvent& e) {
   if (e.kind == InputEvent::Kind::kReply) return "reply:" + Printable(e.reply);
-  return DescribeDosKey(pc::term::TranslateKey(e.isKeyCode, e.value));
+  return DescribeDosKey(frontend::TranslateKey(e.isKeyCode, e.value));
 }
 
 struct Chunk {
@@ -201,7 +201,7 @@ TEST(TerminalInput, AnEndlessStringIsCutShortAndItsBytesAreKeys) {
 // Bindings: the description's keys first, the additions only where they clash with none, the
 // overrides over both.
 TEST(TerminalInput, KeyTableKeepsTheDescriptionsKeys) {
-  const auto table = pc::term::BuildKeyTable(
+  const auto table = frontend::BuildKeyTable(
       {{"\033[11~", KEY_F(1)}, {"\033[11~", KEY_F(2)}, {"\033[2", KEY_IC}, {"\010", KEY_LEFT}},
       {{{"\033[11~", KEY_F(3)},
         {"\033[24~", KEY_F(12)},
@@ -248,7 +248,7 @@ Decoded DecodeAll(TerminalInput& input, Millis now) {
 
 TEST(TerminalInput, KeysTypedDuringTheProbeReachTheProgramInOrder) {
   TerminalInput input(XtermKeys(), true);
-  EXPECT_EQ(input.StartProbe(false, 80, 25, 0), pc::term::ProbeQueries());
+  EXPECT_EQ(input.StartProbe(false, 80, 25, 0), frontend::ProbeQueries());
   input.Feed(" \033OB", 10);  // before the answers
   input.Feed("\033[6;16;8t", 40);
   input.Feed("\r\033[?63;4c\033OA", 41);
@@ -266,7 +266,7 @@ TEST(TerminalInput, AnswersAfterTheProbeGaveUpAreNoKeys) {
   input.Feed("a", 5);
   EXPECT_EQ(DecodeAll(input, 5).codes, "61");
   EXPECT_TRUE(input.Probe().Outstanding());
-  EXPECT_EQ(DecodeAll(input, pc::term::PixelProbe::kRoundMs).codes, "");
+  EXPECT_EQ(DecodeAll(input, frontend::PixelProbe::kRoundMs).codes, "");
   EXPECT_TRUE(input.Probe().Finished());  // no answer: no pixels
   input.Feed("\033[6;20;10t\033[>1;4000;29c\033[?62;c\033_Gi=31;OK\033\\b", 2000);
   const Decoded late = DecodeAll(input, 2000);

@@ -13,12 +13,12 @@
 
 namespace {
 
-using pc::term::AltLetterKey;
-using pc::term::DescribeDosKey;
-using pc::term::DosKey;
-using pc::term::ExtraKeySequences;
-using pc::term::KeyAction;
-using pc::term::TranslateKey;
+using frontend::AltLetterKey;
+using frontend::DescribeDosKey;
+using frontend::DosKey;
+using frontend::ExtraKeySequences;
+using frontend::KeyAction;
+using frontend::TranslateKey;
 
 struct KeyCase {
   const char* name;

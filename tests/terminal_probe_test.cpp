@@ -18,7 +18,7 @@
 
 namespace {
 
-using pc::term::PixelProtocol;
+using frontend::PixelProtocol;
 
 // How the played terminal answers.
 struct Terminal {
@@ -49,7 +49,7 @@ class ProbePty : public ::testing::Test {
   }
 
   // Runs the probe against `terminal`; `*received` gets every byte the probe sent.
-  pc::term::PixelSupport Probe(const Terminal& terminal, std::string* received) {
+  frontend::PixelSupport Probe(const Terminal& terminal, std::string* received) {
     std::thread player([&] {
       std::string seen;
       std::size_t answered = 0;  // bytes of `seen` already answered
@@ -72,7 +72,7 @@ class ProbePty : public ::testing::Test {
       }
       *received = seen.substr(0, seen.find("\033[quit"));
     });
-    const pc::term::PixelSupport support = pc::term::ProbeTerminal(slave_, slave_, false, 2000);
+    const frontend::PixelSupport support = frontend::ProbeTerminal(slave_, slave_, false, 2000);
     const std::string quit = "\033[quit";
     EXPECT_EQ(write(slave_, quit.data(), quit.size()), static_cast<ssize_t>(quit.size()));
     player.join();
@@ -122,12 +122,12 @@ TEST_F(ProbePty, SixelTerminalsWithoutCellSizeAreAskedForTheirGraphicsArea) {
   };
   for (const Case& c : cases) {
     std::string received;
-    const pc::term::PixelSupport support = Probe(c.terminal, &received);
+    const frontend::PixelSupport support = Probe(c.terminal, &received);
     EXPECT_EQ(support.protocol, c.protocol) << c.name;
     EXPECT_EQ(support.cellWidth, c.cellWidth) << c.name;
     EXPECT_EQ(support.cellHeight, c.cellHeight) << c.name;
     const std::string expected =
-        pc::term::ProbeQueries() + (c.askedArea ? pc::term::SixelAreaQuery() : "");
+        frontend::ProbeQueries() + (c.askedArea ? frontend::SixelAreaQuery() : "");
     EXPECT_EQ(received, expected) << c.name;
   }
 }
@@ -153,12 +153,12 @@ TEST(ProbeReplies, SixelAreaGivesCellsOfTheWindowOnlyWithoutACellSizeReply) {
   };
   for (const Case& c : cases) {
     const auto support =
-        pc::term::SupportFrom(pc::term::ParseProbeReplies(c.replies), c.columns, c.rows);
+        frontend::SupportFrom(frontend::ParseProbeReplies(c.replies), c.columns, c.rows);
     EXPECT_EQ(support.protocol, PixelProtocol::kSixel) << c.name;
     EXPECT_EQ(support.cellWidth, c.cellWidth) << c.name;
     EXPECT_EQ(support.cellHeight, c.cellHeight) << c.name;
   }
-  EXPECT_EQ(pc::term::SixelAreaQuery(), "\033[?2;1;0S\033[c");
+  EXPECT_EQ(frontend::SixelAreaQuery(), "\033[?2;1;0S\033[c");
 }
 
 // The kitty query goes out only in a round of its own, after the terminal has said what it is:
@@ -185,10 +185,10 @@ TEST(PixelProbe, KittyIsAskedOnlyWhereNoMultiplexerAnswers) {
       {"no DA2 answer", true, "\033[?62;c", true, "\033[?62;c", PixelProtocol::kNone},
   };
   for (const Case& c : cases) {
-    pc::term::PixelProbe probe;
-    EXPECT_EQ(probe.Start(c.mayAskKitty, 80, 25, 0), pc::term::ProbeQueries()) << c.name;
+    frontend::PixelProbe probe;
+    EXPECT_EQ(probe.Start(c.mayAskKitty, 80, 25, 0), frontend::ProbeQueries()) << c.name;
     const std::string next = probe.OnReply(c.firstReplies, 10);
-    EXPECT_EQ(next, c.askedKitty ? pc::term::KittyQueries() : "") << c.name;
+    EXPECT_EQ(next, c.askedKitty ? frontend::KittyQueries() : "") << c.name;
     if (c.askedKitty) {
       EXPECT_TRUE(probe.Outstanding()) << c.name;
       EXPECT_EQ(probe.OnReply(c.kittyReplies, 20), "") << c.name;
@@ -197,12 +197,12 @@ TEST(PixelProbe, KittyIsAskedOnlyWhereNoMultiplexerAnswers) {
     EXPECT_EQ(probe.Result().protocol, c.protocol) << c.name;
   }
   // A kitty round unanswered ends the probe with the first round's answers.
-  pc::term::PixelProbe probe;
+  frontend::PixelProbe probe;
   probe.Start(true, 80, 25, 0);
-  ASSERT_EQ(probe.OnReply("\033[6;20;10t\033[?62;4c", 10), pc::term::KittyQueries());
-  probe.Expire(10 + pc::term::PixelProbe::kRoundMs - 1);
+  ASSERT_EQ(probe.OnReply("\033[6;20;10t\033[?62;4c", 10), frontend::KittyQueries());
+  probe.Expire(10 + frontend::PixelProbe::kRoundMs - 1);
   EXPECT_TRUE(probe.Outstanding());
-  probe.Expire(10 + pc::term::PixelProbe::kRoundMs);
+  probe.Expire(10 + frontend::PixelProbe::kRoundMs);
   EXPECT_TRUE(probe.Finished());
   EXPECT_EQ(probe.Result().protocol, PixelProtocol::kSixel);
   EXPECT_EQ(probe.Result().cellWidth, 10);

@@ -21,9 +21,13 @@
 #include "platform/runtime.h"
 #include "platform/video.h"
 
-namespace pc {
+namespace frontend {
+using pc::kScreenColumns;
+using pc::kScreenRows;
+using pc::ProgramEnd;
+using pc::VideoBytes;
 
-namespace term::detail {
+namespace detail {
 
 std::string Capability(const char* value) {
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
@@ -36,11 +40,11 @@ std::string Parameterised(const char* value, int parameter) {
   return result != nullptr ? result : std::string();
 }
 
-}  // namespace term::detail
+}  // namespace detail
 
 namespace {
 
-using term::detail::Capability;
+using frontend::detail::Capability;
 
 constexpr auto kToneRunGap = std::chrono::milliseconds(150);
 // Reads that find the terminal readable yet deliver nothing, in a row, before it counts as gone.
@@ -79,7 +83,7 @@ bool MayAskKitty(const std::string& term) {
 std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
   std::string ignored;
   std::string& message = error != nullptr ? *error : ignored;
-  if (term::detail::open_instance) {
+  if (frontend::detail::open_instance) {
     message = "The terminal is already in use by this program.";
     return nullptr;
   }
@@ -102,11 +106,11 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
     message = "The terminal's modes cannot be read.";
     return nullptr;
   }
-  term::InstallSignalHandlers();
+  frontend::InstallSignalHandlers();
 
   std::unique_ptr<TerminalFrontEnd> fe(new TerminalFrontEnd(ascii, MayAskKitty(term), shell_modes));
   if (!fe->Start(&message)) {
-    term::RemoveSignalHandlers();
+    frontend::RemoveSignalHandlers();
     if (std::string why = TerminalTypeProblem(term); !why.empty()) message = why;
     return nullptr;
   }
@@ -116,17 +120,18 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
 TerminalFrontEnd::TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes)
     : ascii_(ascii), askKitty_(ask_kitty), shellModes_(shell_modes) {}
 
-term::Millis TerminalFrontEnd::Now() {
+frontend::Millis TerminalFrontEnd::Now() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
       .count();
 }
 
 void TerminalFrontEnd::FinishProbe() {
   while (input_ != nullptr && input_->Probe().Outstanding()) {
-    const term::Millis now = Now();
-    const term::Millis until = std::min(*input_->Deadline(), *input_->Probe().Deadline());
+    const frontend::Millis now = Now();
+    const frontend::Millis until = std::min(*input_->Deadline(), *input_->Probe().Deadline());
     pollfd fd{STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&fd, 1, static_cast<int>(std::max<term::Millis>(until - now, 0)) + 1);
+    const int ready =
+        poll(&fd, 1, static_cast<int>(std::max<frontend::Millis>(until - now, 0)) + 1);
     if (ready < 0 && errno != EINTR) break;
     if (ready > 0 && (fd.revents & POLLIN) != 0 && !ReadInput()) break;
     if (ready > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) break;
@@ -139,7 +144,7 @@ void TerminalFrontEnd::TakeProbeResult() {
   if (probeTaken_ || input_ == nullptr || input_->Probe().Outstanding()) return;
   probeTaken_ = true;
   pixels_ = input_->Probe().Result();
-  if (pixels_.protocol == term::PixelProtocol::kKitty) SetEmergencyRestore();
+  if (pixels_.protocol == frontend::PixelProtocol::kKitty) SetEmergencyRestore();
   if (graphicsShown_) fullRepaint_ = true;  // the page again, now with the pixels it can have
 }
 
@@ -158,18 +163,18 @@ void TerminalFrontEnd::Close() {
   std::string out;
   // Without an alternate screen the last frame is still there: start again from the top.
   if (Capability(exit_ca_mode).empty()) out += Capability(clear_screen);
-  out += term::RenderFinalScreen(VideoBytes(), plan_, glyphs_, sgr_);
+  out += frontend::RenderFinalScreen(VideoBytes(), plan_, glyphs_, sgr_);
   WriteRaw(out);
-  delscreen(term::detail::the_screen);
-  term::detail::the_screen = nullptr;
+  delscreen(frontend::detail::the_screen);
+  frontend::detail::the_screen = nullptr;
   tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
-  term::ClearEmergencyRestore();
-  term::RemoveSignalHandlers();
-  term::detail::open_instance = false;
+  frontend::ClearEmergencyRestore();
+  frontend::RemoveSignalHandlers();
+  frontend::detail::open_instance = false;
 }
 
 void TerminalFrontEnd::End(int sig) {
-  term::FlagTermination(sig);
+  frontend::FlagTermination(sig);
   throw ProgramEnd{128 + sig};
 }
 
@@ -215,9 +220,9 @@ void TerminalFrontEnd::WaitForEvents(std::optional<Clock::time_point> deadline) 
   Present();
   // Wake for the caller's deadline, and for the input's: held bytes that become keys, a probe
   // round that runs out.
-  std::optional<term::Millis> wake = input_->Deadline();
+  std::optional<frontend::Millis> wake = input_->Deadline();
   if (deadline) {
-    const term::Millis until =
+    const frontend::Millis until =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline->time_since_epoch())
             .count() +
         1;  // never wake just before the deadline
@@ -225,15 +230,15 @@ void TerminalFrontEnd::WaitForEvents(std::optional<Clock::time_point> deadline) 
   }
   int timeout = -1;
   if (wake) {
-    const term::Millis left = *wake - Now();
+    const frontend::Millis left = *wake - Now();
     if (left <= 0 && deadline && Clock::now() >= *deadline) return;
-    timeout = static_cast<int>(std::max<term::Millis>(left, 0));
+    timeout = static_cast<int>(std::max<frontend::Millis>(left, 0));
   }
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {term::SignalWakeFd(), POLLIN, 0}};
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {frontend::SignalWakeFd(), POLLIN, 0}};
   const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout);
   if (ready < 0 && errno != EINTR) End(SIGHUP);
   if (ready > 0) {
-    if (fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0) term::DrainSignalWake();
+    if (fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0) frontend::DrainSignalWake();
     if ((fds[0].revents & POLLIN) != 0 && !ReadInput()) End(SIGHUP);
     if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) End(SIGHUP);
   }
@@ -242,7 +247,7 @@ void TerminalFrontEnd::WaitForEvents(std::optional<Clock::time_point> deadline) 
 }
 
 void TerminalFrontEnd::HandleSignals() {
-  if (const int sig = term::PendingTermination()) End(sig);
+  if (const int sig = frontend::PendingTermination()) End(sig);
   if (interrupted_) End(SIGINT);
   if (suspendWanted_) {
     suspendWanted_ = false;
@@ -250,14 +255,14 @@ void TerminalFrontEnd::HandleSignals() {
     DecodeInput();  // what was typed after Ctrl+Z
     if (interrupted_) End(SIGINT);
   }
-  if (term::TakeSuspendSignal()) Suspend();
-  if (term::TakeContinueSignal()) {
+  if (frontend::TakeSuspendSignal()) Suspend();
+  if (frontend::TakeContinueSignal()) {
     // Continued after a stop we did not arrange (SIGSTOP): the shell may have changed the modes.
     reset_prog_mode();
     WriteRaw(Capability(keypad_xmit));
     Resize();
   }
-  if (term::TakeResizeSignal()) Resize();
+  if (frontend::TakeResizeSignal()) Resize();
 }
 
 bool TerminalFrontEnd::ReadInput() {
@@ -277,13 +282,13 @@ void TerminalFrontEnd::DecodeInput() {
   while (!interrupted_ && !suspendWanted_) {
     std::vector<std::uint8_t> codes;
     std::string queries;
-    const term::KeyAction action = input_->Decode(Now(), &codes, &queries);
+    const frontend::KeyAction action = input_->Decode(Now(), &codes, &queries);
     if (!queries.empty()) WriteRaw(queries);
     // Keys typed while the screen does not fit are dropped: nobody sees what they do.
     if (Fits()) pending_.insert(pending_.end(), codes.begin(), codes.end());
-    if (action == term::KeyAction::kInterrupt) interrupted_ = true;
-    if (action == term::KeyAction::kSuspend) suspendWanted_ = true;
-    if (action == term::KeyAction::kIgnore) break;
+    if (action == frontend::KeyAction::kInterrupt) interrupted_ = true;
+    if (action == frontend::KeyAction::kSuspend) suspendWanted_ = true;
+    if (action == frontend::KeyAction::kIgnore) break;
   }
   TakeProbeResult();
 }
@@ -293,9 +298,9 @@ void TerminalFrontEnd::Suspend() {
   RemoveImage();
   WriteRaw(Capability(keypad_local));
   endwin();
-  term::StopProcess();
-  term::TakeContinueSignal();
-  term::TakeSuspendSignal();
+  frontend::StopProcess();
+  frontend::TakeContinueSignal();
+  frontend::TakeSuspendSignal();
   reset_prog_mode();
   WriteRaw(Capability(keypad_xmit));
   Resize();
@@ -332,4 +337,4 @@ void TerminalFrontEnd::WriteRaw(const std::string& bytes) {
   }
 }
 
-}  // namespace pc
+}  // namespace frontend

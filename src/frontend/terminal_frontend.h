@@ -53,9 +53,9 @@
 #include "frontend/terminal_screen.h"
 #include "platform/frontend.h"
 
-namespace pc {
+namespace frontend {
 
-class TerminalFrontEnd : public FrontEnd {
+class TerminalFrontEnd : public pc::FrontEnd {
  public:
   // A ready front end, or nullptr with the reason in `*error`. At most one is open at a time.
   static std::unique_ptr<TerminalFrontEnd> Open(std::string* error);
@@ -70,16 +70,8 @@ class TerminalFrontEnd : public FrontEnd {
   void Sleep(int ms) override;
   void ToneOn(int hz) override;
   void ToneOff() override;
-  Adapter OfferedAdapter() const override { return Adapter::kVga; }
+  pc::Adapter OfferedAdapter() const override { return pc::Adapter::kVga; }
   void GraphicsModeChanged(bool on) override;
-
-  // What the terminal offered, for diagnostics and the demo.
-  term::PixelProtocol Protocol() {
-    FinishProbe();
-    return pixels_.protocol;
-  }
-  bool AsciiOnly() const { return ascii_; }
-  term::ColourDepth Colours() const { return plan_.depth; }
 
  private:
   TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes);
@@ -88,11 +80,11 @@ class TerminalFrontEnd : public FrontEnd {
   void SetModes();
   void PlanColours();
   void ReadAttributeStrings();
-  std::vector<term::KeySequence> TerminfoKeys() const;
+  std::vector<frontend::KeySequence> TerminfoKeys() const;
   void SetEmergencyRestore();
 
   using Clock = std::chrono::steady_clock;
-  static term::Millis Now();
+  static frontend::Millis Now();
   // Presents, then waits for input or a signal until `deadline` (none: no limit); keys read go
   // to pending_. Throws ProgramEnd when the program is to end.
   void WaitForEvents(std::optional<Clock::time_point> deadline);
@@ -115,22 +107,22 @@ class TerminalFrontEnd : public FrontEnd {
   void Present();
   void PresentText();
   void PresentGraphics();
-  void PresentPixelImage(const GraphicsState& g, bool fresh);
-  void PresentCharArt(const GraphicsState& g, bool fresh);
+  void PresentPixelImage(const pc::GraphicsState& g, bool fresh);
+  void PresentCharArt(const pc::GraphicsState& g, bool fresh);
   void PresentTooSmall();
   void RemoveImage();
 
   bool ascii_;
-  bool askKitty_;              // the terminal type and environment allow the kitty graphics query
-  term::PixelSupport pixels_;  // none until the probe's answers are in
-  bool probeTaken_ = false;    // pixels_ holds the probe's result
+  bool askKitty_;  // the terminal type and environment allow the kitty graphics query
+  frontend::PixelSupport pixels_;  // none until the probe's answers are in
+  bool probeTaken_ = false;        // pixels_ holds the probe's result
   termios shellModes_;
   bool open_ = false;
-  term::PairPlan plan_;
-  term::GlyphTable glyphs_{};
+  frontend::PairPlan plan_;
+  frontend::GlyphTable glyphs_{};
   bool braille_ = false;  // character art in braille patterns (else ASCII shapes)
-  std::unique_ptr<term::ScreenPainter> painter_;
-  term::SgrStrings sgr_;
+  std::unique_ptr<frontend::ScreenPainter> painter_;
+  frontend::SgrStrings sgr_;
 
   int lines_ = 0;
   int columns_ = 0;
@@ -141,7 +133,7 @@ class TerminalFrontEnd : public FrontEnd {
   std::uint64_t shownVideo_ = ~std::uint64_t{0};
   std::uint64_t shownGraphics_ = ~std::uint64_t{0};
 
-  std::unique_ptr<term::TerminalInput> input_;
+  std::unique_ptr<frontend::TerminalInput> input_;
   std::deque<std::uint8_t> pending_;
   bool interrupted_ = false;    // Ctrl+C was typed
   bool suspendWanted_ = false;  // Ctrl+Z was typed
@@ -151,4 +143,4 @@ class TerminalFrontEnd : public FrontEnd {
   std::optional<Clock::time_point> silenceSince_;
 };
 
-}  // namespace pc
+}  // namespace frontend

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace pc::term::detail {
+namespace frontend::detail {
 
 inline bool open_instance = false;
 inline SCREEN* the_screen = nullptr;
@@ -18,4 +18,4 @@ std::string Capability(const char* value);
 // A capability with one parameter applied; "" when the terminal has none.
 std::string Parameterised(const char* value, int parameter);
 
-}  // namespace pc::term::detail
+}  // namespace frontend::detail

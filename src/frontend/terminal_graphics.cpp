@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace pc::term {
+namespace frontend {
+using pc::Rgb;
+
 namespace {
 
 constexpr std::string_view kKittyQuery = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\";
@@ -255,4 +257,4 @@ std::string KittyDeleteAll() {
   return "\033_Ga=d,d=A,q=2\033\\";
 }
 
-}  // namespace pc::term
+}  // namespace frontend

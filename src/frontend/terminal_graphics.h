@@ -13,7 +13,7 @@
 
 #include "platform/graphics.h"
 
-namespace pc::term {
+namespace frontend {
 
 enum class PixelProtocol : std::uint8_t { kNone, kSixel, kKitty };
 
@@ -79,14 +79,14 @@ std::pair<int, int> FitFourByThree(int avail_width, int avail_height);
 IndexedImage FitPageImage(const IndexedImage& page, int avail_width, int avail_height);
 
 // A sixel image (DCS ... ST) of `image` with its colours defined from `palette`.
-std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& palette);
+std::string EncodeSixel(const IndexedImage& image, const std::array<pc::Rgb, 16>& palette);
 
 // Kitty graphics commands that show `image` (in RGB) as image `id`, scaled by the terminal into
 // `columns` x `rows` cells from the cursor (at its own pixels when either is 0), the cursor not
 // moved; data sent in chunks.
-std::string EncodeKitty(const IndexedImage& image, const std::array<Rgb, 16>& palette, int id,
+std::string EncodeKitty(const IndexedImage& image, const std::array<pc::Rgb, 16>& palette, int id,
                         int columns, int rows);
 // Deletes every kitty image placement.
 std::string KittyDeleteAll();
 
-}  // namespace pc::term
+}  // namespace frontend

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <utility>
 
-namespace pc::term {
+namespace frontend {
 namespace {
 
 constexpr unsigned char kEscByte = 0x1B;
@@ -347,4 +347,4 @@ PixelSupport ProbeTerminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms
   return probe.Result();
 }
 
-}  // namespace pc::term
+}  // namespace frontend

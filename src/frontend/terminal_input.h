@@ -30,7 +30,7 @@
 #include "frontend/terminal_keys.h"
 #include "frontend/terminal_probe.h"
 
-namespace pc::term {
+namespace frontend {
 
 // Milliseconds on a monotonic clock.
 using Millis = std::int64_t;
@@ -133,4 +133,4 @@ class TerminalInput {
 // are lost.
 PixelSupport ProbeTerminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms);
 
-}  // namespace pc::term
+}  // namespace frontend

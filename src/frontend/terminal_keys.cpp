@@ -8,7 +8,9 @@
 #include "platform/cp437.h"
 #include "platform/keys.h"
 
-namespace pc::term {
+namespace frontend {
+namespace keys = pc::keys;
+
 namespace {
 
 constexpr DosKey Character(std::uint8_t code) {
@@ -213,4 +215,4 @@ KeySequences ExtraKeySequences(const std::string& term) {
   return result;
 }
 
-}  // namespace pc::term
+}  // namespace frontend

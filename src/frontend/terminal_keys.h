@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace pc::term {
+namespace frontend {
 
 // Key codes this front end has ncurses return for Alt+letter (ESC followed by the letter), well
 // above every code ncurses assigns itself.
@@ -66,4 +66,4 @@ struct KeySequences {
 };
 KeySequences ExtraKeySequences(const std::string& term);
 
-}  // namespace pc::term
+}  // namespace frontend

@@ -12,7 +12,17 @@
 #include "platform/graphics.h"
 #include "platform/video.h"
 
-namespace pc {
+namespace frontend {
+using pc::CursorScreenColumn;
+using pc::CursorScreenRow;
+using pc::Graphics;
+using pc::GraphicsState;
+using pc::kScreenColumns;
+using pc::kScreenRows;
+using pc::Rgb;
+using pc::VideoBytes;
+using pc::VideoGeneration;
+
 namespace {
 
 constexpr int kKittyImageId = 1;
@@ -77,7 +87,7 @@ void TerminalFrontEnd::PresentGraphics() {
   painter_->Invalidate();
   shownVideo_ = ~VideoGeneration();
   curs_set(0);
-  if (pixels_.protocol != term::PixelProtocol::kNone && g.width > 0 && g.height > 0) {
+  if (pixels_.protocol != frontend::PixelProtocol::kNone && g.width > 0 && g.height > 0) {
     PresentPixelImage(g, fresh);
   } else {
     PresentCharArt(g, fresh);
@@ -102,22 +112,22 @@ void TerminalFrontEnd::PresentPixelImage(const GraphicsState& g, bool fresh) {
     cell_height = 20;
   }
   const std::array<Rgb, 16> palette = g.Palette();
-  const term::IndexedImage page{g.width, g.height, g.framebuffer};
+  const frontend::IndexedImage page{g.width, g.height, g.framebuffer};
   std::string out = "\0337\033[1;1H";
-  if (pixels_.protocol == term::PixelProtocol::kSixel) {
+  if (pixels_.protocol == frontend::PixelProtocol::kSixel) {
     // One row is left free below the image: a sixel reaching the last row scrolls the screen.
-    out +=
-        term::EncodeSixel(term::FitPageImage(page, std::min(columns_ * cell_width, kMaxSixelSide),
-                                             std::min((lines_ - 1) * cell_height, kMaxSixelSide)),
-                          palette);
+    out += frontend::EncodeSixel(
+        frontend::FitPageImage(page, std::min(columns_ * cell_width, kMaxSixelSide),
+                               std::min((lines_ - 1) * cell_height, kMaxSixelSide)),
+        palette);
   } else {
     // Scaled here; the terminal shows it at its own pixels unless the cells' size is a guess.
-    const term::IndexedImage shown =
-        term::FitPageImage(page, columns_ * cell_width, lines_ * cell_height);
-    out += term::KittyDeleteAll();
-    out += term::EncodeKitty(shown, palette, kKittyImageId,
-                             cells_known ? 0 : std::max(1, shown.width / cell_width),
-                             cells_known ? 0 : std::max(1, shown.height / cell_height));
+    const frontend::IndexedImage shown =
+        frontend::FitPageImage(page, columns_ * cell_width, lines_ * cell_height);
+    out += frontend::KittyDeleteAll();
+    out += frontend::EncodeKitty(shown, palette, kKittyImageId,
+                                 cells_known ? 0 : std::max(1, shown.width / cell_width),
+                                 cells_known ? 0 : std::max(1, shown.height / cell_height));
   }
   out += "\0338";
   WriteRaw(out);
@@ -125,15 +135,15 @@ void TerminalFrontEnd::PresentPixelImage(const GraphicsState& g, bool fresh) {
 }
 
 void TerminalFrontEnd::PresentCharArt(const GraphicsState& g, bool fresh) {
-  const std::vector<term::ArtCell> art =
-      term::RenderCharArt(g, columns_, lines_, glyphs_, braille_);
+  const std::vector<frontend::ArtCell> art =
+      frontend::RenderCharArt(g, columns_, lines_, glyphs_, braille_);
   if (fresh) clearok(curscr, TRUE);
   for (int row = 0; row < lines_; ++row) {
     for (int column = 0; column < columns_; ++column) {
-      const term::ArtCell& a =
+      const frontend::ArtCell& a =
           art[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
               static_cast<std::size_t>(column)];
-      const term::CellStyle style = term::ColourStyle(plan_, a.fg, a.bg, false);
+      const frontend::CellStyle style = frontend::ColourStyle(plan_, a.fg, a.bg, false);
       painter_->UsePair(style.pair);
       attr_t attrs = A_NORMAL;
       if (style.bold) attrs |= A_BOLD;
@@ -181,9 +191,9 @@ void TerminalFrontEnd::PresentTooSmall() {
 void TerminalFrontEnd::RemoveImage() {
   if (!imageShown_) return;
   imageShown_ = false;
-  if (pixels_.protocol == term::PixelProtocol::kKitty) WriteRaw(term::KittyDeleteAll());
+  if (pixels_.protocol == frontend::PixelProtocol::kKitty) WriteRaw(frontend::KittyDeleteAll());
   clearok(curscr, TRUE);  // a sixel image goes when the screen is cleared
   fullRepaint_ = true;
 }
 
-}  // namespace pc
+}  // namespace frontend

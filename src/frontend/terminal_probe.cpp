@@ -1,6 +1,6 @@
 #include "frontend/terminal_probe.h"
 
-namespace pc::term {
+namespace frontend {
 namespace {
 
 // Replies of one round beyond this are not a terminal's answers: the round ends.
@@ -77,4 +77,4 @@ PixelSupport PixelProbe::Result() const {
   return SupportFrom(answers_, columns_, rows_);
 }
 
-}  // namespace pc::term
+}  // namespace frontend

@@ -19,7 +19,7 @@
 
 #include "frontend/terminal_graphics.h"
 
-namespace pc::term {
+namespace frontend {
 
 class PixelProbe {
  public:
@@ -54,4 +54,4 @@ class PixelProbe {
   ProbeReplies answers_;
 };
 
-}  // namespace pc::term
+}  // namespace frontend

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstring>
 
-namespace pc::term {
+namespace frontend {
 namespace {
 
 constexpr std::array<int, 3> kTerminating = {SIGINT, SIGTERM, SIGHUP};
@@ -198,4 +198,4 @@ void StopProcess() {
   sigaction(SIGTSTP, &ours, nullptr);
 }
 
-}  // namespace pc::term
+}  // namespace frontend

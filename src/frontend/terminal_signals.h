@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace pc::term {
+namespace frontend {
 
 // Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT and the fatal
 // signals, and creates the self-pipe. Must run before ncurses starts, so that ncurses leaves
@@ -45,4 +45,4 @@ void EmergencyRestore();
 // Stops the process as the default action of SIGTSTP would, and returns once it is continued.
 void StopProcess();
 
-}  // namespace pc::term
+}  // namespace frontend

@@ -31,7 +31,9 @@
 
 #include "frontend/terminal_graphics.h"
 
-namespace pc::term {
+namespace frontend {
+using pc::Rgb;
+
 namespace {
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
@@ -378,4 +380,4 @@ std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& pa
   return out.Take();
 }
 
-}  // namespace pc::term
+}  // namespace frontend

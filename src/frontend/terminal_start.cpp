@@ -16,41 +16,41 @@
 // Last: term.h defines names such as `columns` and `lines` as macros.
 #include <term.h>
 
-namespace pc {
+namespace frontend {
 
 bool TerminalFrontEnd::Start(std::string* error) {
   // The terminal's description is read once, here; Open reads it again only to tell what is
   // wrong with it when this fails.
-  term::detail::the_screen = newterm(nullptr, stdout, stdin);
-  if (term::detail::the_screen == nullptr) {
+  frontend::detail::the_screen = newterm(nullptr, stdout, stdin);
+  if (frontend::detail::the_screen == nullptr) {
     *error = "The terminal cannot be set up.";
     return false;
   }
-  set_term(term::detail::the_screen);
-  if (term::detail::Capability(cursor_address).empty()) {
+  set_term(frontend::detail::the_screen);
+  if (frontend::detail::Capability(cursor_address).empty()) {
     // Such a terminal has nothing for newterm to send: only the modes it set are undone.
-    delscreen(term::detail::the_screen);
-    term::detail::the_screen = nullptr;
+    delscreen(frontend::detail::the_screen);
+    frontend::detail::the_screen = nullptr;
     tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
     *error = "The terminal cannot be set up.";
     return false;
   }
   open_ = true;
-  term::detail::open_instance = true;
+  frontend::detail::open_instance = true;
 
   SetModes();
   PlanColours();
   ReadAttributeStrings();
   const char* term_name = termname();
-  input_ = std::make_unique<term::TerminalInput>(
-      term::BuildKeyTable(TerminfoKeys(),
-                          term::ExtraKeySequences(term_name != nullptr ? term_name : "")),
+  input_ = std::make_unique<frontend::TerminalInput>(
+      frontend::BuildKeyTable(TerminfoKeys(),
+                              frontend::ExtraKeySequences(term_name != nullptr ? term_name : "")),
       !ascii_);
 
   SetEmergencyRestore();
   static bool exit_hook = false;
   if (!exit_hook) {
-    std::atexit([] { term::EmergencyRestore(); });
+    std::atexit([] { frontend::EmergencyRestore(); });
     exit_hook = true;
   }
 
@@ -85,36 +85,36 @@ void TerminalFrontEnd::SetModes() {
   def_prog_mode();
   // The keys send the sequences of the description (ncurses reads no input here, so it never
   // sends this itself).
-  WriteRaw(term::detail::Capability(keypad_xmit));
+  WriteRaw(frontend::detail::Capability(keypad_xmit));
 }
 
 void TerminalFrontEnd::PlanColours() {
   if (has_colors()) {
     start_color();
-    plan_ = term::PlanPairs(COLORS, COLOR_PAIRS);
+    plan_ = frontend::PlanPairs(COLORS, COLOR_PAIRS);
   }
-  glyphs_ =
-      term::MakeGlyphTable(ascii_, [](char32_t ch) { return wcwidth(static_cast<wchar_t>(ch)); });
+  glyphs_ = frontend::MakeGlyphTable(ascii_,
+                                     [](char32_t ch) { return wcwidth(static_cast<wchar_t>(ch)); });
   braille_ = !ascii_ && wcwidth(static_cast<wchar_t>(0x2801)) == 1;
-  painter_ = std::make_unique<term::ScreenPainter>(plan_, glyphs_);
+  painter_ = std::make_unique<frontend::ScreenPainter>(plan_, glyphs_);
 }
 
 void TerminalFrontEnd::ReadAttributeStrings() {
-  using term::detail::Capability;
-  using term::detail::Parameterised;
+  using frontend::detail::Capability;
+  using frontend::detail::Parameterised;
   sgr_.reset = Capability(exit_attribute_mode);
   sgr_.bold = Capability(enter_bold_mode);
   sgr_.blink = Capability(enter_blink_mode);
   sgr_.reverse = Capability(enter_reverse_mode);
-  if (plan_.depth == term::ColourDepth::kNone) return;
-  const int colours = plan_.depth == term::ColourDepth::kSixteen ? 16 : 8;
+  if (plan_.depth == frontend::ColourDepth::kNone) return;
+  const int colours = plan_.depth == frontend::ColourDepth::kSixteen ? 16 : 8;
   for (int c = 0; c < colours; ++c) {
     sgr_.foreground[static_cast<std::size_t>(c)] = Parameterised(set_a_foreground, c);
     sgr_.background[static_cast<std::size_t>(c)] = Parameterised(set_a_background, c);
   }
 }
 
-std::vector<term::KeySequence> TerminalFrontEnd::TerminfoKeys() const {
+std::vector<frontend::KeySequence> TerminalFrontEnd::TerminfoKeys() const {
   const std::pair<const char*, int> editing[] = {
       {key_up, KEY_UP},       {key_down, KEY_DOWN},     {key_left, KEY_LEFT},
       {key_right, KEY_RIGHT}, {key_home, KEY_HOME},     {key_end, KEY_END},
@@ -138,10 +138,10 @@ std::vector<term::KeySequence> TerminalFrontEnd::TerminfoKeys() const {
       TORVA_F(57), TORVA_F(58), TORVA_F(59), TORVA_F(60), TORVA_F(61), TORVA_F(62), TORVA_F(63),
   };
 #undef TORVA_F
-  std::vector<term::KeySequence> out;
+  std::vector<frontend::KeySequence> out;
   out.reserve(std::size(editing) + std::size(function));
   const auto add = [&out](const char* value, int code) {
-    const std::string sequence = term::detail::Capability(value);
+    const std::string sequence = frontend::detail::Capability(value);
     if (!sequence.empty()) out.push_back({sequence, code});
   };
   for (const auto& [value, code] : editing) add(value, code);
@@ -150,11 +150,11 @@ std::vector<term::KeySequence> TerminalFrontEnd::TerminfoKeys() const {
 }
 
 void TerminalFrontEnd::SetEmergencyRestore() {
-  using term::detail::Capability;
+  using frontend::detail::Capability;
   std::string restore = sgr_.reset + Capability(cursor_normal) + Capability(keypad_local);
-  if (pixels_.protocol == term::PixelProtocol::kKitty) restore += term::KittyDeleteAll();
+  if (pixels_.protocol == frontend::PixelProtocol::kKitty) restore += frontend::KittyDeleteAll();
   restore += Capability(exit_ca_mode);
-  term::SetEmergencyRestore(STDOUT_FILENO, restore, STDIN_FILENO, shellModes_);
+  frontend::SetEmergencyRestore(STDOUT_FILENO, restore, STDIN_FILENO, shellModes_);
 }
 
-}  // namespace pc
+}  // namespace frontend

@@ -228,6 +228,21 @@ TEST(TerminalInput, KeyTableKeepsTheDescriptionsKeys) {
   }
 }
 
+// Where one key's sequence begins another's (ncurses allows it in a description), the shorter
+// waits for the rest of the longer one.
+TEST(TerminalInput, AKeyThatBeginsALongerOneWaitsForIt) {
+  InputDecoder decoder({{"\033[2", KEY_IC}, {"\033[2~", KEY_DC}}, true);
+  decoder.Feed("\033[2", 0);
+  EXPECT_FALSE(decoder.Next(InputDecoder::kKeyWaitMs - 1));
+  auto e = decoder.Next(InputDecoder::kKeyWaitMs);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(Describe(*e), "00 52");
+  decoder.Feed("\033[2~", 100);
+  e = decoder.Next(100);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(Describe(*e), "00 53");
+}
+
 // Decodes everything `input` holds complete at `now`, as the front end does.
 struct Decoded {
   std::string codes;    // DOS codes in hex

@@ -230,7 +230,8 @@ std::optional<InputEvent> InputDecoder::NextSequence(std::string_view held, Mill
     const auto it = first_not_before(held.substr(0, n));
     if (it != keys_.end() && Sequence(*it) == held.substr(0, n)) longest = &*it;
   }
-  const auto longer = first_not_before(held);
+  auto longer = first_not_before(held);
+  if (longer != keys_.end() && Sequence(*longer) == held) ++longer;  // the held bytes' own key
   const bool may_grow =
       longer != keys_.end() && longer->length > held.size() && StartsWith(Sequence(*longer), held);
   const Extent extent = SequenceExtent(held);

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+
+#include "platform/files.h"
 
 namespace pc {
 namespace {
@@ -149,17 +150,9 @@ std::optional<StrokeFont> ParseFont(std::string_view text) {
 }
 
 std::optional<StrokeFont> ReadFontFile(const std::string& path) {
-  std::string text;
-  text.resize(kMaxFontFileBytes + 1);
-  // Read with stdio: a file stream would link the C++ locale machinery into the programs.
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return std::nullopt;
-  const std::size_t got = std::fread(text.data(), 1, text.size(), in);
-  const bool failed = std::ferror(in) != 0;
-  std::fclose(in);
-  if (failed) return std::nullopt;
-  text.resize(got);
-  return ParseFont(text);  // a text over the limit is refused there
+  const std::optional<std::string> text = ReadRegularFile(path, kMaxFontFileBytes);
+  if (!text) return std::nullopt;
+  return ParseFont(*text);  // a text over the limit is refused there
 }
 
 const StrokeFont* LinkedFontData(int font) {

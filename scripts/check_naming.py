@@ -34,7 +34,6 @@ WARNING = re.compile(r"^(/[^:]+):(\d+):(\d+): warning: (.*) \[readability-identi
 
 
 def git(*args):
-    # errors="replace": a diff may hold binary files (fuzz corpora), which are not checked.
     result = subprocess.run(["git", *args], cwd=TOP, capture_output=True, text=True,
                             errors="replace")
     return result.stdout.strip() if result.returncode == 0 else None

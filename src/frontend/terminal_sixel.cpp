@@ -231,82 +231,77 @@ std::array<int, 16> Registers(unsigned used) {
   return registers;
 }
 
-// The body of the image: its bands, each colour selection written as '#' and the colour as
-// one byte (the registers depend on all the colours used, known only at the end).
-class BodyWriter {
- public:
-  BodyWriter(int width, int background)
-      : width_(width), background_(background), body_(16384), band_(width) {}
-
-  // Adds the band of `rows` rows (1 to 6) from `top`.
-  void AddBand(const std::uint8_t* top, int rows) {
-    used_ |= 1U << background_;
-    used_ |= ScanBand(top, width_, rows, background_, band_);
-    body_.Room(16);
-    if (!first_) body_.Put('-');
-    first_ = false;
-    Select(background_);
-    body_.Run(static_cast<char>(63 + (1 << rows) - 1), width_);
-    WritePasses();
-    for (int c = 0; c < 16; ++c) {
-      const auto i = static_cast<std::size_t>(c);
-      if (band_.last[i] >= 0)
-        std::fill(band_.Row(c) + band_.first[i], band_.Row(c) + band_.last[i], 0);
-    }
+// The colour segments of one band, sorted by their first column.
+void CollectSegments(Band& band, std::vector<Segment>& segments) {
+  segments.clear();
+  for (int c = 0; c < 16; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    if (band.last[i] < 0) continue;
+    const Segment segment = Trimmed(band.Row(c), band.first[i], band.last[i], c);
+    if (segment.start < segment.end) segments.push_back(segment);
   }
+  std::sort(segments.begin(), segments.end(),
+            [](const Segment& a, const Segment& b) { return a.start < b.start; });
+}
 
-  unsigned Used() const { return used_; }
-  const Writer& Body() const { return body_; }
-
- private:
-  void Select(int colour) {
-    if (colour == selected_) return;
-    selected_ = colour;
-    body_.Put('#');
-    body_.Put(static_cast<char>(colour));
-  }
-
-  // The band's colours, in as few passes as their columns allow (see the top of the file).
-  void WritePasses() {
-    segments_.clear();
-    for (int c = 0; c < 16; ++c) {
-      const auto i = static_cast<std::size_t>(c);
-      if (band_.last[i] < 0) continue;
-      const Segment segment = Trimmed(band_.Row(c), band_.first[i], band_.last[i], c);
-      if (segment.start < segment.end) segments_.push_back(segment);
-    }
-    std::sort(segments_.begin(), segments_.end(),
-              [](const Segment& a, const Segment& b) { return a.start < b.start; });
-    while (!segments_.empty()) {
-      body_.Room(1);
-      body_.Put('$');
-      int x = 0;
-      later_.clear();
-      for (const Segment& s : segments_) {
-        if (s.start < x) {
-          later_.push_back(s);
-          continue;
-        }
-        body_.Room(static_cast<std::size_t>(s.end - s.start) + 16);
-        Select(s.colour);
-        body_.Run('?', s.start - x);
-        WriteSixels(body_, band_.Row(s.colour), s.start, s.end);
-        x = s.end;
+// The band's colours, in as few passes as their columns allow (see the top of the file);
+// `select` writes a colour selection when the colour changes.
+template <typename Select>
+void WritePasses(Writer& body, Band& band, std::vector<Segment>& segments,
+                 std::vector<Segment>& later, const Select& select) {
+  while (!segments.empty()) {
+    body.Room(1);
+    body.Put('$');
+    int x = 0;
+    later.clear();
+    for (const Segment& s : segments) {
+      if (s.start < x) {
+        later.push_back(s);
+        continue;
       }
-      segments_.swap(later_);
+      body.Room(static_cast<std::size_t>(s.end - s.start) + 16);
+      select(s.colour);
+      body.Run('?', s.start - x);
+      WriteSixels(body, band.Row(s.colour), s.start, s.end);
+      x = s.end;
+    }
+    segments.swap(later);
+  }
+}
+
+// The body of the image, band by band, each colour selection written as '#' and the colour as
+// one byte (the registers depend on all the colours used, known only at the end). Returns the
+// colours used.
+unsigned WriteBands(const std::uint8_t* pixels, int width, int height, int background,
+                    Writer& body) {
+  unsigned used = height > 0 ? 1U << background : 0U;
+  int selected = -1;
+  const auto select = [&](int colour) {
+    if (colour == selected) return;
+    selected = colour;
+    body.Put('#');
+    body.Put(static_cast<char>(colour));
+  };
+  Band band(width);
+  std::vector<Segment> segments;
+  std::vector<Segment> later;
+  for (int y0 = 0; y0 < height; y0 += 6) {
+    const int rows = std::min(6, height - y0);
+    used |= ScanBand(pixels + static_cast<std::size_t>(y0) * static_cast<std::size_t>(width), width,
+                     rows, background, band);
+    body.Room(16);
+    if (y0 > 0) body.Put('-');
+    select(background);
+    body.Run(static_cast<char>(63 + (1 << rows) - 1), width);
+    CollectSegments(band, segments);
+    WritePasses(body, band, segments, later, select);
+    for (int c = 0; c < 16; ++c) {
+      const auto i = static_cast<std::size_t>(c);
+      if (band.last[i] >= 0) std::fill(band.Row(c) + band.first[i], band.Row(c) + band.last[i], 0);
     }
   }
-
-  int width_;
-  int background_;
-  Writer body_;
-  Band band_;
-  unsigned used_ = 0;
-  int selected_ = -1;
-  bool first_ = true;
-  std::vector<Segment> segments_;
-  std::vector<Segment> later_;
-};
+  return used;
+}
 
 // The start of the image (DCS, raster attributes) and the definitions of the colours used.
 void WriteHeaderAndPalette(Writer& out, const IndexedImage& image, unsigned used,
@@ -365,15 +360,12 @@ std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& pa
   const int background =
       LikelyBackground(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
 
-  BodyWriter body(width, background);
-  for (int y0 = 0; y0 < height; y0 += 6) {
-    body.AddBand(pixels + static_cast<std::size_t>(y0) * static_cast<std::size_t>(width),
-                 std::min(6, height - y0));
-  }
-  const std::array<int, 16> registers = Registers(body.Used());
-  Writer out(body.Body().Size() + 512);
-  WriteHeaderAndPalette(out, image, body.Used(), registers, palette);
-  WriteNumberedBody(out, body.Body(), registers);
+  Writer body(16384);
+  const unsigned used = WriteBands(pixels, width, height, background, body);
+  const std::array<int, 16> registers = Registers(used);
+  Writer out(body.Size() + 512);
+  WriteHeaderAndPalette(out, image, used, registers, palette);
+  WriteNumberedBody(out, body, registers);
   out.Room(2);
   out.Put('\033');
   out.Put('\\');

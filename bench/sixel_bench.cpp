@@ -31,7 +31,7 @@
 namespace {
 
 struct Page {
-  pc::term::IndexedImage image;
+  frontend::IndexedImage image;
   std::array<pc::Rgb, 16> palette;
 };
 
@@ -56,7 +56,7 @@ Page DrawPage(int number) {
     tutor::DrawPageTwo();
   }
   const pc::GraphicsState& g = pc::Graphics();
-  Page page{pc::term::IndexedImage{g.width, g.height, g.framebuffer}, g.Palette()};
+  Page page{frontend::IndexedImage{g.width, g.height, g.framebuffer}, g.Palette()};
   pc::AttachFrontEnd(nullptr);
   pc::ResetPlatform();
   if (page.image.width <= 0 || page.image.pixels.empty()) {
@@ -74,7 +74,7 @@ void Ours(benchmark::State& state) {
   const Page& page = ThePage(static_cast<int>(state.range(0)));
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string sixel = pc::term::EncodeSixel(page.image, page.palette);
+    const std::string sixel = frontend::EncodeSixel(page.image, page.palette);
     bytes = sixel.size();
     benchmark::DoNotOptimize(sixel.data());
   }
@@ -240,7 +240,7 @@ void Verify(const char* what, int number, const std::string& sixel) {
 void VerifyAll() {
   for (int number = 1; number <= 2; ++number) {
     const Page& page = ThePage(number);
-    Verify("ours", number, pc::term::EncodeSixel(page.image, page.palette));
+    Verify("ours", number, frontend::EncodeSixel(page.image, page.palette));
     Verify("libsixel as img2sixel", number, Img2sixelOnce(page));
     std::string bytes;
     {

@@ -45,7 +45,7 @@ KEYS = {"Space": b" ", "Enter": b"\r", "Escape": b"\x1b", "Up": b"\x1bOA", "Down
         "F1": b"\x1bOP"}
 # Texts the scripted problem must have shown: the reference page, the pad, the answers, the
 # graphs prompt and the finish prompt.
-LANDMARKS = ("Each question is worked in steps", "WORKING PAD", "MY ANSWERS",
+LANDMARKS = ("Work each question in steps", "WORKING PAD", "MY ANSWERS",
              "Do you want graphs", "Have you finished all your questions?")
 FRAME_GAP = 0.015   # output separated by a pause this long belongs to two screens
 QUIET = 0.15        # the program is waiting when it has been silent this long

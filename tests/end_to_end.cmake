@@ -17,7 +17,7 @@ if(TMUX_PROGRAM AND Python3_Interpreter_FOUND)
            $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data)
   add_test(NAME setup_e2e COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/setup_e2e.py
            $<TARGET_FILE:setup> ${CMAKE_SOURCE_DIR}/data)
-  foreach(group signals junk other ending)
+  foreach(group signals junk input other ending)
     add_test(NAME terminal_faults_${group}_e2e
              COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/terminal_faults_e2e.py
              $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data ${group})

@@ -21,11 +21,11 @@
 
 namespace {
 
-using pc::term::ArtCell;
-using pc::term::ArtText;
+using frontend::ArtCell;
+using frontend::ArtText;
 
-const pc::term::GlyphTable kUnicode = pc::term::MakeGlyphTable(false);
-const pc::term::GlyphTable kAscii = pc::term::MakeGlyphTable(true);
+const frontend::GlyphTable kUnicode = frontend::MakeGlyphTable(false);
+const frontend::GlyphTable kAscii = frontend::MakeGlyphTable(true);
 
 std::string Utf8(char32_t c) {
   std::string s;
@@ -53,7 +53,7 @@ std::string Dump(const std::vector<ArtCell>& art, int across) {
   return out;
 }
 
-std::u32string Glyphs(const std::string& cp437, const pc::term::GlyphTable& glyphs) {
+std::u32string Glyphs(const std::string& cp437, const frontend::GlyphTable& glyphs) {
   std::u32string out;
   for (const char c : cp437) out += glyphs[static_cast<std::uint8_t>(c)];
   return out;
@@ -62,7 +62,7 @@ std::u32string Glyphs(const std::string& cp437, const pc::term::GlyphTable& glyp
 // Checks that every placed text stands whole in `art`, in its colour, on its cells alone, and
 // that no two texts touch along a row (or beside a column): each reads as itself.
 void ExpectReadable(const std::vector<ArtText>& texts, const std::vector<ArtCell>& art, int across,
-                    int down, const pc::term::GlyphTable& glyphs) {
+                    int down, const frontend::GlyphTable& glyphs) {
   std::vector<int> owner(art.size(), -1);
   const auto cell = [&](int r, int c) {
     return static_cast<std::size_t>(r) * static_cast<std::size_t>(across) +
@@ -160,7 +160,7 @@ TEST_F(CharArt, LinesKeepTheirColoursAndTextsStandAtTheirPlace) {
   Text(80, 280, "Hello", pc::gfx::kHorizontal, 15, 8);
   state_.texts.back().box = pc::PixelBox{80, 280, 40, 40};
   Text(8, 160, "UP", pc::gfx::kVertical, 10);
-  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
+  const auto art = frontend::RenderCharArt(state_, 80, 25, kUnicode, true);
   ASSERT_EQ(art.size(), 80U * 25U);
   for (int column = 0; column < 80; ++column) {
     const auto& cell = At(art, column, 5);
@@ -189,7 +189,7 @@ TEST_F(CharArt, ATextsPixelsGoWhereverTheyFallAndOtherColoursStay) {
     state_.framebuffer[static_cast<std::size_t>(76 * 640 + x)] = 15;
   for (int y = 0; y < 480; ++y) state_.framebuffer[static_cast<std::size_t>(y * 640 + 230)] = 9;
   Text(200, 64, "Slope", pc::gfx::kHorizontal, 15, 13);
-  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
+  const auto art = frontend::RenderCharArt(state_, 80, 25, kUnicode, true);
   for (int c = 24; c <= 33; ++c) {
     if (c == 28) continue;  // the blue line's column
     EXPECT_EQ(At(art, c, 4).glyph, U' ') << "column " << c << "\n" << Dump(art, 80);
@@ -202,7 +202,7 @@ TEST_F(CharArt, AVerticalTextLongerThanItsRowsIsWrittenAcrossItsTopRow) {
   // 19 characters of a small stroked font up 121 pixels: 7 rows of cells.
   Text(20, 2, "Acceleration (m/s\xFD)   ", pc::gfx::kVertical, 11, 6);
   state_.texts.back().box = pc::PixelBox{20, 2, 13, 121};
-  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
+  const auto art = frontend::RenderCharArt(state_, 80, 25, kUnicode, true);
   EXPECT_EQ(Row(art, 0, 2, 20), U"Acceleration (m/s\u00B2)");
   EXPECT_EQ(At(art, 2, 0).fg, 11);
   EXPECT_EQ(At(art, 21, 0).glyph, U' ');
@@ -213,13 +213,13 @@ TEST_F(CharArt, AsciiArtUsesShapesAndTextsInCodePage437AreMapped) {
   HorizontalLine(98, 14);
   Text(80, 300, "\xAB\xFD", pc::gfx::kHorizontal, 15);
   Text(80, 98, "on", pc::gfx::kHorizontal, 15, 2);  // on the line's row
-  const auto ascii = pc::term::RenderCharArt(state_, 80, 25, kAscii, false);
+  const auto ascii = frontend::RenderCharArt(state_, 80, 25, kAscii, false);
   EXPECT_EQ(At(ascii, 40, 5).glyph, U'-');
   EXPECT_EQ(At(ascii, 10, 15).glyph, U'%');
   EXPECT_EQ(At(ascii, 11, 15).glyph, U'2');
   // A dash beside a word would read as part of it: ASCII art leaves the cells at its ends blank.
   EXPECT_EQ(Row(ascii, 5, 8, 13), U"- on -");
-  const auto unicode = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
+  const auto unicode = frontend::RenderCharArt(state_, 80, 25, kUnicode, true);
   EXPECT_EQ(At(unicode, 10, 15).glyph, U'\u00BD');
   EXPECT_EQ(At(unicode, 11, 15).glyph, U'\u00B2');
   EXPECT_EQ(Row(unicode, 5, 8, 13), U"\u2809\u2809on\u2809\u2809");
@@ -229,12 +229,12 @@ TEST_F(CharArt, TextsOffThePageAndAnEmptyPageAreHarmless) {
   Text(-500, -500, "gone", pc::gfx::kHorizontal, 15);
   Text(630, 470, "edge", pc::gfx::kHorizontal, 15);  // would run off the right edge
   Text(100, 100, "   ", pc::gfx::kHorizontal, 15);
-  EXPECT_EQ(pc::term::PlaceTexts(state_, 80, 25).size(), 1U);
-  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
+  EXPECT_EQ(frontend::PlaceTexts(state_, 80, 25).size(), 1U);
+  const auto art = frontend::RenderCharArt(state_, 80, 25, kUnicode, true);
   EXPECT_EQ(Row(art, 24, 76, 79), U"edge") << "moved left to stay whole";
   state_.framebuffer.clear();
-  EXPECT_EQ(pc::term::RenderCharArt(state_, 80, 25, kUnicode, true).size(), 80U * 25U);
-  EXPECT_TRUE(pc::term::RenderCharArt(state_, 0, 25, kUnicode, true).empty());
+  EXPECT_EQ(frontend::RenderCharArt(state_, 80, 25, kUnicode, true).size(), 80U * 25U);
+  EXPECT_TRUE(frontend::RenderCharArt(state_, 0, 25, kUnicode, true).empty());
 }
 
 TEST_F(CharArt, SingleCharactersThatContinueEachOtherAreJoined) {
@@ -302,21 +302,21 @@ TEST_F(CharArt, SingleCharactersThatContinueEachOtherAreJoined) {
     state_.texts.clear();
     c.draw(*this);
     std::vector<std::string> got;
-    for (const ArtText& t : pc::term::JoinTexts(state_, c.across)) got.push_back(t.text);
+    for (const ArtText& t : frontend::JoinTexts(state_, c.across)) got.push_back(t.text);
     EXPECT_EQ(got, c.texts) << c.name;
   }
 }
 
 TEST_F(CharArt, AJoinedLabelStartsAtItsFirstWrittenCharacter) {
   Spaced(200, 100, "  7.5", 8);  // the 7 at x 216: column 27 of 80, 40 of 120
-  const auto at80 = pc::term::PlaceTexts(state_, 80, 25);
+  const auto at80 = frontend::PlaceTexts(state_, 80, 25);
   ASSERT_EQ(at80.size(), 1U);
   EXPECT_EQ(at80[0].column, 27);
   EXPECT_EQ(at80[0].row, 5);
-  const auto at120 = pc::term::PlaceTexts(state_, 120, 40);
+  const auto at120 = frontend::PlaceTexts(state_, 120, 40);
   ASSERT_EQ(at120.size(), 1U);
   EXPECT_EQ(at120[0].column, 40);
-  const auto art = pc::term::RenderCharArt(state_, 120, 40, kUnicode, true);
+  const auto art = frontend::RenderCharArt(state_, 120, 40, kUnicode, true);
   std::u32string row;
   for (int c = 40; c < 43; ++c) row += art[static_cast<std::size_t>(at120[0].row * 120 + c)].glyph;
   EXPECT_EQ(row, U"7.5");
@@ -367,8 +367,8 @@ TEST_F(CharArt, TextsMoveToTheNearestFreePlaceAndNeverTouch) {
     SetUp();
     state_.texts.clear();
     c.draw(*this);
-    const auto texts = pc::term::PlaceTexts(state_, 80, 25);
-    const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
+    const auto texts = frontend::PlaceTexts(state_, 80, 25);
+    const auto art = frontend::RenderCharArt(state_, 80, 25, kUnicode, true);
     SCOPED_TRACE(std::string(c.name) + "\n" + Dump(art, 80));
     ASSERT_EQ(texts.size(), c.places.size());
     for (std::size_t k = 0; k < texts.size(); ++k) {
@@ -382,7 +382,7 @@ TEST_F(CharArt, ACellOfLinesBetweenTwoTextsIsBlank) {
   HorizontalLine(180, 9);  // row 9
   Text(510, 189, "Time (Seconds)", pc::gfx::kHorizontal, 15);
   Spaced(458, 189, "5.0E+00", 8);  // moved to columns 55 to 61
-  const auto art = pc::term::RenderCharArt(state_, 80, 25, kUnicode, true);
+  const auto art = frontend::RenderCharArt(state_, 80, 25, kUnicode, true);
   EXPECT_EQ(Row(art, 9, 53, 64),
             U"\u2812\u2812"
             U"5.0E+00 Ti")
@@ -499,8 +499,8 @@ TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
       }
       std::sort(want.begin(), want.end());
       for (const auto& [across, down] : sizes) {
-        const auto texts = pc::term::PlaceTexts(pc::Graphics(), across, down);
-        const auto art = pc::term::RenderCharArt(pc::Graphics(), across, down, kUnicode, true);
+        const auto texts = frontend::PlaceTexts(pc::Graphics(), across, down);
+        const auto art = frontend::RenderCharArt(pc::Graphics(), across, down, kUnicode, true);
         SCOPED_TRACE("screen " + std::to_string(layout.screen) + ", page " +
                      std::to_string(page.number) + ", " + std::to_string(across) + " x " +
                      std::to_string(down) + "\n" + Dump(art, across));
@@ -510,10 +510,10 @@ TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
         EXPECT_EQ(got, want);
         ExpectReadable(texts, art, across, down, kUnicode);
         // Each text stays by its place: at most two rows from its box's rows.
-        const double row_pixels = pc::term::ArtPage(pc::Graphics()).height * 1.0 / down;
+        const double rowPixels = frontend::ArtPage(pc::Graphics()).height * 1.0 / down;
         for (const ArtText& t : texts) {
-          const int top = static_cast<int>(t.box.top / row_pixels);
-          const int bottom = static_cast<int>((t.box.top + t.box.height - 1) / row_pixels);
+          const int top = static_cast<int>(t.box.top / rowPixels);
+          const int bottom = static_cast<int>((t.box.top + t.box.height - 1) / rowPixels);
           EXPECT_GE(t.row, top - 2) << t.text;
           EXPECT_LE(t.row, bottom + 2) << t.text;
         }
@@ -556,7 +556,7 @@ TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
         } else {
           tutor::DrawPageTwo();
         }
-        const pc::GraphicsState view = pc::term::ArtPage(pc::Graphics());
+        const pc::GraphicsState view = frontend::ArtPage(pc::Graphics());
         // A layout of 200 rows on the 480 rows of VGA is cropped to what it draws.
         if (screen == 2) {
           EXPECT_LT(view.height, 200);
@@ -564,8 +564,8 @@ TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
           EXPECT_EQ(view.height, 480);
         }
         for (const auto& [across, down] : sizes) {
-          const auto texts = pc::term::PlaceTexts(pc::Graphics(), across, down);
-          const auto art = pc::term::RenderCharArt(pc::Graphics(), across, down, kUnicode, true);
+          const auto texts = frontend::PlaceTexts(pc::Graphics(), across, down);
+          const auto art = frontend::RenderCharArt(pc::Graphics(), across, down, kUnicode, true);
           SCOPED_TRACE(std::string(m.name) + ", screen " + std::to_string(screen) + ", page " +
                        std::to_string(page) + ", " + std::to_string(across) + " x " +
                        std::to_string(down) + "\n" + Dump(art, across));
@@ -635,8 +635,8 @@ TEST_F(GraphPageArt, NoStrokeOfATextIsLeftInTheLines) {
       tutor::DrawPageTwo();
     }
     for (const auto& [across, down] : std::vector<std::pair<int, int>>{{80, 25}, {120, 40}}) {
-      const auto texts = pc::term::PlaceTexts(pc::Graphics(), across, down);
-      const auto art = pc::term::RenderCharArt(pc::Graphics(), across, down, kUnicode, true);
+      const auto texts = frontend::PlaceTexts(pc::Graphics(), across, down);
+      const auto art = frontend::RenderCharArt(pc::Graphics(), across, down, kUnicode, true);
       std::vector<bool> lettered(art.size(), false);
       for (const ArtText& t : texts) {
         for (std::size_t n = 0; n < t.text.size(); ++n) {

@@ -18,8 +18,8 @@
 
 namespace {
 
-using pc::term::IndexedImage;
-using pc::term::PixelProtocol;
+using frontend::IndexedImage;
+using frontend::PixelProtocol;
 
 std::string Printable(const std::string& s) {
   std::string out;
@@ -50,10 +50,11 @@ TEST(TerminalGraphicsProbe, RepliesDecideTheProtocolAndCellSize) {
       {"a key typed before the replies", "x\033[?62;4c", true, PixelProtocol::kSixel, 0, 0},
       {"absurd cell size ignored", "\033[6;0;9t\033[?1c", true, PixelProtocol::kNone, 0, 0},
       {"nothing", "", false, PixelProtocol::kNone, 0, 0},
+      {"DA2 of tmux before DA1", "\033[>84;0;0c\033[?1;2c", true, PixelProtocol::kNone, 0, 0},
   };
   for (const Case& c : cases) {
-    const auto replies = pc::term::ParseProbeReplies(c.replies);
-    const auto support = pc::term::SupportFrom(replies);
+    const auto replies = frontend::ParseProbeReplies(c.replies);
+    const auto support = frontend::SupportFrom(replies);
     EXPECT_EQ(replies.da1, c.done) << c.name;
     EXPECT_EQ(support.protocol, c.protocol) << c.name;
     EXPECT_EQ(support.cellWidth, c.cellWidth) << c.name;
@@ -61,12 +62,12 @@ TEST(TerminalGraphicsProbe, RepliesDecideTheProtocolAndCellSize) {
   }
 }
 
-TEST(TerminalGraphicsProbe, QueriesEndWithDeviceAttributes) {
-  const std::string with_kitty = pc::term::ProbeQueries(true);
-  EXPECT_EQ(with_kitty.rfind("\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\", 0), 0U)
-      << Printable(with_kitty);
-  EXPECT_EQ(with_kitty.substr(with_kitty.size() - 3), "\033[c");
-  EXPECT_EQ(pc::term::ProbeQueries(false).find("\033_G"), std::string::npos);
+TEST(TerminalGraphicsProbe, EveryRoundOfQueriesEndsWithDeviceAttributes) {
+  const std::string first = frontend::ProbeQueries();
+  EXPECT_EQ(first, "\033[16t\033[>c\033[c") << Printable(first);
+  EXPECT_EQ(first.find("\033_G"), std::string::npos);
+  const std::string kitty = frontend::KittyQueries();
+  EXPECT_EQ(kitty, "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\\033[c") << Printable(kitty);
 }
 
 IndexedImage Blank(int w, int h) {
@@ -77,7 +78,7 @@ TEST(TerminalGraphicsScale, ThinLinesSurviveShrinkingAndUpscalingRepeatsPixels) 
   IndexedImage page = Blank(640, 480);
   for (int x = 0; x < 640; ++x) page.pixels[static_cast<std::size_t>(241 * 640 + x)] = 14;
   for (int y = 0; y < 480; ++y) page.pixels[static_cast<std::size_t>(y * 640 + 3)] = 12;
-  const IndexedImage small = pc::term::ScaleImage(page, 160, 100);
+  const IndexedImage small = frontend::ScaleImage(page, 160, 100);
   ASSERT_EQ(small.pixels.size(), 160U * 100U);
   const int line_row = 241 * 100 / 480;
   for (int x = 1; x < 160; ++x) {
@@ -87,14 +88,14 @@ TEST(TerminalGraphicsScale, ThinLinesSurviveShrinkingAndUpscalingRepeatsPixels) 
   for (int y = 0; y < 100; ++y) EXPECT_EQ(small.pixels[static_cast<std::size_t>(y * 160)], 12);
 
   IndexedImage tiny{2, 1, {3, 5}};
-  const IndexedImage big = pc::term::ScaleImage(tiny, 4, 2);
+  const IndexedImage big = frontend::ScaleImage(tiny, 4, 2);
   EXPECT_EQ(big.pixels, (std::vector<std::uint8_t>{3, 3, 5, 5, 3, 3, 5, 5}));
 }
 
 TEST(TerminalGraphicsScale, FitKeepsFourByThree) {
-  EXPECT_EQ(pc::term::FitFourByThree(800, 480), (std::pair<int, int>{640, 480}));
-  EXPECT_EQ(pc::term::FitFourByThree(400, 600), (std::pair<int, int>{400, 300}));
-  EXPECT_EQ(pc::term::FitFourByThree(0, 0), (std::pair<int, int>{1, 1}));
+  EXPECT_EQ(frontend::FitFourByThree(800, 480), (std::pair<int, int>{640, 480}));
+  EXPECT_EQ(frontend::FitFourByThree(400, 600), (std::pair<int, int>{400, 300}));
+  EXPECT_EQ(frontend::FitFourByThree(0, 0), (std::pair<int, int>{1, 1}));
 }
 
 // A decoder of the sixel subset the encoder writes: colour definitions, raster attributes,
@@ -197,17 +198,17 @@ TEST(TerminalGraphicsScale, PagesGrowByWholeFactorsAndShrinkToFourByThree) {
       {640, 200, 400, 400, 400, 300},
   };
   for (const Case& c : cases) {
-    const pc::term::IndexedImage page{
+    const frontend::IndexedImage page{
         c.width, c.height,
         std::vector<std::uint8_t>(static_cast<std::size_t>(c.width * c.height), 9)};
-    const auto shown = pc::term::FitPageImage(page, c.availWidth, c.availHeight);
+    const auto shown = frontend::FitPageImage(page, c.availWidth, c.availHeight);
     EXPECT_EQ(shown.width, c.wantWidth) << c.width << "x" << c.height << " in " << c.availWidth;
     EXPECT_EQ(shown.height, c.wantHeight) << c.width << "x" << c.height << " in " << c.availWidth;
   }
   // Twice the width: every pixel exactly twice along a row.
-  pc::term::IndexedImage page{640, 480, std::vector<std::uint8_t>(640U * 480U, 0)};
+  frontend::IndexedImage page{640, 480, std::vector<std::uint8_t>(640U * 480U, 0)};
   for (int x = 0; x < 640; x += 3) page.pixels[static_cast<std::size_t>(100 * 640 + x)] = 14;
-  const auto twice = pc::term::FitPageImage(page, 1300, 1000);
+  const auto twice = frontend::FitPageImage(page, 1300, 1000);
   for (int x = 0; x < 1280; ++x) {
     EXPECT_EQ(twice.pixels[static_cast<std::size_t>(200 * 1280 + x)], (x / 2) % 3 == 0 ? 14 : 0)
         << x;
@@ -222,7 +223,7 @@ struct Projection {
   int ink = 0;
 };
 
-Projection ProjectText(const pc::term::IndexedImage& image, const pc::PixelBox& box, int pageWidth,
+Projection ProjectText(const frontend::IndexedImage& image, const pc::PixelBox& box, int pageWidth,
                        int pageHeight) {
   // The box in the image's pixels.
   const int left = box.left * image.width / pageWidth;
@@ -258,13 +259,13 @@ TEST(TerminalGraphicsScale, AShrunkPageKeepsEveryStrokeOfItsLetters) {
   tutor::DrawPageOne();
   const pc::GraphicsState& g = pc::Graphics();
   ASSERT_TRUE(g.graphicsMode);
-  const pc::term::IndexedImage page{g.width, g.height, g.framebuffer};
+  const frontend::IndexedImage page{g.width, g.height, g.framebuffer};
   // The window that a terminal offered: 640 x 450 pixels.
-  const auto shown = pc::term::FitPageImage(page, 640, 450);
+  const auto shown = frontend::FitPageImage(page, 640, 450);
   ASSERT_EQ(shown.width, 600);
   ASSERT_EQ(shown.height, 450);
   // What a terminal's own nearest-pixel shrinking shows, for comparison.
-  pc::term::IndexedImage nearest{600, 450, std::vector<std::uint8_t>(600U * 450U, 0)};
+  frontend::IndexedImage nearest{600, 450, std::vector<std::uint8_t>(600U * 450U, 0)};
   for (int y = 0; y < 450; ++y) {
     for (int x = 0; x < 600; ++x) {
       nearest.pixels[static_cast<std::size_t>(y * 600 + x)] =
@@ -301,7 +302,7 @@ TEST(TerminalGraphicsSixel, DecodesToTheImageAndItsPalette) {
   for (int x = 2; x < 11; ++x) image.pixels[static_cast<std::size_t>(7 * 13 + x)] = 9;  // a run
   std::array<pc::Rgb, 16> palette = pc::kDosPalette;
   palette[0] = {0x00, 0x00, 0xAA};  // background blue
-  const DecodedSixel d = DecodeSixel(pc::term::EncodeSixel(image, palette));
+  const DecodedSixel d = DecodeSixel(frontend::EncodeSixel(image, palette));
   ASSERT_EQ(d.width, 13);
   ASSERT_EQ(d.height, 14);
   for (int i = 0; i < 13 * 14; ++i) {
@@ -335,7 +336,7 @@ std::vector<std::uint8_t> FromBase64(const std::string& text) {
 TEST(TerminalGraphicsKitty, ChunksCarryTheRgbOfTheImage) {
   IndexedImage image = Blank(50, 40);  // 6000 bytes of RGB: two chunks
   for (int i = 0; i < 50 * 40; ++i) image.pixels[static_cast<std::size_t>(i)] = i % 16;
-  const std::string out = pc::term::EncodeKitty(image, pc::kDosPalette, 7, 30, 12);
+  const std::string out = frontend::EncodeKitty(image, pc::kDosPalette, 7, 30, 12);
   std::vector<std::string> controls;
   std::string payload;
   std::size_t at = 0;

@@ -13,12 +13,12 @@
 
 namespace {
 
-using pc::term::AltLetterKey;
-using pc::term::DescribeDosKey;
-using pc::term::DosKey;
-using pc::term::ExtraKeySequences;
-using pc::term::KeyAction;
-using pc::term::TranslateKey;
+using frontend::AltLetterKey;
+using frontend::DescribeDosKey;
+using frontend::DosKey;
+using frontend::ExtraKeySequences;
+using frontend::KeyAction;
+using frontend::TranslateKey;
 
 struct KeyCase {
   const char* name;
@@ -238,56 +238,6 @@ TEST(TerminalKeys, SequencesOfNamedTerminalsMeanTheirKeys) {
     EXPECT_EQ(DescribeDosKey(key),
               DescribeDosKey({KeyAction::kDeliver, 2, {c.codes[0], c.codes[1]}}))
         << c.term << " " << Printable(c.sequence);
-  }
-}
-
-// Terminal replies that arrive after the start-up probe gave up on them are not keys.
-TEST(TerminalKeys, LateTerminalRepliesAreDroppedAndKeysAfterThemDelivered) {
-  struct Input {
-    bool isKeyCode;
-    std::uint32_t value;
-    bool swallowed;
-  };
-  const auto run = [](const std::vector<Input>& inputs, const char* name) {
-    pc::term::ReplyFilter filter;
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-      EXPECT_EQ(filter.Swallow(inputs[i].isKeyCode, inputs[i].value), inputs[i].swallowed)
-          << name << ", input " << i;
-    }
-  };
-  constexpr auto kCsi = static_cast<std::uint32_t>(pc::term::kCsiPrivateReplyKey);
-  constexpr auto kApc = static_cast<std::uint32_t>(pc::term::kApcReplyKey);
-  run({{false, 'a', false},
-       {true, kCsi, true},  // ESC [ ? 62 ; 4 c
-       {false, '6', true},
-       {false, '2', true},
-       {false, ';', true},
-       {false, '4', true},
-       {false, 'c', true},
-       {false, 'c', false},
-       {false, 0x1B, false}},
-      "device attributes");
-  run({{true, kApc, true},  // ESC _ G i = 3 1 ; O K ESC ESC \ (an ESC inside, then the end)
-       {false, 'G', true},
-       {false, 'O', true},
-       {false, 0x1B, true},
-       {false, 0x1B, true},
-       {false, '\\', true},
-       {false, '\\', false},
-       {false, 0x1B, false}},
-      "APC string");
-  run({{true, kCsi, true}, {false, '1', true}, {true, KEY_F(1), false}, {false, '1', false}},
-      "a key code ends a reply that never finished");
-  std::vector<Input> endless = {{true, kApc, true}};
-  for (int i = 0; i < pc::term::ReplyFilter::kMaxReply; ++i) endless.push_back({false, 'x', true});
-  endless.push_back({false, 'y', false});
-  run(endless, "a reply without an end");
-  for (const auto& s : pc::term::ReplySequences()) {
-    for (const std::string term : {"xterm-256color", "linux"}) {
-      for (const auto& k : ExtraKeySequences(term).additions) {
-        EXPECT_NE(k.sequence.rfind(s.sequence, 0), 0U) << Printable(k.sequence) << " is a key";
-      }
-    }
   }
 }
 

@@ -1,6 +1,8 @@
 // The pixel probe against a terminal played on a pseudo-terminal: which queries each kind of
 // terminal gets, and the cell size that a sixel terminal's graphics area gives when the window's
 // pixel size counts borders.
+#include "frontend/terminal_probe.h"
+
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -12,10 +14,11 @@
 #include <vector>
 
 #include "frontend/terminal_graphics.h"
+#include "frontend/terminal_input.h"
 
 namespace {
 
-using pc::term::PixelProtocol;
+using frontend::PixelProtocol;
 
 // How the played terminal answers.
 struct Terminal {
@@ -46,7 +49,7 @@ class ProbePty : public ::testing::Test {
   }
 
   // Runs the probe against `terminal`; `*received` gets every byte the probe sent.
-  pc::term::PixelSupport Probe(const Terminal& terminal, std::string* received) {
+  frontend::PixelSupport Probe(const Terminal& terminal, std::string* received) {
     std::thread player([&] {
       std::string seen;
       std::size_t answered = 0;  // bytes of `seen` already answered
@@ -69,7 +72,7 @@ class ProbePty : public ::testing::Test {
       }
       *received = seen.substr(0, seen.find("\033[quit"));
     });
-    const pc::term::PixelSupport support = pc::term::ProbeTerminal(slave_, slave_, false, 2000);
+    const frontend::PixelSupport support = frontend::ProbeTerminal(slave_, slave_, false, 2000);
     const std::string quit = "\033[quit";
     EXPECT_EQ(write(slave_, quit.data(), quit.size()), static_cast<ssize_t>(quit.size()));
     player.join();
@@ -119,12 +122,12 @@ TEST_F(ProbePty, SixelTerminalsWithoutCellSizeAreAskedForTheirGraphicsArea) {
   };
   for (const Case& c : cases) {
     std::string received;
-    const pc::term::PixelSupport support = Probe(c.terminal, &received);
+    const frontend::PixelSupport support = Probe(c.terminal, &received);
     EXPECT_EQ(support.protocol, c.protocol) << c.name;
     EXPECT_EQ(support.cellWidth, c.cellWidth) << c.name;
     EXPECT_EQ(support.cellHeight, c.cellHeight) << c.name;
     const std::string expected =
-        pc::term::ProbeQueries(false) + (c.askedArea ? pc::term::SixelAreaQuery() : "");
+        frontend::ProbeQueries() + (c.askedArea ? frontend::SixelAreaQuery() : "");
     EXPECT_EQ(received, expected) << c.name;
   }
 }
@@ -150,12 +153,59 @@ TEST(ProbeReplies, SixelAreaGivesCellsOfTheWindowOnlyWithoutACellSizeReply) {
   };
   for (const Case& c : cases) {
     const auto support =
-        pc::term::SupportFrom(pc::term::ParseProbeReplies(c.replies), c.columns, c.rows);
+        frontend::SupportFrom(frontend::ParseProbeReplies(c.replies), c.columns, c.rows);
     EXPECT_EQ(support.protocol, PixelProtocol::kSixel) << c.name;
     EXPECT_EQ(support.cellWidth, c.cellWidth) << c.name;
     EXPECT_EQ(support.cellHeight, c.cellHeight) << c.name;
   }
-  EXPECT_EQ(pc::term::SixelAreaQuery(), "\033[?2;1;0S\033[c");
+  EXPECT_EQ(frontend::SixelAreaQuery(), "\033[?2;1;0S\033[c");
+}
+
+// The kitty query goes out only in a round of its own, after the terminal has said what it is:
+// never where a multiplexer answers, whatever TERM and the environment said.
+TEST(PixelProbe, KittyIsAskedOnlyWhereNoMultiplexerAnswers) {
+  struct Case {
+    const char* name;
+    bool mayAskKitty;
+    std::string firstReplies;
+    bool askedKitty;
+    std::string kittyReplies;
+    PixelProtocol protocol;
+  };
+  const std::vector<Case> cases = {
+      {"kitty", true, "\033[6;20;10t\033[>1;4000;29c\033[?62;c", true,
+       "\033_Gi=31;OK\033\\\033[?62;c", PixelProtocol::kKitty},
+      {"a terminal that refuses", true, "\033[6;20;10t\033[>41;379;0c\033[?63;4c", true,
+       "\033_Gi=31;ENOTSUPPORTED\033\\\033[?63;4c", PixelProtocol::kSixel},
+      {"tmux, TERM and TMUX not telling", true, "\033[>84;0;0c\033[?1;2c", false, "",
+       PixelProtocol::kNone},
+      {"GNU screen", true, "\033[>83;40800;0c\033[?1;2c", false, "", PixelProtocol::kNone},
+      {"not allowed by TERM or the environment", false, "\033[>1;4000;29c\033[?62;c", false, "",
+       PixelProtocol::kNone},
+      {"no DA2 answer", true, "\033[?62;c", true, "\033[?62;c", PixelProtocol::kNone},
+  };
+  for (const Case& c : cases) {
+    frontend::PixelProbe probe;
+    EXPECT_EQ(probe.Start(c.mayAskKitty, 80, 25, 0), frontend::ProbeQueries()) << c.name;
+    const std::string next = probe.OnReply(c.firstReplies, 10);
+    EXPECT_EQ(next, c.askedKitty ? frontend::KittyQueries() : "") << c.name;
+    if (c.askedKitty) {
+      EXPECT_TRUE(probe.Outstanding()) << c.name;
+      EXPECT_EQ(probe.OnReply(c.kittyReplies, 20), "") << c.name;
+    }
+    EXPECT_TRUE(probe.Finished()) << c.name;
+    EXPECT_EQ(probe.Result().protocol, c.protocol) << c.name;
+  }
+  // A kitty round unanswered ends the probe with the first round's answers.
+  frontend::PixelProbe probe;
+  probe.Start(true, 80, 25, 0);
+  ASSERT_EQ(probe.OnReply("\033[6;20;10t\033[?62;4c", 10), frontend::KittyQueries());
+  probe.Expire(10 + frontend::PixelProbe::kRoundMs - 1);
+  EXPECT_TRUE(probe.Outstanding());
+  probe.Expire(10 + frontend::PixelProbe::kRoundMs);
+  EXPECT_TRUE(probe.Finished());
+  EXPECT_EQ(probe.Result().protocol, PixelProtocol::kSixel);
+  EXPECT_EQ(probe.Result().cellWidth, 10);
 }
 
 }  // namespace

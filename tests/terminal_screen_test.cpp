@@ -13,13 +13,13 @@
 
 namespace {
 
-using pc::term::AttributeStyle;
-using pc::term::ColourDepth;
-using pc::term::PairColours;
-using pc::term::PlanPairs;
+using frontend::AttributeStyle;
+using frontend::ColourDepth;
+using frontend::PairColours;
+using frontend::PlanPairs;
 
-const pc::term::GlyphTable kUnicode = pc::term::MakeGlyphTable(false);
-const pc::term::GlyphTable kAscii = pc::term::MakeGlyphTable(true);
+const frontend::GlyphTable kUnicode = frontend::MakeGlyphTable(false);
+const frontend::GlyphTable kAscii = frontend::MakeGlyphTable(true);
 
 TEST(TerminalScreen, PairPlansFollowTheTerminalsColoursAndPairs) {
   struct Case {
@@ -50,7 +50,7 @@ TEST(TerminalScreen, PairPlansFollowTheTerminalsColoursAndPairs) {
 TEST(TerminalScreen, DosColoursBecomeTheirAnsiColours) {
   // DOS: 0 black 1 blue 2 green 3 cyan 4 red 5 magenta 6 brown 7 light grey, 8 to 15 bright.
   // ANSI: 0 black 1 red 2 green 3 yellow 4 blue 5 magenta 6 cyan 7 white, 8 to 15 bright.
-  EXPECT_EQ(pc::term::kDosToAnsi,
+  EXPECT_EQ(frontend::kDosToAnsi,
             (std::array<std::uint8_t, 16>{0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}));
   const auto plan = PlanPairs(256, 65536);
   for (int attribute = 0; attribute < 256; ++attribute) {
@@ -58,14 +58,14 @@ TEST(TerminalScreen, DosColoursBecomeTheirAnsiColours) {
     ASSERT_GE(style.pair, 1) << attribute;
     ASSERT_LE(style.pair, plan.pairs) << attribute;
     const auto [fg, bg] = PairColours(plan, style.pair);
-    EXPECT_EQ(fg, pc::term::kDosToAnsi[static_cast<std::size_t>(attribute & 0x0F)]) << attribute;
-    EXPECT_EQ(bg, pc::term::kDosToAnsi[static_cast<std::size_t>((attribute >> 4) & 7)])
+    EXPECT_EQ(fg, frontend::kDosToAnsi[static_cast<std::size_t>(attribute & 0x0F)]) << attribute;
+    EXPECT_EQ(bg, frontend::kDosToAnsi[static_cast<std::size_t>((attribute >> 4) & 7)])
         << attribute;
     EXPECT_EQ(style.blink, (attribute & 0x80) != 0) << attribute;
     EXPECT_FALSE(style.bold || style.reverse || style.blank) << attribute;
   }
   // Graphics art may use bright backgrounds where the terminal has the pairs for them.
-  const auto art = pc::term::ColourStyle(plan, 15, 9, false);
+  const auto art = frontend::ColourStyle(plan, 15, 9, false);
   EXPECT_EQ(PairColours(plan, art.pair), (std::pair<int, int>{15, 12}));
 }
 
@@ -93,8 +93,8 @@ TEST(TerminalScreen, EightColourTerminalsShowBrightTextAsBold) {
       EXPECT_EQ(style.bold, fg >= 8) << attribute;
       EXPECT_FALSE(style.blank) << attribute;
       EXPECT_EQ(colours,
-                (std::pair<int, int>{pc::term::kDosToAnsi[static_cast<std::size_t>(fg & 7)],
-                                     pc::term::kDosToAnsi[static_cast<std::size_t>(bg)]}))
+                (std::pair<int, int>{frontend::kDosToAnsi[static_cast<std::size_t>(fg & 7)],
+                                     frontend::kDosToAnsi[static_cast<std::size_t>(bg)]}))
           << attribute;
     }
   }
@@ -102,7 +102,7 @@ TEST(TerminalScreen, EightColourTerminalsShowBrightTextAsBold) {
 
 TEST(TerminalScreen, WithoutColoursBackgroundsAreReverseVideo) {
   const auto plan = PlanPairs(0, 0);
-  EXPECT_EQ(AttributeStyle(plan, 0x07), pc::term::CellStyle{});
+  EXPECT_EQ(AttributeStyle(plan, 0x07), frontend::CellStyle{});
   EXPECT_TRUE(AttributeStyle(plan, 0x70).reverse);
   EXPECT_TRUE(AttributeStyle(plan, 0x0F).bold);
   EXPECT_TRUE(AttributeStyle(plan, 0x1F).reverse);
@@ -112,26 +112,26 @@ TEST(TerminalScreen, WithoutColoursBackgroundsAreReverseVideo) {
 
 TEST(TerminalScreen, EveryGlyphIsPrintable) {
   for (int ch = 0; ch < 256; ++ch) {
-    const char32_t unicode = pc::term::Glyph(static_cast<std::uint8_t>(ch), false);
+    const char32_t unicode = frontend::Glyph(static_cast<std::uint8_t>(ch), false);
     EXPECT_FALSE(unicode < 0x20 || (unicode >= 0x7F && unicode < 0xA0)) << ch;
-    const char32_t ascii = pc::term::Glyph(static_cast<std::uint8_t>(ch), true);
+    const char32_t ascii = frontend::Glyph(static_cast<std::uint8_t>(ch), true);
     EXPECT_TRUE(ascii >= 0x20 && ascii < 0x7F) << ch;
     if (ch >= 0x20 && ch < 0x7F) {
       EXPECT_EQ(ascii, static_cast<char32_t>(ch));
       EXPECT_EQ(unicode, static_cast<char32_t>(ch));
     }
   }
-  EXPECT_EQ(pc::term::Glyph(0xC9, false), U'\u2554');  // double frame corner
-  EXPECT_EQ(pc::term::Glyph(0xC9, true), U'+');
-  EXPECT_EQ(pc::term::Glyph(0xCD, true), U'=');
-  EXPECT_EQ(pc::term::Glyph(0xBA, true), U'|');
-  EXPECT_EQ(pc::term::Glyph(0x82, true), U'e');
-  EXPECT_EQ(pc::term::Glyph(0xFD, true), U'2');
+  EXPECT_EQ(frontend::Glyph(0xC9, false), U'\u2554');  // double frame corner
+  EXPECT_EQ(frontend::Glyph(0xC9, true), U'+');
+  EXPECT_EQ(frontend::Glyph(0xCD, true), U'=');
+  EXPECT_EQ(frontend::Glyph(0xBA, true), U'|');
+  EXPECT_EQ(frontend::Glyph(0x82, true), U'e');
+  EXPECT_EQ(frontend::Glyph(0xFD, true), U'2');
 }
 
 TEST(TerminalScreen, GlyphsWiderThanOneColumnGetTheirStandIns) {
   // As in an East Asian locale, where box lines count two columns.
-  const auto table = pc::term::MakeGlyphTable(
+  const auto table = frontend::MakeGlyphTable(
       false, [](char32_t ch) { return ch >= 0x2500 && ch < 0x2600 ? 2 : 1; });
   EXPECT_EQ(table[0xCD], U'=');
   EXPECT_EQ(table[0xC9], U'+');
@@ -165,7 +165,7 @@ class FinalScreen : public ::testing::Test {
     }
   }
   std::array<std::uint8_t, pc::kVideoBytes> video_{};
-  pc::term::SgrStrings sgr_;
+  frontend::SgrStrings sgr_;
 };
 
 TEST_F(FinalScreen, RowsEndAtTheirLastVisibleCellAndColoursChangeOnlyWhenTheyDo) {
@@ -174,7 +174,7 @@ TEST_F(FinalScreen, RowsEndAtTheirLastVisibleCellAndColoursChangeOnlyWhenTheyDo)
   Put(4, 1, "  ", 0x10);  // blanks on blue are visible
   Put(2, 3, "\xC9\xCD", 0x0F);
   const std::string out =
-      pc::term::RenderFinalScreen(video_, PlanPairs(256, 65536), kUnicode, sgr_);
+      frontend::RenderFinalScreen(video_, PlanPairs(256, 65536), kUnicode, sgr_);
   EXPECT_EQ(out,
             "<0><f11><b4>Hi!<0><f0><b4>  <0>\r\n"
             "\r\n"
@@ -183,14 +183,14 @@ TEST_F(FinalScreen, RowsEndAtTheirLastVisibleCellAndColoursChangeOnlyWhenTheyDo)
 
 TEST_F(FinalScreen, EightColoursUseBoldAndAsciiStandIns) {
   Put(1, 1, "\xCD", 0x8E);
-  const std::string out = pc::term::RenderFinalScreen(video_, PlanPairs(8, 64), kAscii, sgr_);
+  const std::string out = frontend::RenderFinalScreen(video_, PlanPairs(8, 64), kAscii, sgr_);
   EXPECT_EQ(out, "<0><B><K><f3><b0>=<0>\r\n");
 }
 
 TEST_F(FinalScreen, AnEmptyScreenWritesNothing) {
-  EXPECT_EQ(pc::term::RenderFinalScreen(video_, PlanPairs(256, 65536), kUnicode, sgr_), "");
+  EXPECT_EQ(frontend::RenderFinalScreen(video_, PlanPairs(256, 65536), kUnicode, sgr_), "");
   Put(1, 25, "x", 0x07);
-  const std::string out = pc::term::RenderFinalScreen(video_, PlanPairs(0, 0), kUnicode, sgr_);
+  const std::string out = frontend::RenderFinalScreen(video_, PlanPairs(0, 0), kUnicode, sgr_);
   std::string expected;
   for (int row = 1; row < 25; ++row) expected += "\r\n";
   EXPECT_EQ(out, expected + "<0>x<0>\r\n");

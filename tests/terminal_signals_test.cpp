@@ -59,9 +59,9 @@ ChildEnd ReplaceInChild(const SignalCase& c, const std::function<void()>& during
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     if (c.ignoredAtStart) ::signal(c.sig, SIG_IGN);
-    pc::term::InstallSignalHandlers();
+    frontend::InstallSignalHandlers();
     const termios modes{};
-    pc::term::SetEmergencyRestore(pipe_fds[1], kRestoreBytes, pipe_fds[1], modes);
+    frontend::SetEmergencyRestore(pipe_fds[1], kRestoreBytes, pipe_fds[1], modes);
     pc::SetIoChecking(false);
     pc::SetReplacementHook(during);
     pc::TextFile file;
@@ -164,13 +164,13 @@ TEST(SignalHandlersTest, RemovingThemPutsBackWhatWasThere) {
   for (std::size_t i = 0; i < std::size(watched); ++i) {
     ASSERT_EQ(::sigaction(watched[i], nullptr, &before[i]), 0);
   }
-  pc::term::InstallSignalHandlers();
+  frontend::InstallSignalHandlers();
   struct sigaction during {};
   ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &during), 0);
   EXPECT_EQ(during.sa_handler, SIG_IGN);
   ASSERT_EQ(::sigaction(SIGUSR1, nullptr, &during), 0);
   EXPECT_NE(during.sa_handler, before[1].sa_handler);
-  pc::term::RemoveSignalHandlers();
+  frontend::RemoveSignalHandlers();
   for (std::size_t i = 0; i < std::size(watched); ++i) {
     struct sigaction after {};
     ASSERT_EQ(::sigaction(watched[i], nullptr, &after), 0);

@@ -11,7 +11,16 @@
 #include "frontend/terminal_graphics.h"
 #include "platform/stroked_font.h"
 
-namespace pc::term {
+namespace frontend {
+using pc::DrawnText;
+using pc::GraphicsState;
+using pc::LayoutStrokedText;
+using pc::PixelBox;
+using pc::ScaleForSize;
+using pc::ScaleUnits;
+using pc::StrokeFont;
+namespace gfx = pc::gfx;
+
 namespace {
 
 // The character of a cell of ASCII art from its 2 x 4 dots (bit k as in a braille pattern).
@@ -459,4 +468,4 @@ std::vector<ArtCell> RenderCharArt(const GraphicsState& page_state, int columns,
   return cells;
 }
 
-}  // namespace pc::term
+}  // namespace frontend

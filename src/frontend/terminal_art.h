@@ -30,7 +30,7 @@
 #include "frontend/terminal_screen.h"
 #include "platform/graphics.h"
 
-namespace pc::term {
+namespace frontend {
 
 // One cell of character art.
 struct ArtCell {
@@ -45,7 +45,7 @@ struct ArtText {
   std::string text;  // code page 437, without leading and trailing blanks
   std::uint8_t colour = 15;
   bool vertical = false;  // drawn in the vertical direction
-  PixelBox box;           // of what was drawn (the union of a joined run's boxes)
+  pc::PixelBox box;       // of what was drawn (the union of a joined run's boxes)
   // Where it is written: its first character's cell, then along the row or up the column.
   int row = 0;
   int column = 0;
@@ -58,21 +58,21 @@ struct ArtText {
 
 // The page as the art shows it: cropped below what is drawn when that all lies in the top 200
 // rows of a taller page, else the page itself.
-GraphicsState ArtPage(const GraphicsState& state);
+pc::GraphicsState ArtPage(const pc::GraphicsState& state);
 
 // The page's texts (of the page as given, not cropped), runs of single characters joined,
 // blanks trimmed, in drawing order, for a picture `across` cells wide; texts wholly off the page
 // and texts of blanks only left out. Each text's `column` is that of its first written character's
 // place.
-std::vector<ArtText> JoinTexts(const GraphicsState& state, int across);
+std::vector<ArtText> JoinTexts(const pc::GraphicsState& state, int across);
 
 // The texts of the page placed on `across` x `down` cells of the cropped picture.
-std::vector<ArtText> PlaceTexts(const GraphicsState& state, int across, int down);
+std::vector<ArtText> PlaceTexts(const pc::GraphicsState& state, int across, int down);
 
 // The page as `across` x `down` cells: braille patterns (2 x 4 dots a cell; without `braille`,
 // an ASCII shape character) in the cell's most frequent line colour over the page background,
 // and the placed texts written with `glyphs` in their colours.
-std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int across, int down,
+std::vector<ArtCell> RenderCharArt(const pc::GraphicsState& state, int across, int down,
                                    const GlyphTable& glyphs, bool braille);
 
-}  // namespace pc::term
+}  // namespace frontend

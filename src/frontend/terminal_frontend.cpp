@@ -6,7 +6,6 @@
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
-#include <wchar.h>
 
 #include <cerrno>
 #include <clocale>
@@ -14,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/terminal_art.h"
+#include "frontend/terminal_frontend_detail.h"
 #include "frontend/terminal_keys.h"
 #include "frontend/terminal_signals.h"
 #include "platform/console.h"
@@ -22,23 +21,14 @@
 #include "platform/runtime.h"
 #include "platform/video.h"
 
-namespace pc {
-namespace {
+namespace frontend {
+using pc::kScreenColumns;
+using pc::kScreenRows;
+using pc::ProgramEnd;
+using pc::VideoBytes;
 
-constexpr int kEscDelayMs = 25;
-constexpr int kProbeTimeoutMs = 300;
-constexpr auto kToneRunGap = std::chrono::milliseconds(150);
-constexpr int kKittyImageId = 1;
-constexpr int kMaxSixelSide = 1000;  // xterm's default limit of a sixel image
-// Reads that find the terminal readable yet deliver nothing, in a row, before it counts as gone.
-constexpr int kMaxEmptyReads = 3;
+namespace detail {
 
-bool open_instance = false;
-SCREEN* the_screen = nullptr;
-
-// A string capability of the current terminal, as term.h names it (cursor_address and the
-// like: read straight from the description, where looking a name up with tigetstr builds a
-// table first), or "" when the terminal has none.
 std::string Capability(const char* value) {
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
@@ -49,6 +39,16 @@ std::string Parameterised(const char* value, int parameter) {
   const char* result = tiparm(value, parameter);
   return result != nullptr ? result : std::string();
 }
+
+}  // namespace detail
+
+namespace {
+
+using frontend::detail::Capability;
+
+constexpr auto kToneRunGap = std::chrono::milliseconds(150);
+// Reads that find the terminal readable yet deliver nothing, in a row, before it counts as gone.
+constexpr int kMaxEmptyReads = 3;
 
 // What makes terminal type `term` unusable: unknown, or unable to place the cursor; "" when
 // neither.
@@ -68,7 +68,8 @@ bool StartsWith(const std::string& text, const char* prefix) {
 }
 
 // Terminals that show an unknown APC string, or use APC for something else (GNU screen and tmux
-// set the window title from it): the kitty query is not sent there.
+// set the window title from it): the kitty query is not sent there. The probe also asks the
+// terminal itself (terminal_probe.h), for the multiplexers whose variables did not come along.
 bool MayAskKitty(const std::string& term) {
   if (std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr) return false;
   for (const char* prefix : {"linux", "screen", "tmux", "vt", "dumb", "cons", "ansi"}) {
@@ -82,7 +83,7 @@ bool MayAskKitty(const std::string& term) {
 std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
   std::string ignored;
   std::string& message = error != nullptr ? *error : ignored;
-  if (open_instance) {
+  if (frontend::detail::open_instance) {
     message = "The terminal is already in use by this program.";
     return nullptr;
   }
@@ -105,11 +106,11 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
     message = "The terminal's modes cannot be read.";
     return nullptr;
   }
-  term::InstallSignalHandlers();
+  frontend::InstallSignalHandlers();
 
   std::unique_ptr<TerminalFrontEnd> fe(new TerminalFrontEnd(ascii, MayAskKitty(term), shell_modes));
   if (!fe->Start(&message)) {
-    term::RemoveSignalHandlers();
+    frontend::RemoveSignalHandlers();
     if (std::string why = TerminalTypeProblem(term); !why.empty()) message = why;
     return nullptr;
   }
@@ -119,119 +120,32 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
 TerminalFrontEnd::TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes)
     : ascii_(ascii), askKitty_(ask_kitty), shellModes_(shell_modes) {}
 
-bool TerminalFrontEnd::Start(std::string* error) {
-  // The terminal's description is read once, here; Open reads it again only to tell what is
-  // wrong with it when this fails.
-  the_screen = newterm(nullptr, stdout, stdin);
-  if (the_screen == nullptr) {
-    *error = "The terminal cannot be set up.";
-    return false;
-  }
-  set_term(the_screen);
-  if (Capability(cursor_address).empty()) {
-    // Such a terminal has nothing for newterm to send: only the modes it set are undone.
-    delscreen(the_screen);
-    the_screen = nullptr;
-    tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
-    *error = "The terminal cannot be set up.";
-    return false;
-  }
-  open_ = true;
-  open_instance = true;
-
-  // Until the screen has been ended and resumed once, ncurses (6.4) sends its output at every
-  // cursor movement, some eighty writes for a full screen, as it does for programs that use only
-  // terminfo. One end and resume now, before anything is drawn or set, makes every screen go out
-  // in one piece: far fewer writes, and fewer packets over a remote link.
-  endwin();
-  wrefresh(stdscr);
-
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  set_escdelay(kEscDelayMs);
-  // Flow control off (Ctrl+S and Ctrl+Q are keys), Enter arrives as CR.
-  termios modes;
-  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR);
-    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-  }
-  def_prog_mode();
-
-  if (has_colors()) {
-    start_color();
-    plan_ = term::PlanPairs(COLORS, COLOR_PAIRS);
-  }
-  glyphs_ =
-      term::MakeGlyphTable(ascii_, [](char32_t ch) { return wcwidth(static_cast<wchar_t>(ch)); });
-  braille_ = !ascii_ && wcwidth(static_cast<wchar_t>(0x2801)) == 1;
-  painter_ = std::make_unique<term::ScreenPainter>(plan_, glyphs_);
-
-  char* term_name = termname();
-  const auto sequences = term::ExtraKeySequences(term_name != nullptr ? term_name : "");
-  for (const auto& s : sequences.additions) {
-    if (key_defined(s.sequence.c_str()) == 0) define_key(s.sequence.c_str(), s.keyCode);
-  }
-  for (const auto& s : sequences.overrides) define_key(s.sequence.c_str(), s.keyCode);
-  for (const auto& s : term::ReplySequences()) {
-    if (key_defined(s.sequence.c_str()) == 0) define_key(s.sequence.c_str(), s.keyCode);
-  }
-
-  sgr_.reset = Capability(exit_attribute_mode);
-  sgr_.bold = Capability(enter_bold_mode);
-  sgr_.blink = Capability(enter_blink_mode);
-  sgr_.reverse = Capability(enter_reverse_mode);
-  if (plan_.depth != term::ColourDepth::kNone) {
-    const int colours = plan_.depth == term::ColourDepth::kSixteen ? 16 : 8;
-    for (int c = 0; c < colours; ++c) {
-      sgr_.foreground[static_cast<std::size_t>(c)] = Parameterised(set_a_foreground, c);
-      sgr_.background[static_cast<std::size_t>(c)] = Parameterised(set_a_background, c);
-    }
-  }
-
-  SetEmergencyRestore();
-  static bool exit_hook = false;
-  if (!exit_hook) {
-    std::atexit([] { term::EmergencyRestore(); });
-    exit_hook = true;
-  }
-
-  getmaxyx(stdscr, lines_, columns_);
-  Resize();
-
-  // The pixel probe's queries go out now, with echo off; the replies are taken in once the first
-  // screen is out (FinishProbe), before ncurses reads any input, so that they never reach the
-  // program as keys and start-up does not wait for the terminal's round trip.
-  WriteRaw(term::ProbeQueries(askKitty_));
-  probePending_ = true;
-  return true;
-}
-
-void TerminalFrontEnd::SetEmergencyRestore() {
-  std::string restore = sgr_.reset + Capability(cursor_normal) + Capability(keypad_local);
-  if (pixels_.protocol == term::PixelProtocol::kKitty) restore += term::KittyDeleteAll();
-  restore += Capability(exit_ca_mode);
-  term::SetEmergencyRestore(STDOUT_FILENO, restore, STDIN_FILENO, shellModes_);
+frontend::Millis TerminalFrontEnd::Now() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+      .count();
 }
 
 void TerminalFrontEnd::FinishProbe() {
-  if (!probePending_) return;
-  probePending_ = false;
-  term::ProbeReplies replies = term::ReadProbeReplies(STDIN_FILENO, kProbeTimeoutMs);
-  pixels_ = term::SupportFrom(replies);
-  // Only a terminal that shows sixels is asked for their area: elsewhere the query is unknown.
-  winsize size{};
-  if (replies.da1 && pixels_.protocol == term::PixelProtocol::kSixel && pixels_.cellWidth == 0 &&
-      ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
-    WriteRaw(term::SixelAreaQuery());
-    const term::ProbeReplies area = term::ReadProbeReplies(STDIN_FILENO, kProbeTimeoutMs);
-    replies.sixelAreaWidth = area.sixelAreaWidth;
-    replies.sixelAreaHeight = area.sixelAreaHeight;
-    pixels_ = term::SupportFrom(replies, size.ws_col, size.ws_row);
+  while (input_ != nullptr && input_->Probe().Outstanding()) {
+    const frontend::Millis now = Now();
+    const frontend::Millis until = std::min(*input_->Deadline(), *input_->Probe().Deadline());
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    const int ready =
+        poll(&fd, 1, static_cast<int>(std::max<frontend::Millis>(until - now, 0)) + 1);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready > 0 && (fd.revents & POLLIN) != 0 && !ReadInput()) break;
+    if (ready > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) break;
+    DecodeInput();
   }
-  if (pixels_.protocol == term::PixelProtocol::kKitty) SetEmergencyRestore();
+  TakeProbeResult();
+}
+
+void TerminalFrontEnd::TakeProbeResult() {
+  if (probeTaken_ || input_ == nullptr || input_->Probe().Outstanding()) return;
+  probeTaken_ = true;
+  pixels_ = input_->Probe().Result();
+  if (pixels_.protocol == frontend::PixelProtocol::kKitty) SetEmergencyRestore();
+  if (graphicsShown_) fullRepaint_ = true;  // the page again, now with the pixels it can have
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
@@ -240,26 +154,27 @@ TerminalFrontEnd::~TerminalFrontEnd() {
 
 void TerminalFrontEnd::Close() {
   if (!open_) return;
-  FinishProbe();  // replies left unread would reach the shell as typed input
+  FinishProbe();  // answers left unread would reach the shell as typed input
   open_ = false;
   RemoveImage();
   wrefresh(stdscr);
+  WriteRaw(Capability(keypad_local));
   endwin();
   std::string out;
   // Without an alternate screen the last frame is still there: start again from the top.
   if (Capability(exit_ca_mode).empty()) out += Capability(clear_screen);
-  out += term::RenderFinalScreen(VideoBytes(), plan_, glyphs_, sgr_);
+  out += frontend::RenderFinalScreen(VideoBytes(), plan_, glyphs_, sgr_);
   WriteRaw(out);
-  delscreen(the_screen);
-  the_screen = nullptr;
+  delscreen(frontend::detail::the_screen);
+  frontend::detail::the_screen = nullptr;
   tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
-  term::ClearEmergencyRestore();
-  term::RemoveSignalHandlers();
-  open_instance = false;
+  frontend::ClearEmergencyRestore();
+  frontend::RemoveSignalHandlers();
+  frontend::detail::open_instance = false;
 }
 
 void TerminalFrontEnd::End(int sig) {
-  term::FlagTermination(sig);
+  frontend::FlagTermination(sig);
   throw ProgramEnd{128 + sig};
 }
 
@@ -301,90 +216,93 @@ void TerminalFrontEnd::GraphicsModeChanged(bool on) {
 }
 
 void TerminalFrontEnd::WaitForEvents(std::optional<Clock::time_point> deadline) {
-  if (probePending_) {
-    Present();  // the first screen goes out before the probe's replies are waited for
-    FinishProbe();
-  }
   HandleSignals();
   Present();
-  int timeout = -1;
+  // Wake for the caller's deadline, and for the input's: held bytes that become keys, a probe
+  // round that runs out.
+  std::optional<frontend::Millis> wake = input_->Deadline();
   if (deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-    if (left <= 0) return;
-    timeout = static_cast<int>(left) + 1;  // never wake just before the deadline
+    const frontend::Millis until =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline->time_since_epoch())
+            .count() +
+        1;  // never wake just before the deadline
+    wake = wake ? std::min(*wake, until) : until;
   }
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {term::SignalWakeFd(), POLLIN, 0}};
+  int timeout = -1;
+  if (wake) {
+    const frontend::Millis left = *wake - Now();
+    if (left <= 0 && deadline && Clock::now() >= *deadline) return;
+    timeout = static_cast<int>(std::max<frontend::Millis>(left, 0));
+  }
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {frontend::SignalWakeFd(), POLLIN, 0}};
   const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout);
-  if (ready < 0) {
-    if (errno == EINTR) return;
-    End(SIGHUP);
+  if (ready < 0 && errno != EINTR) End(SIGHUP);
+  if (ready > 0) {
+    if (fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0) frontend::DrainSignalWake();
+    if ((fds[0].revents & POLLIN) != 0 && !ReadInput()) End(SIGHUP);
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) End(SIGHUP);
   }
-  if (ready == 0) return;
-  if (fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0) term::DrainSignalWake();
-  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) End(SIGHUP);
-  if ((fds[0].revents & POLLIN) != 0) ReadKeys();
+  DecodeInput();
   HandleSignals();
 }
 
 void TerminalFrontEnd::HandleSignals() {
-  if (const int sig = term::PendingTermination()) End(sig);
-  if (term::TakeSuspendSignal()) Suspend();
-  if (term::TakeContinueSignal()) {
+  if (const int sig = frontend::PendingTermination()) End(sig);
+  if (interrupted_) End(SIGINT);
+  if (suspendWanted_) {
+    suspendWanted_ = false;
+    Suspend();
+    DecodeInput();  // what was typed after Ctrl+Z
+    if (interrupted_) End(SIGINT);
+  }
+  if (frontend::TakeSuspendSignal()) Suspend();
+  if (frontend::TakeContinueSignal()) {
     // Continued after a stop we did not arrange (SIGSTOP): the shell may have changed the modes.
     reset_prog_mode();
+    WriteRaw(Capability(keypad_xmit));
     Resize();
   }
-  if (term::TakeResizeSignal()) Resize();
+  if (frontend::TakeResizeSignal()) Resize();
 }
 
-void TerminalFrontEnd::ReadKeys() {
-  nodelay(stdscr, TRUE);
-  int got = 0;
-  for (;;) {
-    wint_t ch = 0;
-    const int rc = wget_wch(stdscr, &ch);
-    if (rc == ERR) break;
-    ++got;
-    if (replies_.Swallow(rc == KEY_CODE_YES, static_cast<std::uint32_t>(ch))) continue;
-    const term::DosKey key = term::TranslateKey(rc == KEY_CODE_YES, static_cast<std::uint32_t>(ch));
-    switch (key.action) {
-      case term::KeyAction::kIgnore:
-        break;
-      case term::KeyAction::kDeliver:
-        // Keys typed while the screen does not fit are dropped: nobody sees what they do.
-        if (Fits())
-          pending_.insert(pending_.end(), key.codes.begin(), key.codes.begin() + key.count);
-        break;
-      case term::KeyAction::kInterrupt:
-        End(SIGINT);
-      case term::KeyAction::kSuspend:
-        Suspend();
-        break;
-      case term::KeyAction::kResize:
-        Resize();
-        break;
-    }
-  }
-  if (got > 0) {
+bool TerminalFrontEnd::ReadInput() {
+  char buffer[4096];
+  const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n > 0) {
     emptyReads_ = 0;
-    return;
+    input_->Feed(std::string_view(buffer, static_cast<std::size_t>(n)), Now());
+    return true;
   }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   // Readable yet nothing to read: the end of the input, as when the terminal has gone away.
-  int available = 0;
-  if (ioctl(STDIN_FILENO, FIONREAD, &available) != 0 || available == 0) {
-    if (++emptyReads_ >= kMaxEmptyReads) End(SIGHUP);
+  return n == 0 && ++emptyReads_ < kMaxEmptyReads;
+}
+
+void TerminalFrontEnd::DecodeInput() {
+  while (!interrupted_ && !suspendWanted_) {
+    std::vector<std::uint8_t> codes;
+    std::string queries;
+    const frontend::KeyAction action = input_->Decode(Now(), &codes, &queries);
+    if (!queries.empty()) WriteRaw(queries);
+    // Keys typed while the screen does not fit are dropped: nobody sees what they do.
+    if (Fits()) pending_.insert(pending_.end(), codes.begin(), codes.end());
+    if (action == frontend::KeyAction::kInterrupt) interrupted_ = true;
+    if (action == frontend::KeyAction::kSuspend) suspendWanted_ = true;
+    if (action == frontend::KeyAction::kIgnore) break;
   }
+  TakeProbeResult();
 }
 
 void TerminalFrontEnd::Suspend() {
-  FinishProbe();  // the shell must not get the replies as typed input
+  FinishProbe();  // the shell must not get the answers as typed input
   RemoveImage();
+  WriteRaw(Capability(keypad_local));
   endwin();
-  term::StopProcess();
-  term::TakeContinueSignal();
-  term::TakeSuspendSignal();
+  frontend::StopProcess();
+  frontend::TakeContinueSignal();
+  frontend::TakeSuspendSignal();
   reset_prog_mode();
+  WriteRaw(Capability(keypad_xmit));
   Resize();
 }
 
@@ -400,166 +318,6 @@ void TerminalFrontEnd::Resize() {
 
 bool TerminalFrontEnd::Fits() const {
   return lines_ >= kScreenRows && columns_ >= kScreenColumns;
-}
-
-void TerminalFrontEnd::Present() {
-  if (!open_) return;
-  if (!Fits()) {
-    PresentTooSmall();
-    return;
-  }
-  if (showingNotice_) {
-    showingNotice_ = false;
-    fullRepaint_ = true;
-  }
-  if (Graphics().graphicsMode) {
-    FinishProbe();
-    PresentGraphics();
-    return;
-  }
-  if (graphicsShown_) {
-    RemoveImage();
-    graphicsShown_ = false;
-    fullRepaint_ = true;
-  }
-  PresentText();
-}
-
-void TerminalFrontEnd::PresentText() {
-  const std::uint64_t generation = VideoGeneration();
-  if (fullRepaint_) {
-    werase(stdscr);
-    clearok(curscr, TRUE);
-    painter_->Invalidate();
-    fullRepaint_ = false;
-    shownVideo_ = ~generation;
-  }
-  if (generation != shownVideo_) {
-    painter_->Paint(VideoBytes());
-    shownVideo_ = generation;
-  }
-  const int column = CursorScreenColumn();
-  const int row = CursorScreenRow();
-  if (column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows) {
-    curs_set(1);
-    wmove(stdscr, row - 1, column - 1);
-  } else {
-    curs_set(0);
-  }
-  wrefresh(stdscr);
-}
-
-void TerminalFrontEnd::PresentGraphics() {
-  const GraphicsState& g = Graphics();
-  if (!fullRepaint_ && graphicsShown_ && g.generation == shownGraphics_) return;
-  const bool fresh = fullRepaint_ || !graphicsShown_;
-  fullRepaint_ = false;
-  graphicsShown_ = true;
-  shownGraphics_ = g.generation;
-  painter_->Invalidate();
-  shownVideo_ = ~VideoGeneration();
-  curs_set(0);
-  const std::array<Rgb, 16> palette = g.Palette();
-
-  if (pixels_.protocol != term::PixelProtocol::kNone && g.width > 0 && g.height > 0) {
-    werase(stdscr);
-    if (fresh) clearok(curscr, TRUE);
-    wrefresh(stdscr);
-    int cell_width = pixels_.cellWidth;
-    int cell_height = pixels_.cellHeight;
-    winsize size{};
-    if ((cell_width <= 0 || cell_height <= 0) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
-        size.ws_xpixel > 0 && size.ws_ypixel > 0 && size.ws_col > 0 && size.ws_row > 0) {
-      cell_width = size.ws_xpixel / size.ws_col;
-      cell_height = size.ws_ypixel / size.ws_row;
-    }
-    const bool cells_known = cell_width > 0 && cell_height > 0;
-    if (!cells_known) {
-      cell_width = 10;
-      cell_height = 20;
-    }
-    const term::IndexedImage page{g.width, g.height, g.framebuffer};
-    std::string out = "\0337\033[1;1H";
-    if (pixels_.protocol == term::PixelProtocol::kSixel) {
-      // One row is left free below the image: a sixel reaching the last row scrolls the screen.
-      out +=
-          term::EncodeSixel(term::FitPageImage(page, std::min(columns_ * cell_width, kMaxSixelSide),
-                                               std::min((lines_ - 1) * cell_height, kMaxSixelSide)),
-                            palette);
-    } else {
-      // Scaled here; the terminal shows it at its own pixels unless the cells' size is a guess.
-      const term::IndexedImage shown =
-          term::FitPageImage(page, columns_ * cell_width, lines_ * cell_height);
-      out += term::KittyDeleteAll();
-      out += term::EncodeKitty(shown, palette, kKittyImageId,
-                               cells_known ? 0 : std::max(1, shown.width / cell_width),
-                               cells_known ? 0 : std::max(1, shown.height / cell_height));
-    }
-    out += "\0338";
-    WriteRaw(out);
-    imageShown_ = true;
-    return;
-  }
-
-  const std::vector<term::ArtCell> art =
-      term::RenderCharArt(g, columns_, lines_, glyphs_, braille_);
-  if (fresh) clearok(curscr, TRUE);
-  for (int row = 0; row < lines_; ++row) {
-    for (int column = 0; column < columns_; ++column) {
-      const term::ArtCell& a =
-          art[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-              static_cast<std::size_t>(column)];
-      const term::CellStyle style = term::ColourStyle(plan_, a.fg, a.bg, false);
-      painter_->UsePair(style.pair);
-      attr_t attrs = A_NORMAL;
-      if (style.bold) attrs |= A_BOLD;
-      if (style.reverse) attrs |= A_REVERSE;
-      const wchar_t text[2] = {style.blank ? L' ' : static_cast<wchar_t>(a.glyph), L'\0'};
-      cchar_t cell;
-      setcchar(&cell, text, attrs, static_cast<short>(style.pair), nullptr);
-      mvwadd_wch(stdscr, row, column, &cell);
-    }
-  }
-  wrefresh(stdscr);
-}
-
-void TerminalFrontEnd::PresentTooSmall() {
-  if (showingNotice_ && !fullRepaint_) return;
-  RemoveImage();
-  showingNotice_ = true;
-  fullRepaint_ = false;
-  graphicsShown_ = false;
-  painter_->Invalidate();
-  werase(stdscr);
-  clearok(curscr, TRUE);
-  const std::string notice = "Please enlarge this window to at least 80 x 25 (it is " +
-                             std::to_string(columns_) + " x " + std::to_string(lines_) + ").";
-  // Word-wrapped to the window's width.
-  int row = 0;
-  std::string line;
-  std::size_t start = 0;
-  while (start < notice.size() && row < lines_) {
-    std::size_t end = notice.find(' ', start);
-    if (end == std::string::npos) end = notice.size();
-    const std::string word = notice.substr(start, end - start);
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > columns_) {
-      mvwaddnstr(stdscr, row++, 0, line.c_str(), columns_);
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-    start = end + 1;
-  }
-  if (!line.empty() && row < lines_) mvwaddnstr(stdscr, row, 0, line.c_str(), columns_);
-  curs_set(0);
-  wrefresh(stdscr);
-}
-
-void TerminalFrontEnd::RemoveImage() {
-  if (!imageShown_) return;
-  imageShown_ = false;
-  if (pixels_.protocol == term::PixelProtocol::kKitty) WriteRaw(term::KittyDeleteAll());
-  clearok(curscr, TRUE);  // a sixel image goes when the screen is cleared
-  fullRepaint_ = true;
 }
 
 void TerminalFrontEnd::WriteRaw(const std::string& bytes) {
@@ -579,4 +337,4 @@ void TerminalFrontEnd::WriteRaw(const std::string& bytes) {
   }
 }
 
-}  // namespace pc
+}  // namespace frontend

@@ -11,7 +11,9 @@
 //   Only changed cells are drawn. A window smaller than 80 x 25 shows a notice asking for a
 //   larger one, and keys are not delivered (they are dropped) until the screen fits; a resize
 //   repaints at once.
-// - Keys become DOS key codes (see terminal_keys.h). Ctrl+C, SIGINT, SIGTERM and SIGHUP end the
+// - Keys become DOS key codes (terminal_input.h decodes the bytes, terminal_keys.h maps them), in
+//   the order typed, from the first byte on; the terminal's replies, asked for or not, whenever
+//   they come, are never keys. Ctrl+C, SIGINT, SIGTERM and SIGHUP end the
 //   program: WaitKey or Sleep throws pc::ProgramEnd{128 + signal} (Ctrl+C counts as SIGINT).
 //   Ctrl+Z and SIGTSTP suspend it as full-screen programs are suspended. A terminal that goes
 //   away (end of input, read error) ends the program as SIGHUP does.
@@ -19,8 +21,9 @@
 //   terminal bell once per run of tones: at a tone that starts after at least 150 ms of
 //   silence (or the first).
 // - Graphics mode: the framebuffer is shown as a sixel or kitty image where the terminal shows
-//   pixels (found out once, while the first screen is shown), otherwise as character art with the
-//   page's texts written as characters at their places.
+//   pixels (the probe's queries go out at the start and its answers are read with the keys; a
+//   graphics page waits for them at most a moment), otherwise as character art with the page's
+//   texts written as characters at their places.
 // - Close (or the destructor, on any other way out) gives the terminal back; the last text
 //   screen is written into the terminal's normal screen so that it stays visible, and text
 //   printed afterwards appears below it. A fatal signal restores the terminal modes before the
@@ -42,15 +45,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/terminal_graphics.h"
+#include "frontend/terminal_input.h"
 #include "frontend/terminal_keys.h"
 #include "frontend/terminal_screen.h"
 #include "platform/frontend.h"
 
-namespace pc {
+namespace frontend {
 
-class TerminalFrontEnd : public FrontEnd {
+class TerminalFrontEnd : public pc::FrontEnd {
  public:
   // A ready front end, or nullptr with the reason in `*error`. At most one is open at a time.
   static std::unique_ptr<TerminalFrontEnd> Open(std::string* error);
@@ -65,52 +70,59 @@ class TerminalFrontEnd : public FrontEnd {
   void Sleep(int ms) override;
   void ToneOn(int hz) override;
   void ToneOff() override;
-  Adapter OfferedAdapter() const override { return Adapter::kVga; }
+  pc::Adapter OfferedAdapter() const override { return pc::Adapter::kVga; }
   void GraphicsModeChanged(bool on) override;
-
-  // What the terminal offered, for diagnostics and the demo.
-  term::PixelProtocol Protocol() {
-    FinishProbe();
-    return pixels_.protocol;
-  }
-  bool AsciiOnly() const { return ascii_; }
-  term::ColourDepth Colours() const { return plan_.depth; }
 
  private:
   TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes);
+  // terminal_start.cpp: the terminal's modes, colours, key table and restore hooks.
   bool Start(std::string* error);
+  void SetModes();
+  void PlanColours();
+  void ReadAttributeStrings();
+  std::vector<frontend::KeySequence> TerminfoKeys() const;
   void SetEmergencyRestore();
-  // Takes in the replies to the pixel probe sent by Start, once: nothing when none is pending.
-  void FinishProbe();
 
   using Clock = std::chrono::steady_clock;
+  static frontend::Millis Now();
   // Presents, then waits for input or a signal until `deadline` (none: no limit); keys read go
   // to pending_. Throws ProgramEnd when the program is to end.
   void WaitForEvents(std::optional<Clock::time_point> deadline);
   void HandleSignals();
-  void ReadKeys();
+  // Reads what the terminal sent; false at the end of its input.
+  bool ReadInput();
+  // Turns the input into keys for pending_ (and the probe's queries, sent at once); Ctrl+C and
+  // Ctrl+Z are kept in interrupted_ and suspendWanted_ for HandleSignals.
+  void DecodeInput();
+  // Waits, reading input, until the pixel probe has its answers or gives up.
+  void FinishProbe();
+  void TakeProbeResult();
   void Suspend();
   void Resize();
-  void Present();
-  void PresentText();
-  void PresentGraphics();
-  void PresentTooSmall();
-  void RemoveImage();
   bool Fits() const;
   void WriteRaw(const std::string& bytes);
   [[noreturn]] void End(int sig);
 
+  // terminal_present.cpp: the text screen, the graphics page and the notice of a small window.
+  void Present();
+  void PresentText();
+  void PresentGraphics();
+  void PresentPixelImage(const pc::GraphicsState& g, bool fresh);
+  void PresentCharArt(const pc::GraphicsState& g, bool fresh);
+  void PresentTooSmall();
+  void RemoveImage();
+
   bool ascii_;
-  bool askKitty_;              // the probe includes the kitty graphics query
-  bool probePending_ = false;  // the probe's queries are out, its replies not yet read
-  term::PixelSupport pixels_;  // none until the probe's replies are in
+  bool askKitty_;  // the terminal type and environment allow the kitty graphics query
+  frontend::PixelSupport pixels_;  // none until the probe's answers are in
+  bool probeTaken_ = false;        // pixels_ holds the probe's result
   termios shellModes_;
   bool open_ = false;
-  term::PairPlan plan_;
-  term::GlyphTable glyphs_{};
+  frontend::PairPlan plan_;
+  frontend::GlyphTable glyphs_{};
   bool braille_ = false;  // character art in braille patterns (else ASCII shapes)
-  std::unique_ptr<term::ScreenPainter> painter_;
-  term::SgrStrings sgr_;
+  std::unique_ptr<frontend::ScreenPainter> painter_;
+  frontend::SgrStrings sgr_;
 
   int lines_ = 0;
   int columns_ = 0;
@@ -121,12 +133,14 @@ class TerminalFrontEnd : public FrontEnd {
   std::uint64_t shownVideo_ = ~std::uint64_t{0};
   std::uint64_t shownGraphics_ = ~std::uint64_t{0};
 
+  std::unique_ptr<frontend::TerminalInput> input_;
   std::deque<std::uint8_t> pending_;
-  term::ReplyFilter replies_;
+  bool interrupted_ = false;    // Ctrl+C was typed
+  bool suspendWanted_ = false;  // Ctrl+Z was typed
   int emptyReads_ = 0;
 
   bool toneOn_ = false;
   std::optional<Clock::time_point> silenceSince_;
 };
 
-}  // namespace pc
+}  // namespace frontend

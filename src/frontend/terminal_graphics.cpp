@@ -1,20 +1,17 @@
 #include "frontend/terminal_graphics.h"
 
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 
-namespace pc::term {
+namespace frontend {
+using pc::Rgb;
+
 namespace {
 
 constexpr std::string_view kKittyQuery = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\";
 constexpr std::string_view kCellSizeQuery = "\033[16t";
 constexpr std::string_view kDeviceAttributesQuery = "\033[c";
+constexpr std::string_view kSecondaryAttributesQuery = "\033[>c";
 constexpr std::string_view kSixelAreaQuery = "\033[?2;1;0S";  // XTSMGRAPHICS: read the area
 
 // The numeric parameters of a CSI sequence's parameter bytes ("62;4;22" -> 62, 4, 22).
@@ -34,15 +31,6 @@ std::vector<int> Parameters(std::string_view text) {
   }
   if (any) values.push_back(value);
   return values;
-}
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
 }
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -71,10 +59,15 @@ std::string Base64(const std::vector<std::uint8_t>& data) {
 
 }  // namespace
 
-std::string ProbeQueries(bool ask_kitty) {
-  std::string out;
-  if (ask_kitty) out += kKittyQuery;
-  out += kCellSizeQuery;
+std::string ProbeQueries() {
+  std::string out(kCellSizeQuery);
+  out += kSecondaryAttributesQuery;
+  out += kDeviceAttributesQuery;
+  return out;
+}
+
+std::string KittyQueries() {
+  std::string out(kKittyQuery);
   out += kDeviceAttributesQuery;
   return out;
 }
@@ -109,7 +102,10 @@ ProbeReplies ParseProbeReplies(std::string_view bytes) {
       if (j >= bytes.size()) break;
       const std::string_view params = bytes.substr(i + 2, j - (i + 2));
       const char final = bytes[j];
-      if (final == 'c' && !params.empty() && params[0] == '?') {
+      if (final == 'c' && !params.empty() && params[0] == '>') {
+        const std::vector<int> values = Parameters(params.substr(1));
+        r.multiplexer = !values.empty() && (values[0] == 83 || values[0] == 84);
+      } else if (final == 'c' && !params.empty() && params[0] == '?') {
         r.da1 = true;
         const std::vector<int> values = Parameters(params.substr(1));
         r.sixel =
@@ -161,53 +157,6 @@ std::string SixelAreaQuery() {
   std::string out(kSixelAreaQuery);
   out += kDeviceAttributesQuery;
   return out;
-}
-
-ProbeReplies ReadProbeReplies(int fd, int timeout_ms) {
-  std::string replies;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    if (left <= 0) break;
-    pollfd p{fd, POLLIN, 0};
-    const int ready = poll(&p, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (p.revents & POLLIN) == 0) break;
-    char buffer[512];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    replies.append(buffer, static_cast<std::size_t>(n));
-    if (ParseProbeReplies(replies).da1 || replies.size() > 4096) break;
-  }
-  return ParseProbeReplies(replies);
-}
-
-namespace {
-
-// Sends `queries` and reads the replies until DA1 arrives or `timeout_ms` passes.
-ProbeReplies Ask(int in_fd, int out_fd, std::string_view queries, int timeout_ms) {
-  WriteAll(out_fd, queries);
-  return ReadProbeReplies(in_fd, timeout_ms);
-}
-
-}  // namespace
-
-PixelSupport ProbeTerminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms) {
-  ProbeReplies replies = Ask(in_fd, out_fd, ProbeQueries(ask_kitty), timeout_ms);
-  PixelSupport support = SupportFrom(replies);
-  // Only a terminal that shows sixels is asked for their area: elsewhere the query is unknown.
-  winsize size{};
-  if (replies.da1 && support.protocol == PixelProtocol::kSixel && support.cellWidth == 0 &&
-      ioctl(out_fd, TIOCGWINSZ, &size) == 0) {
-    const ProbeReplies area = Ask(in_fd, out_fd, SixelAreaQuery(), timeout_ms);
-    replies.sixelAreaWidth = area.sixelAreaWidth;
-    replies.sixelAreaHeight = area.sixelAreaHeight;
-    support = SupportFrom(replies, size.ws_col, size.ws_row);
-  }
-  return support;
 }
 
 IndexedImage ScaleImage(const IndexedImage& source, int width, int height,
@@ -308,4 +257,4 @@ std::string KittyDeleteAll() {
   return "\033_Ga=d,d=A,q=2\033\\";
 }
 
-}  // namespace pc::term
+}  // namespace frontend

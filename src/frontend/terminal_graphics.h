@@ -13,7 +13,7 @@
 
 #include "platform/graphics.h"
 
-namespace pc::term {
+namespace frontend {
 
 enum class PixelProtocol : std::uint8_t { kNone, kSixel, kKitty };
 
@@ -23,19 +23,23 @@ struct PixelSupport {
   int cellHeight = 0;
 };
 
-// The queries sent at start: the kitty graphics query (when `ask_kitty`), the cell size in
-// pixels (CSI 16 t) and primary device attributes (DA1), which every terminal answers, last.
-std::string ProbeQueries(bool ask_kitty);
+// The first round of queries: the cell size in pixels (CSI 16 t), secondary device attributes
+// (DA2) and primary device attributes (DA1), which every terminal answers, last.
+std::string ProbeQueries();
+
+// The kitty graphics query, then DA1 to end the wait.
+std::string KittyQueries();
 
 // The follow-up query for a sixel terminal that did not tell its cell size: the size of its
 // sixel graphics area in pixels (XTSMGRAPHICS), then DA1 again to end the wait.
 std::string SixelAreaQuery();
 
-// What the replies to ProbeQueries (or SixelAreaQuery) say so far.
+// What the replies to one round of queries say so far.
 struct ProbeReplies {
-  bool da1 = false;      // the DA1 reply has arrived: nothing more will come
-  bool kittyOk = false;  // the kitty query was answered OK before DA1
-  bool sixel = false;    // DA1 lists 4 among its parameters
+  bool da1 = false;          // the DA1 reply has arrived: nothing more will come
+  bool kittyOk = false;      // the kitty query was answered OK before DA1
+  bool sixel = false;        // DA1 lists 4 among its parameters
+  bool multiplexer = false;  // DA2 names GNU screen (83) or tmux (84)
   int cellWidth = 0;
   int cellHeight = 0;
   int sixelAreaWidth = 0;  // the sixel graphics area, pixels; 0 when not told
@@ -43,20 +47,12 @@ struct ProbeReplies {
 };
 ProbeReplies ParseProbeReplies(std::string_view bytes);
 
-// Reads the replies to queries already sent from `fd` (a terminal whose echo is off) until the
-// DA1 reply ends them, 4 KiB have come, or `timeout_ms` passes.
-ProbeReplies ReadProbeReplies(int fd, int timeout_ms);
 // The cell size comes from the cell-size reply; without one, from the sixel graphics area of a
 // window of `columns` x `rows` cells when known (the window's pixel size from TIOCGWINSZ may
 // count the terminal's borders: xterm's does, and a page fitted from it would scroll the
 // screen). An area that the terminal caps (xterm shows at most 1000 x 1000 by default) gives
 // cells too small, which only makes the image smaller.
 PixelSupport SupportFrom(const ProbeReplies& replies, int columns = 0, int rows = 0);
-
-// Sends ProbeQueries on `out_fd` and reads the replies from `in_fd` (a terminal already in raw
-// mode) until DA1 arrives or `timeout_ms` passes; then, for a sixel terminal that did not tell
-// its cell size, SixelAreaQuery in the same way.
-PixelSupport ProbeTerminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms);
 
 // An image of DOS colour numbers (0 to 15).
 struct IndexedImage {
@@ -83,14 +79,14 @@ std::pair<int, int> FitFourByThree(int avail_width, int avail_height);
 IndexedImage FitPageImage(const IndexedImage& page, int avail_width, int avail_height);
 
 // A sixel image (DCS ... ST) of `image` with its colours defined from `palette`.
-std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& palette);
+std::string EncodeSixel(const IndexedImage& image, const std::array<pc::Rgb, 16>& palette);
 
 // Kitty graphics commands that show `image` (in RGB) as image `id`, scaled by the terminal into
 // `columns` x `rows` cells from the cursor (at its own pixels when either is 0), the cursor not
 // moved; data sent in chunks.
-std::string EncodeKitty(const IndexedImage& image, const std::array<Rgb, 16>& palette, int id,
+std::string EncodeKitty(const IndexedImage& image, const std::array<pc::Rgb, 16>& palette, int id,
                         int columns, int rows);
 // Deletes every kitty image placement.
 std::string KittyDeleteAll();
 
-}  // namespace pc::term
+}  // namespace frontend

@@ -6,8 +6,11 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
-namespace pc::term {
+namespace frontend {
+namespace keys = pc::keys;
+
 namespace {
 
 constexpr DosKey Character(std::uint8_t code) {
@@ -20,18 +23,15 @@ constexpr DosKey Action(KeyAction action) {
   return {action, 0, {}};
 }
 
-// Scan codes of the letters A to Z, as Alt+letter delivers them.
-constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
 // Function key n (1 to 60 in the xterm numbering) as a DOS scan code.
 std::optional<std::uint8_t> FunctionKeyScan(int n) {
   if (n < 1 || n > 60) return std::nullopt;
   const int group = (n - 1) / 12;  // 0 plain, 1 Shift, 2 Ctrl, 3 Ctrl+Shift, 4 Alt
   const int key = (n - 1) % 12;    // 0 = F1 ... 11 = F12
-  static constexpr std::array<int, 5> kF1Base = {0x3B, 0x54, 0x5E, -1, 0x68};
-  static constexpr std::array<int, 5> kF11Base = {0x85, 0x87, 0x89, -1, 0x8B};
+  static constexpr std::array<int, 5> kF1Base = {keys::kF1, keys::kShiftF1, keys::kCtrlF1, -1,
+                                                 keys::kAltF1};
+  static constexpr std::array<int, 5> kF11Base = {keys::kF11, keys::kShiftF11, keys::kCtrlF11, -1,
+                                                  keys::kAltF11};
   if (kF1Base[static_cast<std::size_t>(group)] < 0) return std::nullopt;
   const int scan = key < 10 ? kF1Base[static_cast<std::size_t>(group)] + key
                             : kF11Base[static_cast<std::size_t>(group)] + (key - 10);
@@ -44,43 +44,43 @@ DosKey TranslateKeyCode(int code) {
     return {};
   }
   if (code >= kAltLetterKeyBase && code < kAltLetterKeyBase + 26) {
-    return Extended(kLetterScanCodes[static_cast<std::size_t>(code - kAltLetterKeyBase)]);
+    return Extended(keys::kAltLetters[static_cast<std::size_t>(code - kAltLetterKeyBase)]);
   }
   switch (code) {
     case KEY_UP:
-      return Extended(0x48);
+      return Extended(keys::kUp);
     case KEY_DOWN:
-      return Extended(0x50);
+      return Extended(keys::kDown);
     case KEY_LEFT:
-      return Extended(0x4B);
+      return Extended(keys::kLeft);
     case KEY_RIGHT:
-      return Extended(0x4D);
+      return Extended(keys::kRight);
     case KEY_HOME:
     case KEY_A1:    // keypad 7
     case KEY_FIND:  // vt220 editing pad "Find", where Home sits on a PC keyboard (xterm ESC [1~)
-      return Extended(0x47);
+      return Extended(keys::kHome);
     case KEY_END:
     case KEY_C1:      // keypad 1
     case KEY_SELECT:  // vt220 editing pad "Select", where End sits (xterm ESC [4~)
-      return Extended(0x4F);
+      return Extended(keys::kEnd);
     case KEY_PPAGE:
     case KEY_A3:  // keypad 9
-      return Extended(0x49);
+      return Extended(keys::kPgUp);
     case KEY_NPAGE:
     case KEY_C3:  // keypad 3
-      return Extended(0x51);
+      return Extended(keys::kPgDn);
     case KEY_B2:  // keypad 5
-      return Extended(0x4C);
+      return Extended(keys::kCentre);
     case KEY_IC:
-      return Extended(0x52);
+      return Extended(keys::kIns);
     case KEY_DC:
-      return Extended(0x53);
+      return Extended(keys::kDel);
     case KEY_BTAB:
-      return Extended(0x0F);  // Shift+Tab
+      return Extended(keys::kShiftTab);
     case KEY_BACKSPACE:
-      return Character(0x08);
+      return Character(keys::kBackspace);
     case KEY_ENTER:
-      return Character(0x0D);
+      return Character(keys::kEnter);
     case KEY_RESIZE:
       return Action(KeyAction::kResize);
     default:
@@ -90,12 +90,12 @@ DosKey TranslateKeyCode(int code) {
 
 DosKey TranslateCharacter(std::uint32_t ch) {
   switch (ch) {
-    case 0x03:
-      return Action(KeyAction::kInterrupt);  // Ctrl+C
-    case 0x1A:
-      return Action(KeyAction::kSuspend);  // Ctrl+Z
+    case keys::kCtrlC:
+      return Action(KeyAction::kInterrupt);
+    case keys::kCtrlZ:
+      return Action(KeyAction::kSuspend);
     case 0x7F:
-      return Character(0x08);  // Backspace as most terminals send it
+      return Character(keys::kBackspace);  // DEL: Backspace as most terminals send it
     case 0x00:
       return {};  // Ctrl+Space: no DOS character
     default:
@@ -172,6 +172,7 @@ std::string DescribeDosKey(const DosKey& key) {
 KeySequences ExtraKeySequences(const std::string& term) {
   KeySequences result;
   auto& add = result.additions;
+  add.reserve(512);  // some 440: one allocation
   // Cursor keys in both the normal (CSI) and the application (SS3) mode.
   static constexpr std::array<std::pair<char, int>, 4> kArrows = {
       {{'A', KEY_UP}, {'B', KEY_DOWN}, {'C', KEY_RIGHT}, {'D', KEY_LEFT}}};
@@ -214,35 +215,4 @@ KeySequences ExtraKeySequences(const std::string& term) {
   return result;
 }
 
-std::vector<KeySequence> ReplySequences() {
-  return {{"\033[?", kCsiPrivateReplyKey}, {"\033_", kApcReplyKey}};
-}
-
-bool ReplyFilter::Swallow(bool is_key_code, std::uint32_t value) {
-  if (is_key_code && (value == kCsiPrivateReplyKey || value == kApcReplyKey)) {
-    state_ = value == kCsiPrivateReplyKey ? State::kCsi : State::kApc;
-    length_ = 0;
-    return true;
-  }
-  if (state_ == State::kNone) return false;
-  if (is_key_code || ++length_ > kMaxReply) {
-    state_ = State::kNone;  // not a reply after all, or a broken one: this input is a key
-    return false;
-  }
-  switch (state_) {
-    case State::kCsi:
-      if (value >= 0x40 && value <= 0x7E) state_ = State::kNone;
-      break;
-    case State::kApc:
-      if (value == 0x1B) state_ = State::kApcEscape;
-      break;
-    case State::kApcEscape:
-      state_ = value == '\\' ? State::kNone : value == 0x1B ? State::kApcEscape : State::kApc;
-      break;
-    case State::kNone:
-      break;
-  }
-  return true;
-}
-
-}  // namespace pc::term
+}  // namespace frontend

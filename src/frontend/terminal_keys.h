@@ -1,12 +1,12 @@
-// Keys of the terminal front end: what ncurses decodes (a key code or a character) mapped to the
-// DOS key codes the emulated PC delivers, and the escape sequences this front end teaches ncurses
+// Keys of the terminal front end: a decoded key (an ncurses key code or a character) mapped to
+// the DOS key codes the emulated PC delivers, and the escape sequences this front end knows
 // where a terminal's description lacks them.
 //
-// Decoding is two steps. ncurses turns the bytes from the terminal into key codes (keypad mode,
-// with the sequences of ExtraKeySequences added through define_key); TranslateKey turns a key
-// code or a character into DOS codes. Modified function keys follow the numbering ncurses uses
-// for xterm-like terminals: KEY_F(13) to KEY_F(24) are Shift+F1 to F12, KEY_F(25) to KEY_F(36)
-// Ctrl+F1 to F12, KEY_F(49) to KEY_F(60) Alt+F1 to F12.
+// Decoding is two steps. InputDecoder (terminal_input.h) turns the bytes from the terminal into
+// ncurses key codes, from the terminal description's keys and the sequences of
+// ExtraKeySequences; TranslateKey turns a key code or a character into DOS codes. Modified function
+// keys follow the numbering ncurses uses for xterm-like terminals: KEY_F(13) to KEY_F(24) are
+// Shift+F1 to F12, KEY_F(25) to KEY_F(36) Ctrl+F1 to F12, KEY_F(49) to KEY_F(60) Alt+F1 to F12.
 #pragma once
 
 #include <array>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace pc::term {
+namespace frontend {
 
 // Key codes this front end has ncurses return for Alt+letter (ESC followed by the letter), well
 // above every code ncurses assigns itself.
@@ -58,34 +58,12 @@ struct KeySequence {
 // Home and End as tmux, screen, rxvt and the Linux console send them, both cursor-key modes,
 // F1 to F5 of the Linux console, F1 to F12 in the vt220 forms, modified F1 to F12 in the xterm
 // forms (parameter 2 Shift, 3 Alt, 5 Ctrl) and rxvt's forms, and Alt+letters as ESC letter
-// (ESC O and ESC P excepted: they begin other sequences). The caller binds each sequence that no
-// key is bound to yet (key_defined == 0); `overrides` are bound whatever was there.
+// (ESC O and ESC P excepted: they begin other sequences). BuildKeyTable (terminal_input.h) binds
+// each addition that no key is bound to yet; `overrides` are bound whatever was there.
 struct KeySequences {
   std::vector<KeySequence> additions;
   std::vector<KeySequence> overrides;
 };
 KeySequences ExtraKeySequences(const std::string& term);
 
-// Replies of the terminal to queries, which must not reach the program as keys (a reply that
-// comes after the start-up probe has stopped waiting for it). ncurses is taught the openings of
-// device-attribute replies (CSI ?) and of APC strings (ESC _) as these key codes; ReplyFilter
-// then drops the rest of the reply.
-inline constexpr int kCsiPrivateReplyKey = 0x4100;
-inline constexpr int kApcReplyKey = 0x4101;
-std::vector<KeySequence> ReplySequences();
-
-class ReplyFilter {
- public:
-  // True when the input (as for TranslateKey) belongs to a terminal reply: the opening key
-  // codes above, then everything up to the reply's end (a CSI final byte 40h to 7Eh; the
-  // string terminator ESC backslash after an APC string), at most kMaxReply characters.
-  bool Swallow(bool is_key_code, std::uint32_t value);
-  static constexpr int kMaxReply = 512;
-
- private:
-  enum class State : std::uint8_t { kNone, kCsi, kApc, kApcEscape };
-  State state_ = State::kNone;
-  int length_ = 0;
-};
-
-}  // namespace pc::term
+}  // namespace frontend

@@ -11,7 +11,7 @@ namespace frontend {
 
 int RunInTerminal(void (*program)()) {
   std::string error;
-  auto terminal = pc::TerminalFrontEnd::Open(&error);
+  auto terminal = frontend::TerminalFrontEnd::Open(&error);
   if (!terminal) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;

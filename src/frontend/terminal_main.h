@@ -4,7 +4,7 @@
 
 namespace frontend {
 
-// Runs `program` (which ends by throwing pc::ProgramEnd) in the terminal and returns the exit
+// Runs `program` (which ends by throwing ProgramEnd) in the terminal and returns the exit
 // code for main. When the terminal cannot be used, says why on standard error and returns 1.
 int RunInTerminal(void (*program)());
 

@@ -6,7 +6,11 @@
 
 #include "platform/cp437.h"
 
-namespace pc::term {
+namespace frontend {
+using pc::kScreenColumns;
+using pc::kScreenRows;
+using pc::kVideoBytes;
+
 namespace {
 
 // ASCII stand-ins for code page 437, used where the terminal's locale is not UTF-8.
@@ -84,7 +88,7 @@ CellStyle AttributeStyle(const PairPlan& plan, std::uint8_t attribute) {
 }
 
 char32_t Glyph(std::uint8_t ch, bool ascii) {
-  if (!ascii) return kCp437ToUnicode[ch];
+  if (!ascii) return pc::kCp437ToUnicode[ch];
   if (ch < 0x20) return static_cast<char32_t>(kAsciiControl[ch]);
   if (ch == 0x7F) return U'd';  // the "change in" sign
   if (ch < 0x80) return ch;
@@ -211,4 +215,4 @@ std::string RenderFinalScreen(const std::array<std::uint8_t, kVideoBytes>& video
   return out;
 }
 
-}  // namespace pc::term
+}  // namespace frontend

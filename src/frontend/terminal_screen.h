@@ -15,7 +15,7 @@
 
 #include "platform/video.h"
 
-namespace pc::term {
+namespace frontend {
 
 // The colours the terminal gives us.
 enum class ColourDepth : std::uint8_t {
@@ -82,7 +82,7 @@ class ScreenPainter {
   void UsePair(int pair);
   void Invalidate() { valid_ = false; }
   // Precondition: the standard screen is at least 80 x 25. Returns whether any cell was drawn.
-  bool Paint(const std::array<std::uint8_t, kVideoBytes>& video);
+  bool Paint(const std::array<std::uint8_t, pc::kVideoBytes>& video);
 
  private:
   struct Shown {
@@ -94,7 +94,7 @@ class ScreenPainter {
   GlyphTable glyphs_;
   std::bitset<257> defined_;  // pairs already defined in ncurses
   bool valid_ = false;
-  std::array<Shown, std::size_t{kScreenColumns} * kScreenRows> shown_{};
+  std::array<Shown, std::size_t{pc::kScreenColumns} * pc::kScreenRows> shown_{};
 };
 
 // Escape sequences for writing the last screen into the terminal's normal screen after ncurses
@@ -111,11 +111,11 @@ struct SgrStrings {
 // The text screen as lines of text with colour changes, each row ending "reset, CR LF": rows
 // after the last that holds anything but blanks on black are left out, and so are trailing
 // blanks on black within a row.
-std::string RenderFinalScreen(const std::array<std::uint8_t, kVideoBytes>& video,
+std::string RenderFinalScreen(const std::array<std::uint8_t, pc::kVideoBytes>& video,
                               const PairPlan& plan, const GlyphTable& glyphs,
                               const SgrStrings& sgr);
 
 // Appends `ch` to `out` as UTF-8.
 void AppendUtf8(std::string& out, char32_t ch);
 
-}  // namespace pc::term
+}  // namespace frontend

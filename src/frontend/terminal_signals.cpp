@@ -11,7 +11,7 @@
 
 #include "platform/files.h"
 
-namespace pc::term {
+namespace frontend {
 namespace {
 
 constexpr std::array<int, 3> kTerminating = {SIGINT, SIGTERM, SIGHUP};
@@ -237,4 +237,4 @@ void StopProcess() {
   sigaction(SIGTSTP, &ours, nullptr);
 }
 
-}  // namespace pc::term
+}  // namespace frontend

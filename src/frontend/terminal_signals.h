@@ -17,7 +17,7 @@
 
 #include <string>
 
-namespace pc::term {
+namespace frontend {
 
 // Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT, the fatal and
 // the other ending signals, ignores SIGPIPE and SIGXFSZ, and creates the self-pipe. Must run before
@@ -50,4 +50,4 @@ void EmergencyRestore();
 // Stops the process as the default action of SIGTSTP would, and returns once it is continued.
 void StopProcess();
 
-}  // namespace pc::term
+}  // namespace frontend

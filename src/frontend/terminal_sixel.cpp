@@ -31,7 +31,9 @@
 
 #include "frontend/terminal_graphics.h"
 
-namespace pc::term {
+namespace frontend {
+using pc::Rgb;
+
 namespace {
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
@@ -229,22 +231,49 @@ std::array<int, 16> Registers(unsigned used) {
   return registers;
 }
 
-}  // namespace
+// The colour segments of one band, sorted by their first column.
+void CollectSegments(Band& band, std::vector<Segment>& segments) {
+  segments.clear();
+  for (int c = 0; c < 16; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    if (band.last[i] < 0) continue;
+    const Segment segment = Trimmed(band.Row(c), band.first[i], band.last[i], c);
+    if (segment.start < segment.end) segments.push_back(segment);
+  }
+  std::sort(segments.begin(), segments.end(),
+            [](const Segment& a, const Segment& b) { return a.start < b.start; });
+}
 
-std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& palette) {
-  const int width = std::max(image.width, 0);
-  // Rows the pixels do not hold are left out.
-  const int height = width == 0 ? 0
-                                : static_cast<int>(std::min<std::size_t>(
-                                      static_cast<std::size_t>(std::max(image.height, 0)),
-                                      image.pixels.size() / static_cast<std::size_t>(width)));
-  const std::uint8_t* pixels = image.pixels.data();
-  const int background =
-      LikelyBackground(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+// The band's colours, in as few passes as their columns allow (see the top of the file);
+// `select` writes a colour selection when the colour changes.
+template <typename Select>
+void WritePasses(Writer& body, Band& band, std::vector<Segment>& segments,
+                 std::vector<Segment>& later, const Select& select) {
+  while (!segments.empty()) {
+    body.Room(1);
+    body.Put('$');
+    int x = 0;
+    later.clear();
+    for (const Segment& s : segments) {
+      if (s.start < x) {
+        later.push_back(s);
+        continue;
+      }
+      body.Room(static_cast<std::size_t>(s.end - s.start) + 16);
+      select(s.colour);
+      body.Run('?', s.start - x);
+      WriteSixels(body, band.Row(s.colour), s.start, s.end);
+      x = s.end;
+    }
+    segments.swap(later);
+  }
+}
 
-  // The body first, each colour selection written as '#' and the colour as one byte: the
-  // registers depend on all the colours used.
-  Writer body(16384);
+// The body of the image, band by band, each colour selection written as '#' and the colour as
+// one byte (the registers depend on all the colours used, known only at the end). Returns the
+// colours used.
+unsigned WriteBands(const std::uint8_t* pixels, int width, int height, int background,
+                    Writer& body) {
   unsigned used = height > 0 ? 1U << background : 0U;
   int selected = -1;
   const auto select = [&](int colour) {
@@ -260,47 +289,24 @@ std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& pa
     const int rows = std::min(6, height - y0);
     used |= ScanBand(pixels + static_cast<std::size_t>(y0) * static_cast<std::size_t>(width), width,
                      rows, background, band);
-
     body.Room(16);
     if (y0 > 0) body.Put('-');
     select(background);
     body.Run(static_cast<char>(63 + (1 << rows) - 1), width);
-
-    segments.clear();
-    for (int c = 0; c < 16; ++c) {
-      const auto i = static_cast<std::size_t>(c);
-      if (band.last[i] < 0) continue;
-      const Segment segment = Trimmed(band.Row(c), band.first[i], band.last[i], c);
-      if (segment.start < segment.end) segments.push_back(segment);
-    }
-    std::sort(segments.begin(), segments.end(),
-              [](const Segment& a, const Segment& b) { return a.start < b.start; });
-    while (!segments.empty()) {
-      body.Room(1);
-      body.Put('$');
-      int x = 0;
-      later.clear();
-      for (const Segment& s : segments) {
-        if (s.start < x) {
-          later.push_back(s);
-          continue;
-        }
-        body.Room(static_cast<std::size_t>(s.end - s.start) + 16);
-        select(s.colour);
-        body.Run('?', s.start - x);
-        WriteSixels(body, band.Row(s.colour), s.start, s.end);
-        x = s.end;
-      }
-      segments.swap(later);
-    }
+    CollectSegments(band, segments);
+    WritePasses(body, band, segments, later, select);
     for (int c = 0; c < 16; ++c) {
       const auto i = static_cast<std::size_t>(c);
       if (band.last[i] >= 0) std::fill(band.Row(c) + band.first[i], band.Row(c) + band.last[i], 0);
     }
   }
+  return used;
+}
 
-  const std::array<int, 16> registers = Registers(used);
-  Writer out(body.Size() + 512);
+// The start of the image (DCS, raster attributes) and the definitions of the colours used.
+void WriteHeaderAndPalette(Writer& out, const IndexedImage& image, unsigned used,
+                           const std::array<int, 16>& registers,
+                           const std::array<Rgb, 16>& palette) {
   out.Room(64);
   constexpr std::string_view kStart = "\033Pq\"1;1;";
   out.Append(kStart.data(), kStart.size());
@@ -322,6 +328,10 @@ std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& pa
     out.Put(';');
     out.Number(Percent(rgb.b));
   }
+}
+
+// Copies `body` to `out`, each colour selection numbered with its register.
+void WriteNumberedBody(Writer& out, const Writer& body, const std::array<int, 16>& registers) {
   const char* text = body.Data();
   const std::size_t size = body.Size();
   for (std::size_t i = 0; i < size;) {
@@ -335,10 +345,31 @@ std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& pa
     out.Number(registers[static_cast<unsigned char>(text[hash + 1]) & 0x0FU]);
     i = hash + 2;
   }
+}
+
+}  // namespace
+
+std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& palette) {
+  const int width = std::max(image.width, 0);
+  // Rows the pixels do not hold are left out.
+  const int height = width == 0 ? 0
+                                : static_cast<int>(std::min<std::size_t>(
+                                      static_cast<std::size_t>(std::max(image.height, 0)),
+                                      image.pixels.size() / static_cast<std::size_t>(width)));
+  const std::uint8_t* pixels = image.pixels.data();
+  const int background =
+      LikelyBackground(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+
+  Writer body(16384);
+  const unsigned used = WriteBands(pixels, width, height, background, body);
+  const std::array<int, 16> registers = Registers(used);
+  Writer out(body.Size() + 512);
+  WriteHeaderAndPalette(out, image, used, registers, palette);
+  WriteNumberedBody(out, body, registers);
   out.Room(2);
   out.Put('\033');
   out.Put('\\');
   return out.Take();
 }
 
-}  // namespace pc::term
+}  // namespace frontend

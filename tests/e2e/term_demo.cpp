@@ -125,7 +125,7 @@ int Run() {
 
 int main() {
   std::string error;
-  auto fe = pc::TerminalFrontEnd::Open(&error);
+  auto fe = frontend::TerminalFrontEnd::Open(&error);
   if (!fe) {
     std::fprintf(stderr, "term_demo: %s\n", error.c_str());
     return 1;

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Terminal faults of the real torva in tmux: signals at every kind of wait, suspend and resume,
 bursts of resizes, the terminal closing under the program, random bytes typed at every kind of
-wait, and reference files full of escape sequences; the other signals that end a program, those
-it ignores, a file-size limit of 0, and pipes and the terminal in the place of its files.
+wait, reference files full of escape sequences, input that looks like the terminal's replies
+(beginnings typed as keys, late or unasked replies, keys typed before the first screen); the other
+signals that end a program, those it ignores, a file-size limit of 0, and pipes and the terminal in
+the place of its files.
 
 Usage: terminal_faults_e2e.py PATH_TO_torva DATA_DIR GROUP
-GROUP: signals, junk, other or ending. E2E_SEED=N changes the random bytes (default: fixed per
+GROUP: signals, junk, input, other or ending. E2E_SEED=N changes the random bytes (default: fixed per
 wait).
 """
 
@@ -427,12 +429,88 @@ def fifo_as_graph_data_case():
                not os.path.isfile(os.path.join(w, "Temp.dat")), "the pipe was replaced")
 
 
+# ---- input that looks like replies --------------------------------------------------------------
+
+def reply_beginning_case(data):
+    """The beginning of a reply typed as keys (Alt+_ is ESC _) freezes nothing: Ctrl+C ends the
+    program at once."""
+    def run():
+        w = work()
+        with Session(TORVA, w) as s, case(s):
+            go_to(s, "menu")
+            s.send_bytes(data)
+            time.sleep(0.2)
+            start = time.monotonic()
+            s.send("C-c")
+            end = s.wait_end(timeout=3)
+            expect(end == "exit 130", "Ctrl+C after %r ended with %s" % (data, end))
+            expect(time.monotonic() - start < 1.5, "Ctrl+C took %.1f s" % (
+                time.monotonic() - start))
+            s.check_restored()
+    return run
+
+
+def late_replies_case():
+    """Replies that come long after the start (a slow link), and strings nobody asked for, are
+    not keys: no exit question, and the keys after them work."""
+    w = work()
+    with Session(TORVA, w) as s, case(s):
+        go_to(s, "menu")
+        time.sleep(0.5)  # the probe has long given up
+        s.send_bytes(b"\x1b[6;20;10t\x1b[?62;4c\x1b[>84;0;0c\x1b_Gi=31;OK\x1b\\"
+                     b"\x1b]11;rgb:0000/0000/0000\x07\x1b]10;rgb:ffff/ffff/ffff\x1b\\"
+                     b"\x1bP>|xterm(379)\x1b\\\x1bP1$r0m\x1b\\")
+        s.send("Down")
+        s.wait_for(r"\x1b\[41mU : Initial Velocity", escapes=True, what="the key after the replies")
+        s.wait_stable()
+        expect("Are you sure you want to exit" not in s.screen(), "the replies became Esc")
+        expect(not re.search(r"rgb:|xterm\(|Gi=31|20;10t", s.screen()), "reply text on the screen")
+        end_with_ctrl_c(s)
+
+
+def typed_ahead_case():
+    """Keys typed before the first screen (while the probe is out) are kept, in order."""
+    w = work()
+    with Session(TORVA, w) as s, case(s):
+        s.send("Space", "Space", "Down")
+        s.wait_for(r"\x1b\[41mU : Initial Velocity", escapes=True,
+                   what="the menu with U highlighted, from the keys typed ahead")
+        end_with_ctrl_c(s)
+
+
+def kitty_query_case():
+    """In tmux with TMUX unset and TERM naming another terminal (as through ssh), the kitty query
+    never reaches tmux, which would make it the pane's title."""
+    w = work()
+    with Session(TORVA, w, shell=True) as s, case(s):
+        title = s.display("#{pane_title}")
+        s.type("TERM=xterm-256color %s" % TORVA)
+        s.send("Enter")
+        s.wait_for(r"Press SPACEBAR to proceed")
+        s.send("Space")
+        s.wait_for(r"PLAN OF ACTION")
+        s.wait_stable()
+        expect(s.display("#{pane_title}") == title, "the pane title changed to %r" %
+               s.display("#{pane_title}"))
+        s.send("C-c")
+        s.wait_for(r"ESC-ESCAPE\s*\n\$$", what="the prompt after the end")
+
+
 def cases(group):
     if group == "signals":
         return {"%s at the %s wait" % (signal.Signals(sig).name, wait): signal_case(wait, sig)
                 for wait in WAITS for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)}
     if group == "junk":
         return {"random bytes at the %s wait" % wait: junk_case(wait) for wait in WAITS}
+    if group == "input":
+        return {
+            "Alt+_ then Ctrl+C": reply_beginning_case(b"\x1b_"),
+            "ESC [ ? then Ctrl+C": reply_beginning_case(b"\x1b[?"),
+            "an OSC beginning then Ctrl+C": reply_beginning_case(b"\x1b]0;x"),
+            "late and unasked replies at the menu": late_replies_case,
+            "keys typed before the first screen": typed_ahead_case,
+            "no kitty query into tmux with TERM=xterm-256color": kitty_query_case,
+        }
     if group == "other":
         return {
             "Ctrl+Z and fg": suspend_case("Ctrl+Z"),

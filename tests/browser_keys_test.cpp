@@ -7,7 +7,7 @@
 
 namespace {
 
-using webfront::BrowserKey;
+using frontend::BrowserKey;
 using Codes = std::vector<std::uint8_t>;
 
 std::string Describe(const BrowserKey& k) {
@@ -21,7 +21,7 @@ struct Case {
 };
 
 void ExpectAll(const std::vector<Case>& cases) {
-  for (const Case& c : cases) EXPECT_EQ(webfront::DosCodes(c.key), c.codes) << Describe(c.key);
+  for (const Case& c : cases) EXPECT_EQ(frontend::DosCodes(c.key), c.codes) << Describe(c.key);
 }
 
 TEST(BrowserKeysTest, FunctionKeysWithAndWithoutModifiers) {

@@ -14,10 +14,10 @@
 
 namespace {
 
-using webfront::BlinkPhase;
-using webfront::CursorCell;
-using webfront::Picture;
-using webfront::VgaFont;
+using frontend::BlinkPhase;
+using frontend::CursorCell;
+using frontend::Picture;
+using frontend::VgaFont;
 
 // A font whose every glyph row differs from its neighbours' and from the other glyphs' rows:
 // row y of code c is (c * 7 + y * 13) & 0xFF, so a mistaken row or glyph shows.
@@ -57,17 +57,17 @@ std::vector<std::uint8_t> Psf2(std::uint32_t count, std::uint32_t height, std::u
 
 TEST(VgaFontTest, ReadsBothPsfVersionsOf8x16Glyphs) {
   const auto v1 = Psf1(2, 16, 256);
-  const auto font1 = webfront::ParsePsf(v1.data(), v1.size());
+  const auto font1 = frontend::ParsePsf(v1.data(), v1.size());
   ASSERT_TRUE(font1);
   EXPECT_TRUE(std::equal(font1->rows.begin(), font1->rows.end(), v1.begin() + 4));
 
   const auto v1Large = Psf1(1, 16, 512);  // 512 glyphs: the first 256 are the code page's
-  const auto font512 = webfront::ParsePsf(v1Large.data(), v1Large.size());
+  const auto font512 = frontend::ParsePsf(v1Large.data(), v1Large.size());
   ASSERT_TRUE(font512);
   EXPECT_TRUE(std::equal(font512->rows.begin(), font512->rows.end(), v1Large.begin() + 4));
 
   const auto v2 = Psf2(256, 16, 8, 40);  // a header larger than the fields it holds
-  const auto font2 = webfront::ParsePsf(v2.data(), v2.size());
+  const auto font2 = frontend::ParsePsf(v2.data(), v2.size());
   ASSERT_TRUE(font2);
   EXPECT_TRUE(std::equal(font2->rows.begin(), font2->rows.end(), v2.begin() + 40));
 }
@@ -96,9 +96,9 @@ TEST(VgaFontTest, RefusesOtherSizesAndDamagedFiles) {
       {"header size past the end", headerPastEnd},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(webfront::ParsePsf(c.bytes.data(), c.bytes.size())) << c.what;
+    EXPECT_FALSE(frontend::ParsePsf(c.bytes.data(), c.bytes.size())) << c.what;
   }
-  EXPECT_FALSE(webfront::ParsePsf(nullptr, 0));
+  EXPECT_FALSE(frontend::ParsePsf(nullptr, 0));
 }
 
 std::array<std::uint8_t, pc::kVideoBytes> BlankVideo(std::uint8_t attribute = 0x07) {
@@ -170,7 +170,7 @@ TEST(VgaTextTest, CellsShowTheirGlyphInTheVgaColoursOfTheirAttribute) {
   auto video = BlankVideo();
   for (const Case& c : cases) SetCell(video, c.column, c.row, c.ch, c.attribute);
   Picture picture;
-  webfront::RenderText(video, font, kNoCursor, {true, true}, picture);
+  frontend::RenderText(video, font, kNoCursor, {true, true}, picture);
   ASSERT_EQ(picture.width, 640);
   ASSERT_EQ(picture.height, 400);
   ASSERT_EQ(picture.rgba.size(), 640u * 400u * 4u);
@@ -188,10 +188,10 @@ TEST(VgaTextTest, BlinkingCellsShowOnlyTheirBackgroundInTheHiddenPhase) {
   SetCell(video, 10, 5, 'B', 0x9E);  // blinking yellow on blue
   SetCell(video, 11, 5, 'B', 0x1E);  // the same, steady
   Picture picture;
-  webfront::RenderText(video, font, kNoCursor, {true, false}, picture);
+  frontend::RenderText(video, font, kNoCursor, {true, false}, picture);
   ExpectCell(picture, 10, 5, {}, {0xFF, 0xFF, 0x55}, {0x00, 0x00, 0xAA});
   ExpectCell(picture, 11, 5, GlyphRows(font, 'B'), {0xFF, 0xFF, 0x55}, {0x00, 0x00, 0xAA});
-  webfront::RenderText(video, font, kNoCursor, {true, true}, picture);
+  frontend::RenderText(video, font, kNoCursor, {true, true}, picture);
   ExpectCell(picture, 10, 5, GlyphRows(font, 'B'), {0xFF, 0xFF, 0x55}, {0x00, 0x00, 0xAA});
 }
 
@@ -209,23 +209,23 @@ TEST(VgaTextTest, TheCursorUnderlinesItsCellInTheForegroundWhileShown) {
   const pc::Rgb red{0xFF, 0x55, 0x55};
   const pc::Rgb blue{0x00, 0x00, 0xAA};
   Picture picture;
-  webfront::RenderText(video, font, {7, 3}, {true, true}, picture);
+  frontend::RenderText(video, font, {7, 3}, {true, true}, picture);
   ExpectCell(picture, 7, 3, underlined('Q'), red, blue);
   ExpectCell(picture, 8, 3, GlyphRows(font, 'Q'), red, blue);
 
-  webfront::RenderText(video, font, {7, 3}, {false, true}, picture);
+  frontend::RenderText(video, font, {7, 3}, {false, true}, picture);
   ExpectCell(picture, 7, 3, GlyphRows(font, 'Q'), red, blue);
 
-  webfront::RenderText(video, font, {9, 3}, {true, false}, picture);
+  frontend::RenderText(video, font, {9, 3}, {true, false}, picture);
   std::array<std::uint8_t, 16> onlyCursor{};
   onlyCursor[13] = onlyCursor[14] = 0xFF;
   ExpectCell(picture, 9, 3, onlyCursor, red, blue);
 
   // A cursor off the screen draws nothing anywhere.
   Picture plain;
-  webfront::RenderText(video, font, kNoCursor, {true, true}, plain);
+  frontend::RenderText(video, font, kNoCursor, {true, true}, plain);
   for (const CursorCell off : {CursorCell{81, 1}, CursorCell{1, 26}, CursorCell{0, 5}}) {
-    webfront::RenderText(video, font, off, {true, true}, picture);
+    frontend::RenderText(video, font, off, {true, true}, picture);
     EXPECT_EQ(picture.rgba, plain.rgba) << off.column << "," << off.row;
   }
 }
@@ -249,7 +249,7 @@ TEST(VgaTextTest, BlinkPhasesFollowTheVgaFrameCounter) {
       {1e300, true, true},
   };
   for (const Case& c : cases) {
-    const BlinkPhase phase = webfront::BlinkPhaseAt(c.ms);
+    const BlinkPhase phase = frontend::BlinkPhaseAt(c.ms);
     EXPECT_EQ(phase.cursorShown, c.cursor) << c.ms;
     EXPECT_EQ(phase.blinkingShown, c.text) << c.ms;
   }
@@ -258,7 +258,7 @@ TEST(VgaTextTest, BlinkPhasesFollowTheVgaFrameCounter) {
 TEST(VgaTextTest, TheFramebufferShowsAtItsOwnSizeInTheModesPalette) {
   testing_support::HeadlessPc pc;
   Picture picture;
-  webfront::RenderFramebuffer(pc::Graphics(), picture);
+  frontend::RenderFramebuffer(pc::Graphics(), picture);
   EXPECT_EQ(picture.width, 0) << "graphics never started";
   EXPECT_TRUE(picture.rgba.empty());
 
@@ -268,7 +268,7 @@ TEST(VgaTextTest, TheFramebufferShowsAtItsOwnSizeInTheModesPalette) {
   pc::gfx::SetBackgroundColour(1);
   for (int colour = 1; colour < 16; ++colour) pc::gfx::PutPixel(colour, 0, colour);
   pc::gfx::PutPixel(639, 479, 14);
-  webfront::RenderFramebuffer(pc::Graphics(), picture);
+  frontend::RenderFramebuffer(pc::Graphics(), picture);
   ASSERT_EQ(picture.width, 640);
   ASSERT_EQ(picture.height, 480);
   EXPECT_EQ(PixelAt(picture, 0, 0), (pc::Rgb{0x00, 0x00, 0xAA})) << "value 0 is the background";
@@ -284,7 +284,7 @@ TEST(VgaTextTest, TheFramebufferShowsAtItsOwnSizeInTheModesPalette) {
   ASSERT_TRUE(pc::gfx::IsGraphicsMode());
   pc::gfx::SetBackgroundColour(4);
   pc::gfx::PutPixel(719, 347, 4);
-  webfront::RenderFramebuffer(pc::Graphics(), picture);
+  frontend::RenderFramebuffer(pc::Graphics(), picture);
   ASSERT_EQ(picture.width, 720);
   ASSERT_EQ(picture.height, 348);
   EXPECT_EQ(PixelAt(picture, 719, 347), (pc::Rgb{0xFF, 0xFF, 0xFF}));
@@ -292,7 +292,7 @@ TEST(VgaTextTest, TheFramebufferShowsAtItsOwnSizeInTheModesPalette) {
 
   // After Close the last page stays drawable.
   pc::gfx::Close();
-  webfront::RenderFramebuffer(pc::Graphics(), picture);
+  frontend::RenderFramebuffer(pc::Graphics(), picture);
   EXPECT_EQ(picture.width, 720);
   EXPECT_EQ(PixelAt(picture, 719, 347), (pc::Rgb{0xFF, 0xFF, 0xFF}));
 }
@@ -303,7 +303,7 @@ TEST(VgaTextTest, TheConsoleFontHasThePcGlyphsInCodePageOrder) {
   ASSERT_TRUE(in) << TORVA_VGA_FONT;
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
-  const auto font = webfront::ParsePsf(bytes.data(), bytes.size());
+  const auto font = frontend::ParsePsf(bytes.data(), bytes.size());
   ASSERT_TRUE(font);
   const auto rows = [&](std::uint8_t ch) { return GlyphRows(*font, ch); };
   std::array<std::uint8_t, 16> full;

@@ -47,7 +47,7 @@ void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 int Text(const std::string& fontPath, const std::string& cellsPath, int column, int row,
          const std::string& outPath) {
   const auto fontBytes = ReadAll(fontPath);
-  const auto font = webfront::ParsePsf(fontBytes.data(), fontBytes.size());
+  const auto font = frontend::ParsePsf(fontBytes.data(), fontBytes.size());
   const auto cells = ReadAll(cellsPath);
   if (!font || cells.size() != pc::kVideoBytes) {
     std::fprintf(stderr, "bad font or cells\n");
@@ -58,8 +58,8 @@ int Text(const std::string& fontPath, const std::string& cellsPath, int column, 
   std::vector<std::uint8_t> out;
   for (const bool cursor : {true, false}) {
     for (const bool blinking : {true, false}) {
-      webfront::Picture picture;
-      webfront::RenderText(video, *font, {column, row}, {cursor, blinking}, picture);
+      frontend::Picture picture;
+      frontend::RenderText(video, *font, {column, row}, {cursor, blinking}, picture);
       out.insert(out.end(), picture.rgba.begin(), picture.rgba.end());
     }
   }
@@ -87,8 +87,8 @@ int Graphs(const std::string& data, const std::string& keys, const std::string& 
     }
     if (page == 0 || written.count(page) != 0) return;
     written.insert(page);
-    webfront::Picture picture;
-    webfront::RenderFramebuffer(pc::Graphics(), picture);
+    frontend::Picture picture;
+    frontend::RenderFramebuffer(pc::Graphics(), picture);
     const std::string base = out + "/page-" + std::to_string(page);
     WriteAll(base + ".rgba", picture.rgba);
     const std::string size = std::to_string(picture.width) + " " + std::to_string(picture.height);

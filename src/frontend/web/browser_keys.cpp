@@ -7,7 +7,7 @@
 
 #include "platform/cp437.h"
 
-namespace webfront {
+namespace frontend {
 namespace {
 
 // Keys without a character: their scan code alone, with Shift, with Ctrl, with Alt (0: none).
@@ -133,4 +133,4 @@ std::vector<std::uint8_t> DosCodes(const BrowserKey& event) {
   return {};
 }
 
-}  // namespace webfront
+}  // namespace frontend

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace webfront {
+namespace frontend {
 
 // The parts of a KeyboardEvent that decide the codes: `key` (the produced character or the
 // key's name, "F1", "ArrowUp", "a", "A"...) and `code` (the physical key, "KeyA", "Digit1"...).
@@ -25,4 +25,4 @@ struct BrowserKey {
 // Ctrl and Alt together with a character (AltGr on many layouts) give that character.
 std::vector<std::uint8_t> DosCodes(const BrowserKey& event);
 
-}  // namespace webfront
+}  // namespace frontend

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace webfront {
+namespace frontend {
 namespace {
 
 std::uint32_t ReadLittle32(const std::uint8_t* p) {
@@ -105,4 +105,4 @@ void RenderFramebuffer(const pc::GraphicsState& state, Picture& picture) {
   }
 }
 
-}  // namespace webfront
+}  // namespace frontend

@@ -13,7 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/video.h"
 
-namespace webfront {
+namespace frontend {
 
 inline constexpr int kGlyphWidth = 8;
 inline constexpr int kGlyphHeight = 16;
@@ -65,4 +65,4 @@ void RenderText(const std::array<std::uint8_t, pc::kVideoBytes>& video, const Vg
 // the mode's palette (state.Palette()). A state that never had graphics gives a 0 x 0 picture.
 void RenderFramebuffer(const pc::GraphicsState& state, Picture& picture);
 
-}  // namespace webfront
+}  // namespace frontend

@@ -21,7 +21,7 @@ EM_JS(void, torva_js_tone, (int hz), {
 });
 // clang-format on
 
-namespace webfront {
+namespace frontend {
 
 std::uint8_t WebFrontEnd::WaitKey() {
   while (keys_.empty()) torva_js_wait_key();
@@ -46,4 +46,4 @@ void WebFrontEnd::PushKeys(const std::vector<std::uint8_t>& codes) {
   keys_.insert(keys_.end(), codes.begin(), codes.end());
 }
 
-}  // namespace webfront
+}  // namespace frontend

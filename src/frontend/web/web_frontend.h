@@ -9,7 +9,7 @@
 
 #include "platform/frontend.h"
 
-namespace webfront {
+namespace frontend {
 
 class WebFrontEnd : public pc::FrontEnd {
  public:
@@ -29,4 +29,4 @@ class WebFrontEnd : public pc::FrontEnd {
   std::deque<std::uint8_t> keys_;
 };
 
-}  // namespace webfront
+}  // namespace frontend

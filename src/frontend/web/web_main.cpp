@@ -22,25 +22,25 @@
 
 namespace {
 
-webfront::WebFrontEnd& FrontEnd() {
-  static webfront::WebFrontEnd front_end;
+frontend::WebFrontEnd& FrontEnd() {
+  static frontend::WebFrontEnd front_end;
   return front_end;
 }
 
-webfront::VgaFont& Font() {
-  static webfront::VgaFont font;
+frontend::VgaFont& Font() {
+  static frontend::VgaFont font;
   return font;
 }
 
 struct Frame {
-  webfront::Picture picture;
+  frontend::Picture picture;
   // What the last picture showed: it is drawn again only when one of these changed.
   bool drawn = false;
   bool graphics = false;
   std::uint64_t generation = 0;
   int cursorColumn = 0;
   int cursorRow = 0;
-  webfront::BlinkPhase phase;
+  frontend::BlinkPhase phase;
 };
 
 Frame& LastFrame() {
@@ -72,7 +72,7 @@ extern "C" {
 
 // Takes the VGA font (a PSF file's bytes). 0 when the bytes are no 8 x 16 font of 256 glyphs.
 EMSCRIPTEN_KEEPALIVE int torva_load_font(const std::uint8_t* data, int size) {
-  const auto font = webfront::ParsePsf(data, size < 0 ? 0 : std::size_t(size));
+  const auto font = frontend::ParsePsf(data, size < 0 ? 0 : std::size_t(size));
   if (!font) return 0;
   Font() = *font;
   LastFrame().drawn = false;
@@ -103,10 +103,10 @@ EMSCRIPTEN_KEEPALIVE const char* torva_output() {
 // 3 Meta) and queues its codes. 1 when the PC has the key (the page then keeps the event from
 // the browser), 0 otherwise.
 EMSCRIPTEN_KEEPALIVE int torva_key(const char* key, const char* code, int modifiers) {
-  const webfront::BrowserKey event{key == nullptr ? "" : key, code == nullptr ? "" : code,
+  const frontend::BrowserKey event{key == nullptr ? "" : key, code == nullptr ? "" : code,
                                    (modifiers & 1) != 0,      (modifiers & 2) != 0,
                                    (modifiers & 4) != 0,      (modifiers & 8) != 0};
-  const std::vector<std::uint8_t> codes = webfront::DosCodes(event);
+  const std::vector<std::uint8_t> codes = frontend::DosCodes(event);
   if (codes.empty()) return 0;
   FrontEnd().PushKeys(codes);
   return 1;
@@ -124,7 +124,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* torva_frame(double ms) {
   const pc::GraphicsState& graphics = pc::Graphics();
   const bool graphicsMode = graphics.graphicsMode;
   const std::uint64_t generation = graphicsMode ? graphics.generation : pc::VideoGeneration();
-  const webfront::BlinkPhase phase = webfront::BlinkPhaseAt(ms);
+  const frontend::BlinkPhase phase = frontend::BlinkPhaseAt(ms);
   const int column = pc::CursorScreenColumn();
   const int row = pc::CursorScreenRow();
   const bool unchanged = last.drawn && last.graphics == graphicsMode &&
@@ -134,9 +134,9 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* torva_frame(double ms) {
                                            last.phase.blinkingShown == phase.blinkingShown));
   if (unchanged) return nullptr;
   if (graphicsMode) {
-    webfront::RenderFramebuffer(graphics, last.picture);
+    frontend::RenderFramebuffer(graphics, last.picture);
   } else {
-    webfront::RenderText(pc::VideoBytes(), Font(), {column, row}, phase, last.picture);
+    frontend::RenderText(pc::VideoBytes(), Font(), {column, row}, phase, last.picture);
   }
   last = {std::move(last.picture), true, graphicsMode, generation, column, row, phase};
   return last.picture.rgba.data();

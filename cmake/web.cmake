@@ -54,7 +54,7 @@ endif()
 # suspend end in "unreachable".
 set(TORVA_WEB_SUSPENDING_IMPORTS torva_js_wait_key torva_js_sleep)
 list(JOIN TORVA_WEB_SUSPENDING_IMPORTS "," TORVA_WEB_IMPORT_LIST)
-set(TORVA_WEB_EXPORTS _torva_start _torva_output _torva_key _torva_push_code _torva_load_font
+set(TORVA_WEB_EXPORTS _torva_start _torva_output _torva_key _torva_load_font
     _torva_frame _torva_frame_width _torva_frame_height _torva_graphics_mode _torva_screen_text
     _torva_screen_cells _torva_cursor _torva_graphics_texts _torva_framebuffer_pixels _malloc _free)
 list(JOIN TORVA_WEB_EXPORTS "," TORVA_WEB_EXPORT_LIST)

@@ -4,7 +4,6 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,8 @@
 namespace {
 
 frontend::WebFrontEnd& FrontEnd() {
-  static frontend::WebFrontEnd front_end;
-  return front_end;
+  static frontend::WebFrontEnd frontEnd;
+  return frontEnd;
 }
 
 frontend::VgaFont& Font() {
@@ -110,11 +109,6 @@ EMSCRIPTEN_KEEPALIVE int torva_key(const char* key, const char* code, int modifi
   if (codes.empty()) return 0;
   FrontEnd().PushKeys(codes);
   return 1;
-}
-
-// Queues key codes as they are (the page's on-screen buttons, tests).
-EMSCRIPTEN_KEEPALIVE void torva_push_code(int code) {
-  FrontEnd().PushKeys({std::uint8_t(code)});
 }
 
 // Renders the screen as it stands `ms` milliseconds after the page's start (the blink phases

@@ -231,6 +231,17 @@ test('a run-time error is shown on the page as the terminal shows it', async () 
   await page.evaluate(() => torvaTest.writeFile('ScreenNo.TXT', '4'));
 });
 
+test('the mute switch silences the tone', async () => {
+  await open();
+  await page.click('#mute');
+  await page.focus('#screen');
+  await type('Space Space Enter N 2 N N N Y "5" Enter N');
+  await waitForText('insufficient/incorrect');
+  assert.ok((await page.evaluate(() => torvaTest.tones())).includes(100), 'the program asked for the tone');
+  assert.deepEqual(await page.evaluate(() => torvaTest.played()), [], 'no oscillator started');
+  await page.click('#mute');
+});
+
 test('any run of keys leaves the page working: the program waits for a key or has ended', async () => {
   const errors = [];
   const onError = (error) => errors.push(error.message);

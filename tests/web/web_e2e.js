@@ -1,7 +1,8 @@
 // The browser page end to end, in Debian's headless chromium: setup on the first visit and its
 // answer kept in IndexedDB, a whole problem worked with key events, the canvas against the
 // native renderer for the same video memory, both graph pages against the native framebuffer,
-// the tone, the on-screen keys, a run-time error, and the end with its restart button.
+// the tone and its mute switch, the on-screen keys, a run-time error, the end with its restart
+// button, and a long random run of keys.
 // Exits 77 (skipped) when the page is not built or the browser cannot start, saying why.
 'use strict';
 

@@ -44,3 +44,24 @@ if(TARGET torva AND XTERM_PROGRAM AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND IMPOR
   set_tests_properties(xterm_sixel_e2e PROPERTIES TIMEOUT 120
                        ENVIRONMENT PYTHON=${Python3_EXECUTABLE})
 endif()
+# The installed command: installed into a scratch prefix, and the Debian package unpacked into
+# a scratch root, each run in tmux (tests/e2e/install_e2e.py). Both install from this build
+# folder, one at a time.
+find_program(DPKG_DEB_PROGRAM dpkg-deb)
+if(TMUX_PROGRAM AND Python3_Interpreter_FOUND AND TARGET torva AND TARGET setup)
+  add_test(NAME install_e2e
+           COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/install_e2e.py prefix ${CMAKE_COMMAND}
+                   ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/data)
+  set_tests_properties(install_e2e PROPERTIES TIMEOUT 180 ENVIRONMENT LANG=C.UTF-8
+                       RESOURCE_LOCK torva_install)
+  if(DPKG_DEB_PROGRAM)
+    add_test(NAME deb_package_e2e
+             COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/install_e2e.py deb ${CMAKE_CPACK_COMMAND}
+                     ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/data ${PROJECT_VERSION})
+    set_tests_properties(deb_package_e2e PROPERTIES TIMEOUT 180 ENVIRONMENT LANG=C.UTF-8
+                         RESOURCE_LOCK torva_install)
+  endif()
+endif()
+if(TARGET launcher_test)
+  target_link_libraries(launcher_test PRIVATE torva_launcher)
+endif()

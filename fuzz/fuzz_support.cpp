@@ -16,6 +16,7 @@
 #include "platform/runtime.h"
 #include "platform/video.h"
 #include "tutor/problem_loop.h"
+#include "windows/run_program.h"
 #include "windows/window_stack.h"
 
 #ifdef TORVA_HAS_SETUP
@@ -152,12 +153,14 @@ void CheckExit(const Outcome& outcome, std::initializer_list<int> codes, bool ru
   bool ordinary = false;
   for (const int code : codes) ordinary = ordinary || outcome.exitCode == code;
   if (ordinary) {
-    FUZZ_CHECK(report == std::string::npos, "exit code " + std::to_string(outcome.exitCode) +
-                                                " after a run-time error report: " + out);
+    FUZZ_CHECK(
+        report == std::string::npos && !outcome.runtimeError,
+        "exit code " + std::to_string(outcome.exitCode) + " after a run-time error report: " + out);
     return;
   }
-  FUZZ_CHECK(runtimeErrors, "exit code " + std::to_string(outcome.exitCode) +
-                                " is not allowed; standard output: " + out);
+  FUZZ_CHECK(runtimeErrors && outcome.runtimeError,
+             "exit code " + std::to_string(outcome.exitCode) +
+                 " is not allowed or not the run time's stop; standard output: " + out);
   const std::string expected = "Runtime error " + std::to_string(outcome.exitCode) + " at ";
   FUZZ_CHECK(report != std::string::npos && out.compare(report, expected.size(), expected) == 0 &&
                  out.size() >= 2 && out.compare(out.size() - 2, 2, ".\n") == 0,
@@ -167,8 +170,7 @@ void CheckExit(const Outcome& outcome, std::initializer_list<int> codes, bool ru
 FreshPc::FreshPc(std::vector<std::uint8_t> keys, pc::Adapter adapter)
     : frontEnd_(std::make_unique<frontend::HeadlessFrontEnd>(std::move(keys))) {
   pc::SetWorkingDirectory(WorkFolder());
-  pc::ResetPlatform();
-  windows::InitWindows();
+  windows::ResetMachine();
   tutor::ResetTutorState();
 #ifdef TORVA_HAS_SETUP
   setup::ResetSetupState();
@@ -184,17 +186,17 @@ FreshPc::FreshPc(std::vector<std::uint8_t> keys, pc::Adapter adapter)
 
 FreshPc::~FreshPc() {
   pc::AttachFrontEnd(nullptr);
-  windows::InitWindows();
-  pc::ResetPlatform();
+  windows::ResetMachine();
 }
 
 Outcome FreshPc::Run(const std::function<void()>& program) {
   Outcome outcome;
   try {
-    program();
-  } catch (const pc::ProgramEnd& end) {
-    outcome.ended = true;
-    outcome.exitCode = end.exitCode;
+    const windows::ProgramOutcome run =
+        windows::RunProgram(*frontEnd_, program, windows::Machine::kAsPrepared);
+    outcome.ended = run.ended;
+    outcome.exitCode = run.exitCode;
+    outcome.runtimeError = run.runtimeError;
   } catch (const frontend::KeysExhausted&) {
     outcome.keysExhausted = true;
   }

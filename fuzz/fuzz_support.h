@@ -46,11 +46,12 @@ std::string RowBytes(int row, int from, int to);
 struct Outcome {
   bool ended = false;  // through pc::ProgramEnd
   int exitCode = -1;
+  bool runtimeError = false;   // ended by the run time's error stop
   bool keysExhausted = false;  // the keys ran out: the normal end of a fuzz run
   std::string standardOutput;
 };
 
-// A freshly reset PC (platform, window stack, tutor and setup state, fixed date) with a headless
+// A freshly reset PC (windows::ResetMachine, tutor and setup state, fixed date) with a headless
 // front end fed with `keys`; the invariants of every wait are checked before each key and
 // delay, then `onWait` (if set) runs. Detached and reset when destroyed.
 class FreshPc {
@@ -63,7 +64,8 @@ class FreshPc {
   frontend::HeadlessFrontEnd& FrontEnd() { return *frontEnd_; }
   std::function<void(const frontend::HeadlessFrontEnd::Event&)> onWait;
 
-  // Runs `program`; ProgramEnd and KeysExhausted end it, any other exception escapes.
+  // Runs `program` (windows::RunProgram on the machine as prepared); its end and KeysExhausted
+  // end it, any other exception escapes.
   Outcome Run(const std::function<void()>& program);
 
  private:

@@ -233,6 +233,33 @@ TEST_F(WindowStackTest, ThePromptBoxFrameIsWhiteOnBlackAndItsSavedBlockHoldsTheB
   }
 }
 
+TEST_F(WindowStackTest, AFramedWindowIsWhiteOnBlackWithItsInsideOnBlackAndHeadingsAreRuled) {
+  windows::OpenFramedWindow(10, 5, 40, 12, pc::colour::kLightBlue);
+  ASSERT_EQ(windows::OpenWindowCount(), 1);
+  EXPECT_EQ(RowText(5, 10, 40), "╔" + Repeat("═", 29) + "╗") << ScreenDump();
+  EXPECT_EQ(pc::CellAttribute(10, 5), 0x0F);
+  EXPECT_EQ(pc::CellAttribute(40, 12), 0x0F);
+  EXPECT_EQ(pc::CellAttribute(11, 6), 0x09) << "the inside is cleared in the text colour on black";
+  EXPECT_EQ(pc::Attribute(), 0x09);
+  ExpectWindow(pc::CurrentWindow(), 11, 6, 39, 11);
+
+  // The heading stands inside the window at (3, 2) in yellow over dashes of its length; yellow
+  // stays current.
+  windows::WriteHeading(3, 2, "GIVEN VALUES");
+  EXPECT_EQ(RowText(7, 13, 25), "GIVEN VALUES ");
+  EXPECT_EQ(RowText(8, 13, 25), "------------ ");
+  for (int column = 13; column <= 24; ++column) {
+    EXPECT_EQ(pc::CellAttribute(column, 7), 0x0E) << column;
+    EXPECT_EQ(pc::CellAttribute(column, 8), 0x0E) << column;
+  }
+  EXPECT_EQ(pc::Attribute(), 0x0E);
+
+  // A refused box beeps and opens nothing; the caller goes on.
+  windows::OpenFramedWindow(70, 5, 90, 12, pc::colour::kWhite);
+  EXPECT_EQ(windows::OpenWindowCount(), 1);
+  EXPECT_EQ(pc_.FrontEnd().Events(), kBeep);
+}
+
 TEST_F(WindowStackTest, RefusesWhenTheHeapCannotHoldTheSavedBlock) {
   const Snapshot before = Take();
   pc::SetHeapBudget(299);

@@ -1,17 +1,8 @@
 // The terminal front end: the emulated PC shown in a terminal through ncursesw.
 //
-// Usage by a program's entry point:
-//
-//   std::string error;
-//   auto fe = pc::TerminalFrontEnd::Open(&error);
-//   if (!fe) { std::fprintf(stderr, "%s\n", error.c_str()); return 1; }
-//   pc::AttachFrontEnd(fe.get());
-//   int code;
-//   try { code = RunProgram(); } catch (const pc::ProgramEnd& e) { code = e.exitCode; }
-//   fe->Close();                       // the last screen stays visible in the terminal
-//   pc::AttachFrontEnd(nullptr);
-//   std::fputs(pc::TakeStandardOutput().c_str(), stdout);  // appears below that screen
-//   return code;
+// A program's entry point (terminal_main.cpp) opens it, runs the program on it through
+// windows::RunProgram, then calls Close, which leaves the last screen visible in the terminal,
+// and only then writes the program's standard output, which appears below that screen.
 //
 // What it does:
 // - The 80 x 25 text screen is drawn from video memory at the terminal's top-left corner, each

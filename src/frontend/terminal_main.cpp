@@ -4,8 +4,8 @@
 #include <string>
 
 #include "frontend/terminal_frontend.h"
-#include "platform/frontend.h"
 #include "platform/runtime.h"
+#include "windows/run_program.h"
 
 namespace frontend {
 
@@ -16,20 +16,12 @@ int RunInTerminal(void (*program)()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  pc::ResetPlatform();
-  pc::AttachFrontEnd(terminal.get());
-  int code = 0;
-  try {
-    program();
-  } catch (const pc::ProgramEnd& end) {
-    code = end.exitCode;
-  }
+  const windows::ProgramOutcome outcome = windows::RunProgram(*terminal, program);
   terminal->Close();
-  pc::AttachFrontEnd(nullptr);
   const std::string output = pc::TakeStandardOutput();
   std::fputs(output.c_str(), stdout);
   std::fflush(stdout);
-  return code;
+  return outcome.ended ? outcome.exitCode : 0;
 }
 
 }  // namespace frontend

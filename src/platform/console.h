@@ -75,4 +75,38 @@ void Delay(int ms);
 // the line input's template empty.
 void ResetConsole();
 
+// Colours of the 16-colour text palette that the screens of both programs use.
+namespace colour {
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kCyan = 3;
+inline constexpr int kRed = 4;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kLightBlue = 9;
+inline constexpr int kLightCyan = 11;
+inline constexpr int kLightMagenta = 13;
+inline constexpr int kYellow = 14;
+inline constexpr int kWhite = 15;
+}  // namespace colour
+
+// One-line conveniences the screens use everywhere; they add nothing to the operations above.
+// Places the cursor at (column, row) of the current text window.
+inline void GoTo(int column, int row) {
+  MoveCursor(column, row);
+}
+// Sets the text background colour.
+inline void SetBackground(int colour) {
+  SetTextBackground(colour);
+}
+// Writes `text` at (column, row) of the current text window, in the current colours.
+inline void WriteAt(int column, int row, std::string_view text) {
+  MoveCursor(column, row);
+  WriteText(text);
+}
+// Sets the text colour, then writes `text` at (column, row).
+inline void WriteAt(int column, int row, int colour, std::string_view text) {
+  SetTextColour(colour);
+  WriteAt(column, row, text);
+}
+
 }  // namespace pc

@@ -22,7 +22,7 @@ void EndProgram(int code) {
 void RunError(int number, std::string_view place) {
   WriteStandardOutput("Runtime error " + std::to_string(number) + " at " + std::string(place) +
                       ".\n");
-  EndProgram(number);
+  throw ProgramEnd{number, true};
 }
 
 void WriteStandardOutput(std::string_view text) {

@@ -11,6 +11,7 @@ namespace pc {
 // every end unwinds to main where the front end restores the terminal.
 struct ProgramEnd {
   int exitCode;
+  bool runtimeError = false;  // thrown by RunError
 };
 
 // Ends the program with `code`.
@@ -37,7 +38,8 @@ inline constexpr int kDiskWriteError = 101;
 inline constexpr int kInvalidNumericFormat = 106;
 
 // Resets every piece of the emulated PC (video, console, files, heap, date, sound, graphics,
-// standard output) to its power-on state. Tests and fuzz runs call it before each run.
+// standard output) to its power-on state. The window stack points into the heap: machines are
+// reset through windows::ResetMachine (windows/run_program.h), which empties it around this.
 void ResetPlatform();
 
 }  // namespace pc

@@ -7,7 +7,6 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/runtime.h"
-#include "tutor/screen.h"
 #include "windows/window_stack.h"
 
 namespace setup {
@@ -20,8 +19,8 @@ bool graphicsStarted = false;
 
 namespace {
 
-using tutor::WriteAt;
-namespace colour = tutor::colour;
+using pc::WriteAt;
+namespace colour = pc::colour;
 
 using pc::keys::kEsc;
 
@@ -52,7 +51,7 @@ constexpr std::array<MenuLine, 6> kMenuLines = {{
 constexpr int kMenuTextSize = 5;
 
 void OpenSetupWindow() {
-  tutor::OpenFramedWindow(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, colour::kWhite);
+  windows::OpenFramedWindow(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, colour::kWhite);
 }
 
 // Drawn in white in the small font, which the caller has selected.

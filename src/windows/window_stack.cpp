@@ -1,6 +1,7 @@
 #include "windows/window_stack.h"
 
 #include <cstddef>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/heap.h"
@@ -171,6 +172,18 @@ void CloseWindow() {
 
 int OpenWindowCount() {
   return Windows().count;
+}
+
+void OpenFramedWindow(int left, int top, int right, int bottom, int textColour) {
+  OpenWindow(static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(top),
+             static_cast<std::uint8_t>(right), static_cast<std::uint8_t>(bottom),
+             static_cast<std::uint8_t>(textColour), pc::colour::kBlack, true, pc::colour::kWhite,
+             pc::colour::kBlack);
+}
+
+void WriteHeading(int column, int row, std::string_view heading) {
+  pc::WriteAt(column, row, pc::colour::kYellow, heading);
+  pc::WriteAt(column, row + 1, std::string(heading.size(), '-'));
 }
 
 }  // namespace windows

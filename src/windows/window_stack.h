@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace windows {
 
@@ -51,5 +52,14 @@ void OpenWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::ui
 void CloseWindow();
 
 int OpenWindowCount();
+
+// Opens a pop-up window the way every screen of both programs does: framed in white on black,
+// its inside cleared in `textColour` on black. The refusal is not looked at (the screens stay far
+// below the limit).
+void OpenFramedWindow(int left, int top, int right, int bottom, int textColour);
+
+// Writes `heading` in yellow at (column, row) of the current text window over a line of dashes of
+// the same length; yellow stays the text colour.
+void WriteHeading(int column, int row, std::string_view heading);
 
 }  // namespace windows

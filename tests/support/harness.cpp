@@ -11,10 +11,9 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/frontend.h"
-#include "platform/runtime.h"
 #include "platform/video.h"
 #include "tutor/numbers.h"
-#include "windows/window_stack.h"
+#include "windows/run_program.h"
 
 namespace testing_support {
 namespace {
@@ -158,26 +157,23 @@ tutor::Real6 Number(std::string_view typed) {
 
 HeadlessPc::HeadlessPc(std::vector<std::uint8_t> keys)
     : frontEnd_(std::make_unique<frontend::HeadlessFrontEnd>(std::move(keys))) {
-  pc::ResetPlatform();
-  // The window stack lives on beside the PC: a fresh machine starts with it empty, and no record
-  // of an earlier machine may point into a heap that has since been reset.
-  windows::InitWindows();
+  windows::ResetMachine();
   pc::AttachFrontEnd(frontEnd_.get());
 }
 
 HeadlessPc::~HeadlessPc() {
   pc::AttachFrontEnd(nullptr);
-  windows::InitWindows();
-  pc::ResetPlatform();
+  windows::ResetMachine();
 }
 
 RunResult HeadlessPc::Run(const std::function<void()>& program) {
   RunResult result;
   try {
-    program();
-  } catch (const pc::ProgramEnd& end) {
-    result.ended = true;
-    result.exitCode = end.exitCode;
+    const windows::ProgramOutcome outcome =
+        windows::RunProgram(*frontEnd_, program, windows::Machine::kAsPrepared);
+    result.ended = outcome.ended;
+    result.exitCode = outcome.exitCode;
+    result.runtimeError = outcome.runtimeError;
   } catch (const frontend::KeysExhausted&) {
     result.keysExhausted = true;
   }

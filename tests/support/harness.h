@@ -50,11 +50,12 @@ tutor::Real6 Number(std::string_view typed);
 struct RunResult {
   bool ended = false;          // the program ended through its end path
   int exitCode = -1;           // valid when ended
+  bool runtimeError = false;   // ended by the run time's error stop
   bool keysExhausted = false;  // the run asked for more keys than the script had
 };
 
-// A fresh emulated PC with a headless front end attached and the window stack empty; detached
-// and reset when destroyed.
+// A fresh emulated PC (windows::ResetMachine) with a headless front end attached; detached and
+// reset when destroyed. Tests prepare the machine between construction and Run.
 class HeadlessPc {
  public:
   explicit HeadlessPc(std::vector<std::uint8_t> keys = {});
@@ -63,7 +64,8 @@ class HeadlessPc {
   HeadlessPc& operator=(const HeadlessPc&) = delete;
 
   frontend::HeadlessFrontEnd& FrontEnd() { return *frontEnd_; }
-  // Runs `program` until it returns, ends, or runs out of keys.
+  // Runs `program` (windows::RunProgram on the machine as prepared) until it returns, ends, or
+  // runs out of keys.
   RunResult Run(const std::function<void()>& program);
 
  private:

@@ -11,9 +11,10 @@
 set -euo pipefail
 
 purpose=${1:-test}
-# The tool chain, CMake with Ninja, the libraries the programs link and the font glyphs.
+# The tool chain, CMake with Ninja, the libraries the programs link and the font glyphs; the
+# direct-colour terminal descriptions (ncurses-term) for the exact colours.
 packages=(g++ cmake ninja-build pkgconf python3 libncurses-dev libpng-dev zlib1g-dev
-  hershey-fonts-data dpkg-dev)
+  hershey-fonts-data dpkg-dev ncurses-term)
 fuzz=(clang)
 case "$purpose" in
   build) ;;

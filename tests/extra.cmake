@@ -21,6 +21,9 @@ if(TMUX_PROGRAM AND Python3_Interpreter_FOUND AND TARGET torva AND TARGET setup)
            $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data)
   add_test(NAME setup_e2e COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/setup_e2e.py
            $<TARGET_FILE:setup> ${CMAKE_SOURCE_DIR}/data)
+  add_test(NAME terminal_look_e2e COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/terminal_look_e2e.py
+           $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data)
+  list(APPEND TORVA_E2E_TESTS terminal_look_e2e)
   foreach(group signals junk other)
     add_test(NAME terminal_faults_${group}_e2e
              COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/terminal_faults_e2e.py

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "frontend/terminal_art.h"
+#include "frontend/terminal_colours.h"
 #include "frontend/terminal_keys.h"
 #include "frontend/terminal_signals.h"
 #include "platform/console.h"
@@ -63,6 +64,16 @@ std::string TerminalTypeProblem(const std::string& term) {
   return {};
 }
 
+// Whether the system has a terminal description named `name`.
+bool DescriptionExists(const std::string& name) {
+  TERMINAL* const saved = cur_term;
+  int status = 0;
+  const bool found = setupterm(name.c_str(), -1, &status) == OK;
+  if (found) del_curterm(cur_term);
+  set_curterm(saved);
+  return found;
+}
+
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
@@ -100,6 +111,18 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
 
   std::setlocale(LC_CTYPE, "");
   const bool ascii = std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0;
+  const bool colour = !term::ColourRefused(std::getenv("NO_COLOR"));
+  // Where COLORTERM says 24-bit colour and the description is indexed, its direct-colour
+  // variant, when the system has one.
+  std::string description = term;
+  if (colour && term::ColourTermIsDirect(std::getenv("COLORTERM"))) {
+    for (const std::string& name : term::DirectVariants(term)) {
+      if (DescriptionExists(name)) {
+        description = name;
+        break;
+      }
+    }
+  }
 
   termios shell_modes;
   if (tcgetattr(STDIN_FILENO, &shell_modes) != 0) {
@@ -108,7 +131,8 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
   }
   term::InstallSignalHandlers();
 
-  std::unique_ptr<TerminalFrontEnd> fe(new TerminalFrontEnd(ascii, MayAskKitty(term), shell_modes));
+  std::unique_ptr<TerminalFrontEnd> fe(
+      new TerminalFrontEnd(ascii, MayAskKitty(term), shell_modes, colour, description));
   if (!fe->Start(&message)) {
     term::RemoveSignalHandlers();
     if (std::string why = TerminalTypeProblem(term); !why.empty()) message = why;
@@ -117,13 +141,18 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
   return fe;
 }
 
-TerminalFrontEnd::TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes)
-    : ascii_(ascii), askKitty_(ask_kitty), shellModes_(shell_modes) {}
+TerminalFrontEnd::TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes, bool colour,
+                                   std::string description)
+    : ascii_(ascii),
+      askKitty_(ask_kitty),
+      colour_(colour),
+      description_(std::move(description)),
+      shellModes_(shell_modes) {}
 
 bool TerminalFrontEnd::Start(std::string* error) {
   // The terminal's description is read once, here; Open reads it again only to tell what is
   // wrong with it when this fails.
-  the_screen = newterm(nullptr, stdout, stdin);
+  the_screen = newterm(description_.c_str(), stdout, stdin);
   if (the_screen == nullptr) {
     *error = "The terminal cannot be set up.";
     return false;
@@ -161,9 +190,15 @@ bool TerminalFrontEnd::Start(std::string* error) {
   }
   def_prog_mode();
 
-  if (has_colors()) {
+  if (colour_ && has_colors()) {
     start_color();
     plan_ = term::PlanPairs(COLORS, COLOR_PAIRS);
+    plan_.direct = term::DescriptionIsDirect(COLORS, false);
+    // A terminal that can redefine its colours shows its 16 as the VGA palette while the
+    // program runs; Close, Suspend and the emergency restore give its own back.
+    redefinePalette_ = !plan_.direct && plan_.depth == term::ColourDepth::kSixteen &&
+                       can_change_color() && !Capability(orig_colors).empty();
+    DefinePalette();
   }
   glyphs_ =
       term::MakeGlyphTable(ascii_, [](char32_t ch) { return wcwidth(static_cast<wchar_t>(ch)); });
@@ -210,8 +245,20 @@ bool TerminalFrontEnd::Start(std::string* error) {
   return true;
 }
 
+void TerminalFrontEnd::DefinePalette() {
+  if (!redefinePalette_) return;
+  for (int dos = 0; dos < 16; ++dos) {
+    const int rgb = term::VgaRgb(dos);
+    // ncurses takes each component as 0 to 1000.
+    const auto scale = [](int component) { return static_cast<short>((component * 1000 + 127) / 255); };
+    init_color(static_cast<short>(term::kDosToAnsi[static_cast<std::size_t>(dos)]),
+               scale((rgb >> 16) & 0xFF), scale((rgb >> 8) & 0xFF), scale(rgb & 0xFF));
+  }
+}
+
 void TerminalFrontEnd::SetEmergencyRestore() {
   std::string restore = sgr_.reset + Capability(cursor_normal) + Capability(keypad_local);
+  if (redefinePalette_) restore += Capability(orig_colors);
   if (pixels_.protocol == term::PixelProtocol::kKitty) restore += term::KittyDeleteAll();
   restore += Capability(exit_ca_mode);
   term::SetEmergencyRestore(STDOUT_FILENO, restore, STDIN_FILENO, shellModes_);
@@ -247,9 +294,15 @@ void TerminalFrontEnd::Close() {
   wrefresh(stdscr);
   endwin();
   std::string out;
+  if (redefinePalette_) out += Capability(orig_colors);
   // Without an alternate screen the last frame is still there: start again from the top.
   if (Capability(exit_ca_mode).empty()) out += Capability(clear_screen);
-  out += term::RenderFinalScreen(VideoBytes(), plan_, glyphs_, sgr_);
+  // The last screen stays in the terminal's normal screen when the program ended by itself (a
+  // notice it ended on stays readable); after Ctrl+C or a signal the shell's screen comes back
+  // as it was, as after any full-screen program.
+  if (term::PendingTermination() == 0) {
+    out += term::RenderFinalScreen(VideoBytes(), plan_, glyphs_, sgr_);
+  }
   WriteRaw(out);
   delscreen(the_screen);
   the_screen = nullptr;
@@ -382,10 +435,12 @@ void TerminalFrontEnd::Suspend() {
   FinishProbe();  // the shell must not get the replies as typed input
   RemoveImage();
   endwin();
+  if (redefinePalette_) WriteRaw(Capability(orig_colors));
   term::StopProcess();
   term::TakeContinueSignal();
   term::TakeSuspendSignal();
   reset_prog_mode();
+  DefinePalette();
   Resize();
 }
 
@@ -396,6 +451,7 @@ void TerminalFrontEnd::Resize() {
     resizeterm(size.ws_row, size.ws_col);
   }
   getmaxyx(stdscr, lines_, columns_);
+  painter_->SetOrigin(term::CentredOrigin(lines_, columns_));
   fullRepaint_ = true;
 }
 
@@ -442,8 +498,9 @@ void TerminalFrontEnd::PresentText() {
   const int column = CursorScreenColumn();
   const int row = CursorScreenRow();
   if (column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows) {
+    const term::Origin origin = painter_->GetOrigin();
     curs_set(1);
-    wmove(stdscr, row - 1, column - 1);
+    wmove(stdscr, origin.row + row - 1, origin.column + column - 1);
   } else {
     curs_set(0);
   }

@@ -77,9 +77,12 @@ class TerminalFrontEnd : public FrontEnd {
   term::ColourDepth Colours() const { return plan_.depth; }
 
  private:
-  TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes);
+  TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes, bool colour,
+                   std::string description);
   bool Start(std::string* error);
   void SetEmergencyRestore();
+  // Redefines the terminal's 16 colours as the VGA palette, where redefinePalette_.
+  void DefinePalette();
   // Takes in the replies to the pixel probe sent by Start, once: nothing when none is pending.
   void FinishProbe();
 
@@ -102,6 +105,9 @@ class TerminalFrontEnd : public FrontEnd {
 
   bool ascii_;
   bool askKitty_;              // the probe includes the kitty graphics query
+  bool colour_;                // colours wanted (NO_COLOR not set)
+  std::string description_;    // the terminal description opened (TERM or its direct variant)
+  bool redefinePalette_ = false;
   bool probePending_ = false;  // the probe's queries are out, its replies not yet read
   term::PixelSupport pixels_;  // none until the probe's replies are in
   termios shellModes_;

@@ -1,12 +1,14 @@
 #include "launcher/launcher.h"
 
+#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,23 +26,22 @@ namespace {
 constexpr std::array<const char*, 5> kWorkingFiles = {"TORVA.HLP", "TORVA.DEF", "TORVA.DER",
                                                       "TORVA.EQN", "ScreenNo.TXT"};
 
-bool SameName(std::string a, std::string b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
-// True when `folder` holds a regular file named `name` in any case.
+// True when `folder` holds a regular file (or a link to one) named `name` in any case. Plain
+// POSIX calls: this runs at every start, where std::filesystem would cost pages of its own.
 bool HoldsFile(const fs::path& folder, const std::string& name) {
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (SameName(it->path().filename().string(), name) && it->is_regular_file(ec)) return true;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(dir)) {
+    if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
+    struct stat info {};
+    if (fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
+      found = true;
+      break;
+    }
   }
-  return false;
+  closedir(dir);
+  return found;
 }
 
 // Runs `program` with no arguments in the current folder and waits for it. While it runs,
@@ -219,11 +220,13 @@ int Main(const std::vector<std::string>& arguments, int (*runTutor)()) {
     return 0;
   }
 
+  // The common start, in a working folder, touches nothing else.
+  if (!options.setup && (options.here || IsWorkingFolder("."))) return runTutor();
+
   const Layout layout = FindLayout(ProgramFolder());
   std::error_code ec;
-  const fs::path current = fs::current_path(ec);
   bool runSetup = options.setup;
-  if (ec || !(options.here || IsWorkingFolder(current))) {
+  if (!(options.here || IsWorkingFolder("."))) {
     const fs::path folder = UserFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (folder.empty()) {
       std::fprintf(stderr, "torva: neither XDG_DATA_HOME nor HOME names a folder to work in\n");

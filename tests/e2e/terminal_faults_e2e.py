@@ -66,9 +66,10 @@ def signal_case(wait, sig):
             expect(end == "exit %d" % (128 + sig), "%s ended with %s, not exit %d" % (
                 signal.Signals(sig).name, end, 128 + sig))
             s.check_restored()
+            # The shell's screen comes back as it was, without the last frame painted into it.
             if WAITS[wait]:
-                expect(re.search(WAITS[wait], s.screen(history=True)),
-                       "the last screen of the %s wait is not left standing" % wait)
+                expect(not re.search(WAITS[wait], s.screen(history=True)),
+                       "the last screen of the %s wait was written into the normal screen" % wait)
             if wait == "pause":
                 # The pause is 2000 ms: a signal must end it, not wait for it to run out.
                 expect(took < 1.5, "the program ended %.1f s after the signal" % took)
@@ -280,12 +281,12 @@ def hostile_file_case():
         red = [r for r in rows if "red←[41m" in r]
         expect(red and "\x1b[31m" not in red[0] and "\x1b[41m" not in red[0],
                "the colour sequences changed the colours: %r" % red[:1])
-        # Ended with the page standing: the last screen, written into the terminal's normal
-        # screen after the end, still changes nothing.
+        # Ended by Ctrl+C with the page standing: the shell's screen comes back without it, and
+        # the terminal's state is still unchanged.
         end_with_ctrl_c(s)
         kept = s.screen(history=True)
-        expect("←]0;pwned• and" in kept and "←[2J←[H←[3J here" in kept,
-               "the page is not left standing as glyphs")
+        expect("pwned" not in kept and "HELP" not in kept,
+               "the page was written into the normal screen after Ctrl+C")
         expect(s.display("#{pane_title}") == before["pane_title"], "the pane title changed")
         expect(s.display("#{mouse_any_flag} #{keypad_flag}") == "0 0", "mouse or keypad mode")
 

@@ -54,7 +54,7 @@ HELP = [
     " Each question is worked in steps: choose your unknown, say which of",
     " the other quantities the question gives and type their values, pick",
     " an equation, work on the pad, then compare your answer with mine.",
-    " KEYS while I wait for a key press (see the bottom line):",
+    " KEYS while I wait (or CTRL+G, E, T, R, N for F1 to F5; CTRL+K is F10):",
     "   F1  this help      F2  equations      F3  definitions",
     "   F4  derivations    F5  notice         ESC leave (asks to confirm)",
     " MENUS: move the red bar with the up and down arrows, then ENTER.",

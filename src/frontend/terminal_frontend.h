@@ -1,16 +1,20 @@
 // The terminal front end: the emulated PC shown in a terminal through ncursesw.
 //
 // A program's entry point (terminal_main.cpp) opens it, runs the program on it through
-// windows::RunProgram, then calls Close, which leaves the last screen visible in the terminal,
-// and only then writes the program's standard output, which appears below that screen.
+// windows::RunProgram, then calls Close, which leaves the last screen visible in the terminal
+// when the program ended by itself, and only then writes the program's standard output, which
+// appears below that screen.
 //
 // What it does:
-// - The 80 x 25 text screen is drawn from video memory at the terminal's top-left corner, each
-//   code page 437 code as its Unicode glyph, DOS colours as the terminal's 16 colours (bright
-//   foregrounds as bold on 8-colour terminals), the cursor where the console's cursor stands.
-//   Only changed cells are drawn. A window smaller than 80 x 25 shows a notice asking for a
-//   larger one, and keys are not delivered (they are dropped) until the screen fits; a resize
-//   repaints at once.
+// - The 80 x 25 text screen is drawn from video memory in the middle of the terminal (at its
+//   top-left corner when it is no larger), each code page 437 code as its Unicode glyph, the
+//   cursor where the console's cursor stands. DOS colours are the VGA palette's exact colours
+//   where the terminal takes 24-bit colour (see terminal_colours.h) or can redefine its colours
+//   (its 16 are redefined while the program runs), otherwise the terminal's own 16 colours
+//   (bright foregrounds as bold on 8-colour terminals); none with NO_COLOR, as on a monochrome
+//   terminal. Only changed cells are drawn. A window smaller than 80 x 25 shows a notice asking
+//   for a larger one, and keys are not delivered (they are dropped) until the screen fits; a
+//   resize repaints at once.
 // - Keys become DOS key codes (see terminal_keys.h). Ctrl+C, SIGINT, SIGTERM and SIGHUP end the
 //   program: WaitKey or Sleep throws pc::ProgramEnd{128 + signal} (Ctrl+C counts as SIGINT).
 //   Ctrl+Z and SIGTSTP suspend it as full-screen programs are suspended. A terminal that goes
@@ -21,10 +25,11 @@
 // - Graphics mode: the framebuffer is shown as a sixel or kitty image where the terminal shows
 //   pixels (found out once, while the first screen is shown), otherwise as character art with the
 //   page's texts written as characters at their places.
-// - Close (or the destructor, on any other way out) gives the terminal back; the last text
-//   screen is written into the terminal's normal screen so that it stays visible, and text
-//   printed afterwards appears below it. A fatal signal restores the terminal modes before the
-//   signal takes its course.
+// - Close (or the destructor, on any other way out) gives the terminal back. When the program
+//   ended by itself, the last text screen is written into the terminal's normal screen so that
+//   it stays visible (a notice it ended on), and text printed afterwards appears below it; after
+//   Ctrl+C or a terminating signal the normal screen comes back as it was. A fatal signal
+//   restores the terminal modes before the signal takes its course.
 //
 // Open refuses (returning nullptr with a message) when standard input or output is not a
 // terminal or TERM names no known terminal. A locale whose character set is not UTF-8 is

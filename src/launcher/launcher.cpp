@@ -1,6 +1,7 @@
 #include "launcher/launcher.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
@@ -13,13 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
 
 extern char** environ;
 
 namespace launcher {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -28,7 +26,7 @@ constexpr std::array<const char*, 5> kWorkingFiles = {"TORVA.HLP", "TORVA.DEF", 
 
 // True when `folder` holds a regular file (or a link to one) named `name` in any case. Plain
 // POSIX calls: this runs at every start, where std::filesystem would cost pages of its own.
-bool HoldsFile(const fs::path& folder, const std::string& name) {
+bool HoldsFile(const std::string& folder, const std::string& name) {
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return false;
   bool found = false;
@@ -46,7 +44,7 @@ bool HoldsFile(const fs::path& folder, const std::string& name) {
 
 // Runs `program` with no arguments in the current folder and waits for it. While it runs,
 // Ctrl+C and Ctrl+\ are its own: the launcher ignores them, as system() does.
-int RunAndWait(const fs::path& program) {
+int RunAndWait(const std::string& program) {
   struct sigaction ignore {};
   struct sigaction oldInt {};
   struct sigaction oldQuit {};
@@ -63,7 +61,7 @@ int RunAndWait(const fs::path& program) {
   sigaddset(&defaults, SIGQUIT);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  std::string path = program.string();
+  std::string path = program;
   char* argv[] = {path.data(), nullptr};
   pid_t child = 0;
   const int spawned = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv, environ);
@@ -84,10 +82,104 @@ int RunAndWait(const fs::path& program) {
   return code;
 }
 
-fs::path ProgramFolder() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : self.parent_path();
+std::string ProgramFolder() {
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return {};
+  const std::string self(buffer, static_cast<std::size_t>(n));
+  const std::size_t slash = self.rfind('/');
+  return slash == std::string::npos ? std::string() : self.substr(0, slash);
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// `path` with "." and "name/.." taken out, as far as the text allows.
+std::string Normal(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (path[0] != '/') {
+        parts.push_back(part);
+      }
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out = path.starts_with("/") ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i > 0 ? "/" : "") + parts[i];
+  return out.empty() ? "." : out;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
+// mkdir -p; errno tells why on failure.
+bool MakeFolders(const std::string& path) {
+  for (std::size_t at = 1; at <= path.size(); ++at) {
+    if (at < path.size() && path[at] != '/') continue;
+    const std::string prefix = path.substr(0, at);
+    if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  }
+  if (!IsFolder(path)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return true;
+}
+
+// Copies the bytes of `from` into a new file `to` (replaced if there); errno tells why on
+// failure.
+bool CopyFile(const std::string& from, const std::string& to) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    const int saved = errno;
+    close(in);
+    errno = saved;
+    return false;
+  }
+  bool ok = true;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = write(out, buffer + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        ok = false;
+        break;
+      }
+      done += w;
+    }
+    if (!ok) break;
+  }
+  const int saved = errno;
+  close(in);
+  if (close(out) != 0) ok = false;
+  if (!ok) errno = saved != 0 ? saved : EIO;
+  return ok;
 }
 
 }  // namespace
@@ -141,66 +233,76 @@ std::string HelpText() {
 
 std::string VersionText() { return std::string("torva ") + TORVA_VERSION + "\n"; }
 
-bool IsWorkingFolder(const fs::path& folder) {
+bool IsWorkingFolder(const std::string& folder) {
+  // The names as they are usually stored first: a stat each, no listing of the folder.
   for (const char* name : kWorkingFiles) {
-    if (HoldsFile(folder, name)) return true;
+    struct stat info {};
+    if (stat(Join(folder, name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) return true;
   }
-  return false;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(dir)) {
+    for (const char* name : kWorkingFiles) {
+      struct stat info {};
+      if (strcasecmp(entry->d_name, name) == 0 &&
+          fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
+        found = true;
+      }
+    }
+    if (found) break;
+  }
+  closedir(dir);
+  return found;
 }
 
-bool HasScreenConfig(const fs::path& folder) { return HoldsFile(folder, "ScreenNo.TXT"); }
+bool HasScreenConfig(const std::string& folder) { return HoldsFile(folder, "ScreenNo.TXT"); }
 
-fs::path UserFolder(const char* xdgDataHome, const char* home) {
-  if (xdgDataHome != nullptr && xdgDataHome[0] == '/') return fs::path(xdgDataHome) / "torva";
-  if (home != nullptr && home[0] == '/') return fs::path(home) / ".local" / "share" / "torva";
+std::string UserFolder(const char* xdgDataHome, const char* home) {
+  if (xdgDataHome != nullptr && xdgDataHome[0] == '/') return Join(xdgDataHome, "torva");
+  if (home != nullptr && home[0] == '/') return Join(home, ".local/share/torva");
   return {};
 }
 
-bool SeedFolder(const fs::path& seeds, const fs::path& folder, std::string* error) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec || !fs::is_directory(folder)) {
-    *error = "cannot make the folder " + folder.string() + ": " +
-             (ec ? ec.message() : std::string("not a folder"));
+bool SeedFolder(const std::string& seeds, const std::string& folder, std::string* error) {
+  if (!MakeFolders(folder)) {
+    *error = "cannot make the folder " + folder + ": " + std::strerror(errno);
     return false;
   }
-  fs::directory_iterator it(seeds, ec);
-  if (ec) {
-    *error = "cannot read the installed reference texts in " + seeds.string() + ": " + ec.message();
+  DIR* dir = opendir(seeds.c_str());
+  if (dir == nullptr) {
+    *error = "cannot read the installed reference texts in " + seeds + ": " + std::strerror(errno);
     return false;
   }
-  for (fs::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) break;
-    if (!it->is_regular_file(ec)) continue;
-    const std::string name = it->path().filename().string();
-    if (HoldsFile(folder, name)) continue;
-    // A copy made under a temporary name and renamed: an interrupted start leaves no half text.
-    const fs::path target = folder / name;
-    const fs::path part = folder / (name + ".part");
-    fs::copy_file(it->path(), part, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(part, target, ec);
-    if (ec) {
-      fs::remove(part);
-      *error = "cannot copy " + it->path().string() + " into " + folder.string() + ": " +
-               ec.message();
-      return false;
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    struct stat info {};
+    if (fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
+      names.emplace_back(entry->d_name);
     }
   }
-  if (ec) {
-    *error = "cannot read the installed reference texts in " + seeds.string() + ": " + ec.message();
-    return false;
+  closedir(dir);
+  for (const std::string& name : names) {
+    if (HoldsFile(folder, name)) continue;
+    // A copy made under a temporary name and renamed: an interrupted start leaves no half text.
+    const std::string part = Join(folder, name + ".part");
+    if (!CopyFile(Join(seeds, name), part) || rename(part.c_str(), Join(folder, name).c_str()) != 0) {
+      const int saved = errno;
+      unlink(part.c_str());
+      *error = "cannot copy " + Join(seeds, name) + " into " + folder + ": " + std::strerror(saved);
+      return false;
+    }
   }
   return true;
 }
 
-Layout FindLayout(const fs::path& programFolder) {
+Layout FindLayout(const std::string& programFolder) {
   Layout layout;
-  layout.seeds = (programFolder / TORVA_DATA_FROM_BIN).lexically_normal();
-  layout.setup = (programFolder / TORVA_SETUP_FROM_BIN).lexically_normal();
+  layout.seeds = Normal(Join(programFolder, TORVA_DATA_FROM_BIN));
+  layout.setup = Normal(Join(programFolder, TORVA_SETUP_FROM_BIN));
   // A build tree keeps setup beside torva.
-  std::error_code ec;
-  if (!fs::exists(layout.setup, ec) && fs::exists(programFolder / "setup", ec)) {
-    layout.setup = programFolder / "setup";
+  if (!Exists(layout.setup) && Exists(Join(programFolder, "setup"))) {
+    layout.setup = Join(programFolder, "setup");
   }
   return layout;
 }
@@ -224,10 +326,9 @@ int Main(const std::vector<std::string>& arguments, int (*runTutor)()) {
   if (!options.setup && (options.here || IsWorkingFolder("."))) return runTutor();
 
   const Layout layout = FindLayout(ProgramFolder());
-  std::error_code ec;
   bool runSetup = options.setup;
   if (!(options.here || IsWorkingFolder("."))) {
-    const fs::path folder = UserFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    const std::string folder = UserFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (folder.empty()) {
       std::fprintf(stderr, "torva: neither XDG_DATA_HOME nor HOME names a folder to work in\n");
       return 1;
@@ -237,12 +338,11 @@ int Main(const std::vector<std::string>& arguments, int (*runTutor)()) {
       std::fprintf(stderr, "torva: %s\n", error.c_str());
       return 1;
     }
-    fs::current_path(folder, ec);
-    if (ec) {
-      std::fprintf(stderr, "torva: cannot enter %s: %s\n", folder.c_str(), ec.message().c_str());
+    if (chdir(folder.c_str()) != 0) {
+      std::fprintf(stderr, "torva: cannot enter %s: %s\n", folder.c_str(), std::strerror(errno));
       return 1;
     }
-    runSetup = runSetup || !HasScreenConfig(folder);
+    runSetup = runSetup || !HasScreenConfig(".");
   }
   if (runSetup) {
     const int code = RunAndWait(layout.setup);

@@ -9,7 +9,6 @@
 // there, while it has no "ScreenNo.TXT".
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,29 +29,32 @@ std::string HelpText();
 std::string VersionText();
 
 // True when `folder` holds a reference text of the tutor or "ScreenNo.TXT".
-bool IsWorkingFolder(const std::filesystem::path& folder);
+bool IsWorkingFolder(const std::string& folder);
 
 // True when `folder` holds "ScreenNo.TXT", in any case.
-bool HasScreenConfig(const std::filesystem::path& folder);
+bool HasScreenConfig(const std::string& folder);
 
 // The per-user working folder from the values of XDG_DATA_HOME and HOME (either may be null).
 // A relative XDG_DATA_HOME is ignored, as the XDG base directory rules ask. Empty when neither
 // gives an absolute folder.
-std::filesystem::path UserFolder(const char* xdgDataHome, const char* home);
+std::string UserFolder(const char* xdgDataHome, const char* home);
 
 // Makes `folder` and copies into it every regular file of `seeds` that it lacks (compared
 // whatever their case). Returns false with `error` set when the folder cannot be made or a
 // file cannot be copied.
-bool SeedFolder(const std::filesystem::path& seeds, const std::filesystem::path& folder,
+bool SeedFolder(const std::string& seeds, const std::string& folder,
                 std::string* error);
 
 // The installed programs' places, found from the folder of the running program.
 struct Layout {
-  std::filesystem::path seeds;  // the installed reference texts and font file
-  std::filesystem::path setup;  // the setup program
+  std::string seeds;  // the installed reference texts and font file
+  std::string setup;  // the setup program
 };
-Layout FindLayout(const std::filesystem::path& programFolder);
+Layout FindLayout(const std::string& programFolder);
 
+// Paths are plain strings: std::filesystem would double the size of the program for these few
+// calls, and torva starts often.
+//
 // The whole command: options, folder, setup when due, then `runTutor` in the working folder.
 // Returns the exit code for main.
 int Main(const std::vector<std::string>& arguments, int (*runTutor)());

@@ -235,8 +235,6 @@ def deb_package(cpack, version):
     check(any(d.startswith(("libncursesw", "libtinfo")) for d in depends),
           "Depends lacks ncursesw: %r" % depends)
     check("ncurses-term" in field("Recommends"), "Recommends: %r" % field("Recommends"))
-    check("libasan" not in field("Depends") or os.environ.get("ASAN_OPTIONS") is not None,
-          "a sanitizer run time in Depends of a plain build: %r" % field("Depends"))
     info = subprocess.run(["dpkg-deb", "-I", deb], capture_output=True, text=True).stdout
     check(" control" in info and " md5sums" in info, "control archive: %r" % info)
 

@@ -172,8 +172,8 @@ def suspend_case(how):
             s.wait_for(r"\x1b\[41mU : Initial Velocity", escapes=True, what="keys after fg")
             s.send("C-c")
             # After fg the rest of a command line is dropped: the status is asked for at the
-            # prompt that comes back.
-            s.wait_for(r"ESC-ESCAPE\s*\n\$$", what="the prompt after the end")
+            # prompt that comes back (the only prompt with nothing typed after it).
+            s.wait_for(r"^\$ ?$", what="the prompt after the end")
             s.type("echo rc=$?")
             s.send("Enter")
             s.wait_for(r"^rc=130$", history=True, what="exit code 130")

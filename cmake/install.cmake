@@ -17,6 +17,10 @@ file(RELATIVE_PATH TORVA_DATA_FROM_BIN ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_B
 add_library(torva_launcher STATIC src/launcher/launcher.cpp)
 target_include_directories(torva_launcher PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(torva_launcher PRIVATE torva_warnings)
+# Small rather than fast: all but a few lines of it run once, on a first start.
+if(NOT TORVA_SANITIZE)
+  target_compile_options(torva_launcher PRIVATE -Os)
+endif()
 target_compile_definitions(torva_launcher PRIVATE
   TORVA_VERSION="${PROJECT_VERSION}" TORVA_SETUP_FROM_BIN="${TORVA_SETUP_FROM_BIN}"
   TORVA_DATA_FROM_BIN="${TORVA_DATA_FROM_BIN}")

@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include <cstdio>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -29,8 +30,10 @@ bool IsBlankCode(std::uint8_t ch) {
 
 // SGR 38;2 (foreground) or 48;2 (background) with an 0xRRGGBB colour.
 std::string DirectSgr(int which, int rgb) {
-  return "\033[" + std::to_string(which) + ";2;" + std::to_string((rgb >> 16) & 0xFF) + ";" +
-         std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF) + "m";
+  char text[24];
+  const int n = std::snprintf(text, sizeof text, "\033[%d;2;%d;%d;%dm", which, (rgb >> 16) & 0xFF,
+                              (rgb >> 8) & 0xFF, rgb & 0xFF);
+  return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 }  // namespace

@@ -64,10 +64,10 @@ int main(int argc, char** argv) {
       mvadd_wch(row, column, &cell);
     }
   }
-  const int cursor_column = screen[screen.size() - 2];
-  const int cursor_row = screen[screen.size() - 1];
-  if (cursor_column > 0 && cursor_row > 0) {
-    move(cursor_row - 1, cursor_column - 1);
+  const int cursorColumn = screen[screen.size() - 2];
+  const int cursorRow = screen[screen.size() - 1];
+  if (cursorColumn > 0 && cursorRow > 0) {
+    move(cursorRow - 1, cursorColumn - 1);
   } else {
     curs_set(0);
   }

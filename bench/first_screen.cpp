@@ -14,24 +14,24 @@
 #include "platform/runtime.h"
 #include "platform/video.h"
 #include "tutor/problem_loop.h"
+#include "windows/run_program.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s OUTPUT\n", argv[0]);
     return 2;
   }
-  pc::ResetPlatform();
+  windows::ResetMachine();
   tutor::ResetTutorState();
-  frontend::HeadlessFrontEnd front_end;  // no keys: the first wait for a key ends the run
-  front_end.SetAdapter(pc::Adapter::kVga);
-  pc::AttachFrontEnd(&front_end);
+  frontend::HeadlessFrontEnd frontEnd;  // no keys: the first wait for a key ends the run
+  frontEnd.SetAdapter(pc::Adapter::kVga);
   bool waited = false;
   try {
-    tutor::RunTorva();
+    const windows::ProgramOutcome outcome =
+        windows::RunProgram(frontEnd, tutor::RunTorva, windows::Machine::kAsPrepared);
+    std::fprintf(stderr, "torva ended (code %d) before it waited for a key\n", outcome.exitCode);
   } catch (const frontend::KeysExhausted&) {
     waited = true;
-  } catch (const pc::ProgramEnd& end) {
-    std::fprintf(stderr, "torva ended (code %d) before it waited for a key\n", end.exitCode);
   }
   const auto& video = pc::VideoBytes();
   int column = pc::CursorScreenColumn();
@@ -40,7 +40,6 @@ int main(int argc, char** argv) {
     column = 0;
     row = 0;
   }
-  pc::AttachFrontEnd(nullptr);
   if (!waited) return 1;
   std::ofstream out(argv[1], std::ios::binary);
   out.write(reinterpret_cast<const char*>(video.data()),

@@ -27,6 +27,7 @@
 #include "platform/runtime.h"
 #include "platform/video.h"
 #include "tutor/problem_loop.h"
+#include "windows/run_program.h"
 #include "windows/window_stack.h"
 
 namespace {
@@ -106,10 +107,9 @@ int main(int argc, char** argv) {
   frontend::HeadlessFrontEnd frontEnd(keys);
   frontEnd.SetAdapter(pc::Adapter::kVga);
   pc::SetWorkingDirectory(folder);
-  pc::ResetPlatform();
+  windows::ResetMachine();
   pc::SetFixedDate(pc::SystemDateValue{2026, 3, 1, 0});
   tutor::ResetTutorState();
-  pc::AttachFrontEnd(&frontEnd);
 
   struct Sample {
     int problem;
@@ -133,12 +133,11 @@ int main(int argc, char** argv) {
   };
   int exitCode = -1;
   try {
-    tutor::RunTorva();
-  } catch (const pc::ProgramEnd& end) {
-    exitCode = end.exitCode;
+    const windows::ProgramOutcome outcome =
+        windows::RunProgram(frontEnd, tutor::RunTorva, windows::Machine::kAsPrepared);
+    if (outcome.ended) exitCode = outcome.exitCode;
   } catch (const frontend::KeysExhausted&) {
   }
-  pc::AttachFrontEnd(nullptr);
   const std::size_t heapAtEnd = pc::HeapInUse();
   std::error_code ec;
   fs::remove_all(folder, ec);

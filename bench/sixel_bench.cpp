@@ -38,10 +38,10 @@ struct Page {
 // Page 1 or 2 of the graphs of the problem the whole-process benchmark works (A = 2, U = 0,
 // V = 10, T = 5, S = 25), drawn on the headless front end.
 Page DrawPage(int number) {
-  frontend::HeadlessFrontEnd front_end;
-  front_end.SetAdapter(pc::Adapter::kVga);
+  frontend::HeadlessFrontEnd frontEnd;
+  frontEnd.SetAdapter(pc::Adapter::kVga);
   pc::ResetPlatform();
-  pc::AttachFrontEnd(&front_end);
+  pc::AttachFrontEnd(&frontEnd);
   tutor::RegisterLinkedGraphics();
   tutor::ScreenNumber = 4;
   tutor::GraphLabels& labels = tutor::Labels();

@@ -24,8 +24,5 @@ add_custom_command(
   VERBATIM)
 add_custom_target(torva_fonts DEPENDS ${TORVA_FONT_OUTPUTS})
 
-get_target_property(TORVA_PLATFORM_TYPE torva_platform TYPE)
-if(NOT TORVA_PLATFORM_TYPE STREQUAL "INTERFACE_LIBRARY")
-  target_sources(torva_platform PRIVATE ${TORVA_FONT_DIR}/linked_fonts.cpp)
-  add_dependencies(torva_platform torva_fonts)
-endif()
+target_sources(torva_platform PRIVATE ${TORVA_FONT_DIR}/linked_fonts.cpp)
+add_dependencies(torva_platform torva_fonts)

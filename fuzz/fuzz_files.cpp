@@ -26,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/video.h"
+#include "setup/setup_program.h"
 #include "tutor/graph_data.h"
 #include "tutor/graph_pages.h"
 #include "tutor/numbers.h"
@@ -35,10 +36,6 @@
 #include "tutor/screen_config.h"
 #include "tutor/title_screens.h"
 #include "windows/window_stack.h"
-
-#ifdef TORVA_HAS_SETUP
-#include "setup/setup_program.h"
-#endif
 
 namespace {
 
@@ -272,7 +269,6 @@ void RunFontFile(std::uint8_t setting, const std::string& contents) {
     fuzzing::CheckMachineInvariants();
     pc::gfx::Close();
   }
-#ifdef TORVA_HAS_SETUP
   {
     fuzzing::WriteFile("ScreenNo.TXT", "0");
     fuzzing::FreshPc machine({'Y', '3'}, fuzzing::AdapterFromByte(setting));
@@ -280,7 +276,6 @@ void RunFontFile(std::uint8_t setting, const std::string& contents) {
     FUZZ_CHECK(outcome.ended && outcome.exitCode == 0, "setup did not end with 0");
     FUZZ_CHECK(fuzzing::ReadFile("ScreenNo.TXT") == "3", "setup did not record the menu's key");
   }
-#endif
   fuzzing::RestoreReferenceFile("SMALL.FNT");
 }
 

@@ -14,11 +14,8 @@
 
 #include "fuzz_support.h"
 #include "platform/graphics.h"
-#include "windows/window_stack.h"
-
-#ifdef TORVA_HAS_SETUP
 #include "setup/setup_program.h"
-#endif
+#include "windows/window_stack.h"
 
 namespace {
 
@@ -47,7 +44,6 @@ Expected Follow(const std::vector<std::uint8_t>& keys, const std::string& before
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-#ifdef TORVA_HAS_SETUP
   if (size == 0) return 0;
   const std::string before = "9\r\n";
   fuzzing::WriteFile("ScreenNo.TXT", before);
@@ -74,9 +70,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(windows::OpenWindowCount() == 0, "setup ended with windows open");
     FUZZ_CHECK(!pc::Graphics().graphicsMode, "setup ended in graphics mode");
   }
-#else
-  (void)data;
-  (void)size;
-#endif
   return 0;
 }

@@ -15,13 +15,10 @@
 #include "platform/heap.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
+#include "setup/setup_program.h"
 #include "tutor/problem_loop.h"
 #include "windows/run_program.h"
 #include "windows/window_stack.h"
-
-#ifdef TORVA_HAS_SETUP
-#include "setup/setup_program.h"
-#endif
 
 namespace fuzzing {
 namespace {
@@ -172,9 +169,7 @@ FreshPc::FreshPc(std::vector<std::uint8_t> keys, pc::Adapter adapter)
   pc::SetWorkingDirectory(WorkFolder());
   windows::ResetMachine();
   tutor::ResetTutorState();
-#ifdef TORVA_HAS_SETUP
   setup::ResetSetupState();
-#endif
   pc::SetFixedDate(pc::SystemDateValue{2026, 3, 1, 0});
   frontEnd_->SetAdapter(adapter);
   frontEnd_->onWait = [this](const frontend::HeadlessFrontEnd::Event& event) {

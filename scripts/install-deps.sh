@@ -21,6 +21,8 @@ case "$purpose" in
   fuzz) packages+=("${fuzz[@]}") ;;
   test)
     packages+=("${fuzz[@]}" libgtest-dev libgmock-dev libmpfr-dev libgmp-dev tmux man-db)
+    # The naming check of the test command.
+    packages+=(clang-tidy)
     # The graph pages' end-to-end test in xterm under a virtual X server.
     packages+=(xterm xvfb xdotool imagemagick x11-utils xfonts-base)
     ;;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, checks the naming rule
+# on the lines changed, and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +12,9 @@ cmake --build "$build"
 # A short run of every fuzz target over its committed cases (about 3 minutes); the suite's
 # summary then closes the output.
 scripts/fuzz.sh smoke
+# The naming rule of .clang-tidy on the lines this change touches (both builds' compile commands
+# are there now).
+scripts/check_naming.py
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -3,12 +3,24 @@
 // must end as the program's rules say: the missing-file notice, the run time's report, or the
 // file's text shown as read; never a crash, a hang, or a half-written file left as if whole.
 //
-// The tests run as root in CI, so permissions prove nothing: an unreadable file is a link to
-// /proc/self/mem (reading its first page fails for every user), a full disk a link to /dev/full
-// (the file layer writes through links in place), and the file layer's seam fails the rest.
+// The tests run as root in CI, so permissions alone prove little: an unreadable file is a link
+// to /proc/self/mem (reading its first page fails for every user), a full disk is the file-size
+// limit of `ulimit -f` (writes fail with EFBIG, SIGXFSZ ignored as the terminal programs do), a
+// read-only file has no write permission bit (which is how the file layer judges it, as root
+// too), and the file layer's seam fails the rest.
+//
+// Whatever is put in place of a file, nothing waits on it: a case that blocked would be ended by
+// the alarm each case sets.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,12 +53,47 @@ using testing_support::ScreenDump;
 enum class Damage {
   kMissing,
   kDirectory,
-  kUnreadable,  // a link to /proc/self/mem
-  kEndless,     // a link to /dev/zero: NUL bytes without end
-  kFifo,        // a named pipe with no writer
-  kReadFault,   // the file layer's seam fails the read
-  kContents,    // the bytes of the case
+  kUnreadable,    // a link to /proc/self/mem
+  kEndless,       // a link to /dev/zero: NUL bytes without end
+  kFifo,          // a named pipe with no writer
+  kStalledFifo,   // a named pipe whose writer never writes
+  kTerminal,      // a link to /dev/tty, which would read the keys as the file's text
+  kSocket,        // a listening socket of the local domain
+  kDanglingLink,  // a link to nothing
+  kLinkToFile,    // a link to a regular file elsewhere, holding "3\r\nlinked text\r\n"
+  kReadFault,     // the file layer's seam fails the read
+  kContents,      // the bytes of the case
 };
+
+// Ends of pipes and sockets that a case holds open while it runs, and the alarm that ends a
+// case that waits on them.
+class HeldOpen {
+ public:
+  static void Hold(int fd) { Ends().emplace_back(fd); }
+  static void Guard() { ::alarm(60); }
+  static void Release() {
+    ::alarm(0);
+    Ends().clear();
+  }
+
+ private:
+  static std::vector<pc::FileHandle>& Ends() {
+    static std::vector<pc::FileHandle> ends;
+    return ends;
+  }
+};
+
+void MakeSocket(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  HeldOpen::Hold(fd);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.string().size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.string().size() + 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(fd, 1), 0);
+}
 
 struct Placed {
   Damage damage = Damage::kContents;
@@ -63,6 +110,7 @@ Placed Put(Damage damage) {
 void Place(const ScratchFolder& folder, const std::string& name, const Placed& placed) {
   const fs::path path = folder.Path() / name;
   fs::remove_all(path);
+  HeldOpen::Guard();
   switch (placed.damage) {
     case Damage::kMissing:
     case Damage::kReadFault:
@@ -79,6 +127,27 @@ void Place(const ScratchFolder& folder, const std::string& name, const Placed& p
       break;
     case Damage::kFifo:
       ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+      break;
+    case Damage::kStalledFifo: {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+      const int writer = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(writer, 0);
+      HeldOpen::Hold(writer);
+      break;
+    }
+    case Damage::kTerminal:
+      fs::create_symlink("/dev/tty", path);
+      break;
+    case Damage::kSocket:
+      MakeSocket(path);
+      break;
+    case Damage::kDanglingLink:
+      fs::create_symlink(folder.Path() / "nothing-here", path);
+      break;
+    case Damage::kLinkToFile:
+      fs::create_directories(folder.Path() / "elsewhere");
+      folder.Write("elsewhere/target", "3\r\nlinked text\r\n");
+      fs::create_symlink(folder.Path() / "elsewhere" / "target", path);
       break;
     case Damage::kContents:
       folder.Write(name, placed.bytes);
@@ -117,6 +186,7 @@ void PrintTo(const ConfigCase& c, std::ostream* os) {
 
 class ScreenConfigFaultTest : public ::testing::TestWithParam<ConfigCase> {
  protected:
+  void TearDown() override { HeldOpen::Release(); }
   ScratchFolder folder_;
   HeadlessPc pc_;
 };
@@ -158,8 +228,15 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"Directory", Put(Damage::kDirectory), End::kNotice, 0},
         ConfigCase{"Unreadable", Put(Damage::kUnreadable), End::kReport, pc::kDiskReadError},
         ConfigCase{"ReadFault", Put(Damage::kReadFault), End::kReport, pc::kDiskReadError},
-        ConfigCase{"EndlessDeviceReadsAsZero", Put(Damage::kEndless), End::kValue, 0},
-        ConfigCase{"FifoWithoutWriterReadsAsZero", Put(Damage::kFifo), End::kValue, 0},
+        // Only a regular file is read: anything else is as good as missing, and is never
+        // waited on.
+        ConfigCase{"EndlessDevice", Put(Damage::kEndless), End::kNotice, 0},
+        ConfigCase{"FifoWithoutWriter", Put(Damage::kFifo), End::kNotice, 0},
+        ConfigCase{"FifoWithAStalledWriter", Put(Damage::kStalledFifo), End::kNotice, 0},
+        ConfigCase{"LinkToTheTerminal", Put(Damage::kTerminal), End::kNotice, 0},
+        ConfigCase{"Socket", Put(Damage::kSocket), End::kNotice, 0},
+        ConfigCase{"DanglingLink", Put(Damage::kDanglingLink), End::kNotice, 0},
+        ConfigCase{"LinkToARegularFile", Put(Damage::kLinkToFile), End::kValue, 3},
         ConfigCase{"Empty", Bytes(""), End::kValue, 0},
         ConfigCase{"OnlyEndOfText", Bytes("\x1A"), End::kValue, 0},
         ConfigCase{"DigitAfterEndOfText",
@@ -169,6 +246,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"LongLineOfLetters", Bytes(kLongLine), End::kReport, pc::kInvalidNumericFormat},
         ConfigCase{"DigitThenALongLine", Bytes("3 " + std::string(99998, 'x')), End::kValue, 3},
         ConfigCase{"HundredThousandDigits", Bytes(std::string(99999, '0') + "4"), End::kValue, 4},
+        // Nothing limits how far the number may lie in the file.
+        ConfigCase{"FiveMiBOfBlanksThenADigit", Bytes(std::string(5 << 20, ' ') + "4"), End::kValue,
+                   4},
+        ConfigCase{"FiveMiBOfBlanksThenALetter", Bytes(std::string(5 << 20, '\n') + "x"),
+                   End::kReport, pc::kInvalidNumericFormat},
         ConfigCase{"LinesOfBlanksThenADigit",
                    Bytes(std::string(10000, ' ') + "\r\n" + std::string(10000, ' ') + "\r\n4"),
                    End::kValue, 4},
@@ -226,6 +308,7 @@ void PrintTo(const PageCase& c, std::ostream* os) {
 class ReferenceFileFaultTest
     : public ::testing::TestWithParam<std::tuple<ReferenceFile, PageCase>> {
  protected:
+  void TearDown() override { HeldOpen::Release(); }
   ScratchFolder folder_;
   HeadlessPc pc_;
 };
@@ -293,11 +376,16 @@ INSTANTIATE_TEST_SUITE_P(
             PageCase{"Directory", Put(Damage::kDirectory), PageEnd::kNotice, {}},
             PageCase{"Unreadable", Put(Damage::kUnreadable), PageEnd::kReport, {}},
             PageCase{"ReadFault", Put(Damage::kReadFault), PageEnd::kReport, {}},
-            PageCase{"EndlessDevice",
-                     Put(Damage::kEndless),
+            PageCase{"EndlessDevice", Put(Damage::kEndless), PageEnd::kNotice, {}},
+            PageCase{"FifoWithoutWriter", Put(Damage::kFifo), PageEnd::kNotice, {}},
+            PageCase{"FifoWithAStalledWriter", Put(Damage::kStalledFifo), PageEnd::kNotice, {}},
+            PageCase{"LinkToTheTerminal", Put(Damage::kTerminal), PageEnd::kNotice, {}},
+            PageCase{"Socket", Put(Damage::kSocket), PageEnd::kNotice, {}},
+            PageCase{"DanglingLink", Put(Damage::kDanglingLink), PageEnd::kNotice, {}},
+            PageCase{"LinkToARegularFile",
+                     Put(Damage::kLinkToFile),
                      PageEnd::kShown,
-                     {std::string(72, '\0'), kBlank}},
-            PageCase{"FifoWithoutWriter", Put(Damage::kFifo), PageEnd::kShown, {kBlank, kBlank}},
+                     {"3", "linked text", kBlank}},
             PageCase{"Empty", Bytes(""), PageEnd::kShown, {kBlank, kBlank}},
             PageCase{"OnlyEndOfText", Bytes("\x1A"), PageEnd::kShown, {kBlank, kBlank}},
             PageCase{
@@ -364,6 +452,7 @@ void PrintTo(const FontCase& c, std::ostream* os) {
 
 class FontFileFaultTest : public ::testing::TestWithParam<FontCase> {
  protected:
+  void TearDown() override { HeldOpen::Release(); }
   ScratchFolder folder_;
   HeadlessPc pc_;
 };
@@ -404,7 +493,10 @@ INSTANTIATE_TEST_SUITE_P(
         FontCase{"Directory", FontDamage(Damage::kDirectory), false},
         FontCase{"Unreadable", FontDamage(Damage::kUnreadable), false},
         FontCase{"EndlessDevice", FontDamage(Damage::kEndless), false},
-        FontCase{"Fifo", FontDamage(Damage::kFifo), false}, FontCase{"Empty", FontBytes(""), false},
+        FontCase{"Fifo", FontDamage(Damage::kFifo), false},
+        FontCase{"FifoWithAStalledWriter", FontDamage(Damage::kStalledFifo), false},
+        FontCase{"LinkToTheTerminal", FontDamage(Damage::kTerminal), false},
+        FontCase{"Empty", FontBytes(""), false},
         FontCase{"OnlyEndOfText", FontBytes("\x1A"), false},
         FontCase{"CutInHalf", FontBytes(RealFont().substr(0, RealFont().size() / 2)), false},
         FontCase{"LongLineWithoutCr", FontBytes(kLongLine), false},
@@ -417,7 +509,44 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // The files written: "Temp.dat" by the tutor's graphs prompt, "ScreenNo.TXT" by setup.
 
-enum class WriteFault { kCreate, kWrite, kClose, kReadBack, kDirectory, kFullDisk };
+enum class WriteFault {
+  kCreate,
+  kWrite,
+  kClose,
+  kDirectory,
+  kFullDisk,        // the file-size limit at 0: every write fails with EFBIG
+  kFifo,            // a named pipe with no reader
+  kStalledFifo,     // a named pipe whose reader never reads
+  kSocket,          // a listening socket of the local domain
+  kReadOnlyFile,    // an old file with no write permission bit
+  kReadOnlyFolder,  // no old file, a folder with no write permission bit
+};
+
+// The file-size limit of `ulimit -f 0` for the rest of a case, with SIGXFSZ ignored as the
+// terminal programs ignore it, so that writes fail instead of ending the process.
+class FullDisk {
+ public:
+  static void Start() {
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    Saved() = limit;
+    ::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  static void End() {
+    if (!Saved()) return;
+    ::setrlimit(RLIMIT_FSIZE, &*Saved());
+    ::signal(SIGXFSZ, SIG_DFL);
+    Saved().reset();
+  }
+
+ private:
+  static std::optional<rlimit>& Saved() {
+    static std::optional<rlimit> saved;
+    return saved;
+  }
+};
 
 struct WriteCase {
   const char* name;
@@ -439,7 +568,30 @@ void PlaceWriteFault(const ScratchFolder& folder, const std::string& name, const
       fs::create_directory(path);
       return;
     case WriteFault::kFullDisk:
-      fs::create_symlink("/dev/full", path);
+      folder.Write(name, kOldContents);
+      FullDisk::Start();
+      return;
+    case WriteFault::kFifo:
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+      HeldOpen::Guard();
+      return;
+    case WriteFault::kStalledFifo: {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+      const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(reader, 0);
+      HeldOpen::Hold(reader);
+      HeldOpen::Guard();
+      return;
+    }
+    case WriteFault::kSocket:
+      MakeSocket(path);
+      return;
+    case WriteFault::kReadOnlyFile:
+      folder.Write(name, kOldContents);
+      fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      return;
+    case WriteFault::kReadOnlyFolder:
+      fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
       return;
     case WriteFault::kCreate:
       pc::InjectFileFault(name, pc::FileOperation::kOpen, c.error);
@@ -450,9 +602,6 @@ void PlaceWriteFault(const ScratchFolder& folder, const std::string& name, const
     case WriteFault::kClose:
       pc::InjectFileFault(name, pc::FileOperation::kClose, c.error);
       break;
-    case WriteFault::kReadBack:
-      pc::InjectFileFault(name, pc::FileOperation::kRead, c.error);
-      return;
   }
   folder.Write(name, kOldContents);
 }
@@ -465,13 +614,16 @@ void ExpectNothingHalfWritten(const ScratchFolder& folder, const std::string& na
     case WriteFault::kDirectory:
       EXPECT_TRUE(fs::is_directory(fs::symlink_status(path)));
       break;
-    case WriteFault::kFullDisk:
-      EXPECT_TRUE(fs::is_symlink(path));
-      EXPECT_EQ(fs::read_symlink(path), "/dev/full");
+    case WriteFault::kFifo:
+    case WriteFault::kStalledFifo:
+      EXPECT_TRUE(fs::is_fifo(fs::symlink_status(path)));
       break;
-    case WriteFault::kReadBack:
-      EXPECT_EQ(folder.Read(name)->size(), 95u);
-      break;  // written whole
+    case WriteFault::kSocket:
+      EXPECT_TRUE(fs::is_socket(fs::symlink_status(path)));
+      break;
+    case WriteFault::kReadOnlyFolder:
+      EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+      break;
     default:
       EXPECT_EQ(folder.Read(name), kOldContents);
       break;
@@ -488,10 +640,23 @@ const WriteCase kWriteCases[] = {
     {"CloseFails", WriteFault::kClose, pc::kDiskWriteError},
     {"DirectoryInItsPlace", WriteFault::kDirectory, pc::kAccessDenied},
     {"FullDisk", WriteFault::kFullDisk, pc::kDiskWriteError},
+    {"FifoInItsPlace", WriteFault::kFifo, pc::kAccessDenied},
+    {"FifoWithAStalledReaderInItsPlace", WriteFault::kStalledFifo, pc::kAccessDenied},
+    {"SocketInItsPlace", WriteFault::kSocket, pc::kAccessDenied},
+    {"ReadOnlyFile", WriteFault::kReadOnlyFile, pc::kAccessDenied},
+    {"ReadOnlyFolder", WriteFault::kReadOnlyFolder, pc::kAccessDenied},
 };
+
+// Puts everything a write case changed back.
+void EndWriteCase(const ScratchFolder& folder) {
+  FullDisk::End();
+  HeldOpen::Release();
+  fs::permissions(folder.Path(), fs::perms::owner_all);
+}
 
 class GraphDataFaultTest : public ::testing::TestWithParam<WriteCase> {
  protected:
+  void TearDown() override { EndWriteCase(folder_); }
   ScratchFolder folder_;
   HeadlessPc pc_;
 };
@@ -527,15 +692,12 @@ TEST_F(GraphDataFaultTest, WithoutAFaultThePromptComesAndTheFileIsWhole) {
   EXPECT_EQ(written->size(), 95u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GraphDataFaultTest,
-                         ::testing::Values(kWriteCases[0], kWriteCases[1], kWriteCases[2],
-                                           kWriteCases[3], kWriteCases[4],
-                                           WriteCase{"ReadBackFails", WriteFault::kReadBack,
-                                                     pc::kDiskReadError}),
+INSTANTIATE_TEST_SUITE_P(Cases, GraphDataFaultTest, ::testing::ValuesIn(kWriteCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 class SetupWriteFaultTest : public ::testing::TestWithParam<std::tuple<WriteCase, const char*>> {
  protected:
+  void TearDown() override { EndWriteCase(folder_); }
   ScratchFolder folder_;
   HeadlessPc pc_;
 };
@@ -571,6 +733,82 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) {
       return std::string(std::get<0>(param_info.param).name) +
              (std::string(std::get<1>(param_info.param)) == "N" ? "_FirstWrite" : "_SecondWrite");
+    });
+
+// ---------------------------------------------------------------------------------------------
+// A symbolic link in the place of a file written, under any case of its name: the link is
+// replaced by the file, and what it points to is never written.
+
+struct LinkCase {
+  const char* name;
+  bool upperCase;  // the link's name stored in capitals
+  enum class Target { kStudentsFile, kFullDevice, kNothing } target;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ProgramWritesOverALinkTest : public ::testing::TestWithParam<std::tuple<LinkCase, bool>> {
+ protected:
+  ScratchFolder folder_;
+  HeadlessPc pc_;
+};
+
+TEST_P(ProgramWritesOverALinkTest, TheLinkIsReplacedAndItsTargetLeftAlone) {
+  const auto& [c, tutorWrites] = GetParam();
+  const fs::path victim = folder_.Path() / "elsewhere" / "notes.txt";
+  fs::create_directories(victim.parent_path());
+  folder_.Write("elsewhere/notes.txt", "the student's notes");
+  const fs::path target = c.target == LinkCase::Target::kStudentsFile ? victim
+                          : c.target == LinkCase::Target::kFullDevice
+                              ? fs::path("/dev/full")
+                              : folder_.Path() / "elsewhere" / "nothing";
+  if (c.target == LinkCase::Target::kFullDevice && !fs::exists(target)) {
+    GTEST_SKIP() << "no /dev/full here";
+  }
+  const std::string linkName = tutorWrites ? (c.upperCase ? "TEMP.DAT" : "Temp.dat")
+                                           : (c.upperCase ? "SCREENNO.TXT" : "ScreenNo.TXT");
+  fs::create_symlink(target, folder_.Path() / linkName);
+  std::size_t size = 0;
+  if (tutorWrites) {
+    folder_.CopyReferenceFiles();
+    folder_.Write("ScreenNo.TXT", "4");
+    tutor::ResetTutorState();
+    pc_.FrontEnd().AddKeys(Keys(kToGraphsPrompt));
+    const auto result = pc_.Run([] { tutor::RunTorva(); });
+    EXPECT_TRUE(result.keysExhausted) << pc::TakeStandardOutput() << ScreenDump();
+    EXPECT_TRUE(FindText("Do you want graphs of your results? (Y/N) [ ]")) << ScreenDump();
+    size = 95;
+  } else {
+    folder_.Write("SMALL.FNT", RealFont());
+    pc_.FrontEnd().SetAdapter(pc::Adapter::kVga);
+    pc_.FrontEnd().AddKeys(Keys("Y 3"));
+    const auto result = pc_.Run([] { setup::RunSetup(); });
+    EXPECT_TRUE(result.ended && result.exitCode == 0) << pc::TakeStandardOutput();
+    size = 1;
+  }
+  const fs::path written = folder_.Path() / linkName;
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(written))) << "the link is still there";
+  EXPECT_EQ(fs::file_size(written), size);
+  EXPECT_EQ(folder_.Read("elsewhere/notes.txt"), "the student's notes");
+  if (c.target == LinkCase::Target::kNothing) {
+    EXPECT_FALSE(fs::exists(folder_.Path() / "elsewhere" / "nothing"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramWritesOverALinkTest,
+    ::testing::Combine(
+        ::testing::Values(LinkCase{"ToTheStudentsFile", false, LinkCase::Target::kStudentsFile},
+                          LinkCase{"InCapitalsToTheStudentsFile", true,
+                                   LinkCase::Target::kStudentsFile},
+                          LinkCase{"ToAFullDevice", false, LinkCase::Target::kFullDevice},
+                          LinkCase{"ToNothing", true, LinkCase::Target::kNothing}),
+        ::testing::Bool()),
+    [](const auto& param_info) {
+      return std::string(std::get<1>(param_info.param) ? "TempDat_" : "ScreenNo_") +
+             std::get<0>(param_info.param).name;
     });
 
 }  // namespace

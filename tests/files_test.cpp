@@ -1,20 +1,31 @@
 // Text files of the emulated PC: names in any case, line ends, the end-of-text mark, reading lines
 // and integers, writing, the pending result with I/O checking off, the run-time error stop with it
-// on, the fault seam, and replacement that keeps the old file when writing it fails.
+// on, the fault seam, and replacement that keeps the old file when writing it fails; what may
+// stand in a written file's place (links, read-only files and folders), the modes of the files
+// written, a full disk, a working folder whose path is longer than the system takes, and files
+// larger than any buffer.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/runtime.h"
 #include "support/harness.h"
+#include "tutor/problem_loop.h"
+#include "tutor/screen_config.h"
 
 namespace {
 
@@ -343,23 +354,403 @@ TEST_F(FilesTest, AReplacementThatCannotBePutInPlaceFailsWith101AndLeavesNoScrat
   EXPECT_EQ(folder_.Read("Temp.dat/inside"), "x");
 }
 
-TEST_F(FilesTest, WritingThroughALinkToAFullDeviceFailsWithError101) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  fs::create_symlink("/dev/full", folder_.Path() / "Temp.dat");
-  pc::SetIoChecking(false);
-  pc::OpenForWriting(file_, "Temp.dat");
-  EXPECT_EQ(pc::IoResult(), 0);
-  pc::WriteText(file_, "1.00000000000E+00");
-  pc::CloseFile(file_);
-  EXPECT_EQ(pc::IoResult(), pc::kDiskWriteError);
-  EXPECT_TRUE(fs::is_symlink(folder_.Path() / "Temp.dat")) << "the link was replaced";
+// ---------------------------------------------------------------------------------------------
+// What may stand in a written file's place. The tests run as root in CI: nothing they judge may
+// rest on an access check, which root passes.
 
-  pc::SetIoChecking(true);
-  ExpectRunError(pc::kDiskWriteError, [this] {
+mode_t ModeOf(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+ino_t InodeOf(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info.st_ino;
+}
+
+// The umask for the rest of a test.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
+  ~Umask() { ::umask(saved_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t saved_;
+};
+
+// Write permission taken from a folder for the rest of a test (and given back, so that it can
+// be removed).
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(fs::path path) : path_(std::move(path)) {
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  ~ReadOnlyFolder() { fs::permissions(path_, fs::perms::owner_all); }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+ private:
+  fs::path path_;
+};
+
+struct LinkCase {
+  const char* name;
+  const char* linkName;  // the case the link's name is stored in; "Temp.dat" is written
+  enum class Target { kFile, kFolder, kFullDevice, kNothing, kLinkToFile } target;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WrittenLinkTest : public FilesTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(WrittenLinkTest, TheLinkItselfIsReplacedAndNothingIsWrittenThroughIt) {
+  const LinkCase c = GetParam();
+  const fs::path other = folder_.Path() / "other";
+  fs::create_directory(other);
+  folder_.Write("other/precious", "precious");
+  std::set<std::string> inOther = {"precious"};
+  fs::path target;
+  switch (c.target) {
+    case LinkCase::Target::kFile:
+      target = other / "precious";
+      break;
+    case LinkCase::Target::kFolder:
+      target = other;
+      break;
+    case LinkCase::Target::kFullDevice:
+      if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+      target = "/dev/full";
+      break;
+    case LinkCase::Target::kNothing:
+      target = other / "created";
+      break;
+    case LinkCase::Target::kLinkToFile:
+      fs::create_symlink(other / "precious", other / "link");
+      inOther.insert("link");
+      target = other / "link";
+      break;
+  }
+  fs::create_symlink(target, folder_.Path() / c.linkName);
+  const Umask mask(022);
+
+  pc::OpenForWriting(file_, "Temp.dat");
+  pc::WriteText(file_, "new");
+  pc::CloseFile(file_);
+
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{c.linkName, "other"}));
+  const fs::path written = folder_.Path() / c.linkName;
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(written))) << "the link is still there";
+  EXPECT_EQ(folder_.Read(c.linkName), "new");
+  EXPECT_EQ(ModeOf(written), 0644u) << "a new file's mode";
+  EXPECT_EQ(folder_.Read("other/precious"), "precious");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(other)) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, inOther);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, WrittenLinkTest,
+    ::testing::Values(LinkCase{"ToAFile", "Temp.dat", LinkCase::Target::kFile},
+                      LinkCase{"ToAFileInCapitals", "TEMP.DAT", LinkCase::Target::kFile},
+                      LinkCase{"ToAFileInMixedCase", "temp.DAT", LinkCase::Target::kFile},
+                      LinkCase{"ToAFolder", "Temp.dat", LinkCase::Target::kFolder},
+                      LinkCase{"ToAFullDevice", "Temp.dat", LinkCase::Target::kFullDevice},
+                      LinkCase{"ToNothing", "TEMP.dat", LinkCase::Target::kNothing},
+                      LinkCase{"ToALinkToAFile", "Temp.dat", LinkCase::Target::kLinkToFile}),
+    [](const ::testing::TestParamInfo<LinkCase>& p) { return std::string(p.param.name); });
+
+struct ModeCase {
+  const char* name;
+  mode_t umask;
+  mode_t old;  // the mode of the file replaced; 0: no file
+  mode_t expected;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WrittenModeTest : public FilesTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(WrittenModeTest, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode) {
+  const ModeCase c = GetParam();
+  const fs::path path = folder_.Path() / "ScreenNo.TXT";
+  if (c.old != 0) {
+    folder_.Write("ScreenNo.TXT", "old");
+    ASSERT_EQ(::chmod(path.c_str(), c.old), 0);
+  }
+  const Umask mask(c.umask);
+  pc::OpenForWriting(file_, "ScreenNo.TXT");
+  pc::WriteText(file_, "3");
+  pc::CloseFile(file_);
+  EXPECT_EQ(ModeOf(path), c.expected);
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  EXPECT_EQ(folder_.Read("ScreenNo.TXT"), "3");
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"ScreenNo.TXT"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WrittenModeTest,
+                         ::testing::Values(ModeCase{"NewUnderUmask022", 022, 0, 0644},
+                                           ModeCase{"NewUnderUmask077", 077, 0, 0600},
+                                           ModeCase{"NewUnderUmask002", 002, 0, 0664},
+                                           ModeCase{"NewUnderUmask000", 000, 0, 0666},
+                                           ModeCase{"NewUnderUmask027", 027, 0, 0640},
+                                           ModeCase{"Replaced0600UnderUmask022", 022, 0600, 0600},
+                                           ModeCase{"Replaced0640UnderUmask077", 077, 0640, 0640},
+                                           ModeCase{"Replaced0666UnderUmask077", 077, 0666, 0666},
+                                           ModeCase{"Replaced0755UnderUmask022", 022, 0755, 0755},
+                                           ModeCase{"ReplacedWriteOnly0200", 022, 0200, 0200}),
+                         [](const ::testing::TestParamInfo<ModeCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+constexpr mode_t kNoFile = 0xFFFF;
+
+struct ReadOnlyCase {
+  const char* name;
+  mode_t fileMode;  // kNoFile: no file
+  bool folderReadOnly;
+  enum class End { kAccessDenied, kReplaced, kWrittenInPlace } end;
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ReadOnlyTest : public FilesTest, public ::testing::WithParamInterface<ReadOnlyCase> {
+ protected:
+  void Write() {
     pc::OpenForWriting(file_, "Temp.dat");
-    pc::WriteText(file_, "x");
+    pc::WriteText(file_, "new");
     pc::CloseFile(file_);
-  });
+  }
+};
+
+TEST_P(ReadOnlyTest, ReadOnlyIsJudgedFromTheModeBits) {
+  const ReadOnlyCase c = GetParam();
+  const fs::path path = folder_.Path() / "Temp.dat";
+  const std::string old = "old contents, longer than the new";
+  if (c.fileMode != kNoFile) {
+    folder_.Write("Temp.dat", old);
+    ASSERT_EQ(::chmod(path.c_str(), c.fileMode), 0);
+  }
+  const ino_t inode = c.fileMode != kNoFile ? InodeOf(path) : 0;
+  std::optional<ReadOnlyFolder> readOnly;
+  if (c.folderReadOnly) readOnly.emplace(folder_.Path());
+
+  if (c.end == ReadOnlyCase::End::kAccessDenied) {
+    ExpectRunError(pc::kAccessDenied, [this] { Write(); });
+    pc::SetIoChecking(false);
+    Write();
+    EXPECT_EQ(pc::IoResult(), pc::kAccessDenied);
+    readOnly.reset();
+    if (c.fileMode == kNoFile) {
+      EXPECT_TRUE(Names(folder_).empty());
+      return;
+    }
+    EXPECT_EQ(ModeOf(path), c.fileMode);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    EXPECT_EQ(folder_.Read("Temp.dat"), old);
+    EXPECT_EQ(Names(folder_), (std::set<std::string>{"Temp.dat"}));
+    return;
+  }
+  Write();
+  EXPECT_EQ(pc::IoResult(), 0);
+  readOnly.reset();
+  EXPECT_EQ(ModeOf(path), c.fileMode);
+  if (c.end == ReadOnlyCase::End::kWrittenInPlace) {
+    EXPECT_EQ(InodeOf(path), inode) << "not written in place";
+  } else {
+    EXPECT_NE(InodeOf(path), inode) << "not replaced";
+  }
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  EXPECT_EQ(folder_.Read("Temp.dat"), "new");
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"Temp.dat"}));
+}
+
+using ReadOnlyEnd = ReadOnlyCase::End;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadOnlyTest,
+    ::testing::Values(
+        ReadOnlyCase{"File0444", 0444, false, ReadOnlyEnd::kAccessDenied},
+        ReadOnlyCase{"File0400", 0400, false, ReadOnlyEnd::kAccessDenied},
+        ReadOnlyCase{"File0555", 0555, false, ReadOnlyEnd::kAccessDenied},
+        ReadOnlyCase{"File0000", 0000, false, ReadOnlyEnd::kAccessDenied},
+        ReadOnlyCase{"File0644", 0644, false, ReadOnlyEnd::kReplaced},
+        ReadOnlyCase{"File0220", 0220, false, ReadOnlyEnd::kReplaced},
+        ReadOnlyCase{"WritableFileInAReadOnlyFolder", 0644, true, ReadOnlyEnd::kWrittenInPlace},
+        ReadOnlyCase{"ReadOnlyFileInAReadOnlyFolder", 0444, true, ReadOnlyEnd::kAccessDenied},
+        ReadOnlyCase{"NoFileInAReadOnlyFolder", kNoFile, true, ReadOnlyEnd::kAccessDenied}),
+    [](const ::testing::TestParamInfo<ReadOnlyCase>& p) { return std::string(p.param.name); });
+
+TEST_F(FilesTest, ALinkInAReadOnlyFolderIsNeitherReplacedNorWrittenThrough) {
+  folder_.Write("precious", "precious");
+  fs::create_symlink(folder_.Path() / "precious", folder_.Path() / "Temp.dat");
+  {
+    const ReadOnlyFolder readOnly(folder_.Path());
+    ExpectRunError(pc::kAccessDenied, [this] { pc::OpenForWriting(file_, "Temp.dat"); });
+  }
+  EXPECT_TRUE(fs::is_symlink(folder_.Path() / "Temp.dat"));
+  EXPECT_EQ(folder_.Read("precious"), "precious");
+}
+
+// The file-size limit of `ulimit -f 0` for the rest of a test: every write to a file fails with
+// EFBIG, as on a full disk. SIGXFSZ is ignored, as the terminal programs ignore it.
+class FileSizeLimit {
+ public:
+  FileSizeLimit() {
+    EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_), 0);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    previous_ = ::signal(SIGXFSZ, SIG_IGN);
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
+TEST_F(FilesTest, AFullDiskFailsTheCloseWith101AndLeavesTheOldFileWhole) {
+  for (const bool folderReadOnly : {false, true}) {
+    SCOPED_TRACE(folderReadOnly ? "written in place" : "replaced");
+    folder_.Write("Temp.dat", "old");
+    std::optional<ReadOnlyFolder> readOnly;
+    if (folderReadOnly) readOnly.emplace(folder_.Path());
+    {
+      const FileSizeLimit full;
+      ExpectRunError(pc::kDiskWriteError, [this] {
+        pc::OpenForWriting(file_, "Temp.dat");
+        pc::WriteText(file_, "1.00000000000E+00");
+        pc::CloseFile(file_);
+      });
+    }
+    readOnly.reset();
+    EXPECT_EQ(folder_.Read("Temp.dat"), "old");
+    EXPECT_EQ(Names(folder_), (std::set<std::string>{"Temp.dat"}));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sizes: nothing is limited by a buffer or by the length of a path.
+
+TEST_F(FilesTest, ALineEndSplitAcrossReadsIsOneLineEnd) {
+  for (const std::size_t length : {65534, 65535, 65536, 65537, 131071, 131072}) {
+    SCOPED_TRACE(length);
+    folder_.Write("long.txt", std::string(length, 'a') + "\r\nnext\r\n\nlast");
+    pc::OpenForReading(file_, "long.txt");
+    EXPECT_EQ(pc::ReadLine(file_, 200000), std::string(length, 'a'));
+    EXPECT_EQ(pc::ReadLine(file_, 80), "next");
+    EXPECT_EQ(pc::ReadLine(file_, 80), "\nlast");
+    EXPECT_TRUE(pc::AtEndOfText(file_));
+    pc::CloseFile(file_);
+  }
+}
+
+TEST_F(FilesTest, TextFarIntoAFileIsRead) {
+  folder_.Write("big.txt", std::string(9 << 20, 'x') + "\r\n" + std::string(5 << 20, ' ') +
+                               "12\x1A"
+                               "13");
+  pc::OpenForReading(file_, "big.txt");
+  EXPECT_EQ(pc::ReadLine(file_, 3), "xxx");
+  EXPECT_EQ(pc::ReadInteger(file_), 12);
+  EXPECT_TRUE(pc::AtEndOfText(file_));
+  pc::CloseFile(file_);
+  EXPECT_EQ(pc::IoResult(), 0);
+}
+
+// A folder below `top` whose absolute path is longer than the system takes in one call, made
+// and entered level by level; the current directory is put back and the levels removed at the
+// end.
+class DeepFolder {
+ public:
+  explicit DeepFolder(const fs::path& top) : back_(::open(".", O_RDONLY | O_DIRECTORY)) {
+    EXPECT_GE(back_, 0);
+    EXPECT_EQ(::chdir(top.c_str()), 0);
+    absolute_ = top.string();
+    while (absolute_.size() <= 5000) {
+      EXPECT_EQ(::mkdir(kLevel.c_str(), 0700), 0);
+      EXPECT_EQ(::chdir(kLevel.c_str()), 0);
+      absolute_ += "/" + kLevel;
+      ++levels_;
+    }
+  }
+  ~DeepFolder() {
+    for (const auto& entry : fs::directory_iterator(".")) ::unlink(entry.path().c_str());
+    for (int i = 0; i < levels_; ++i) {
+      [[maybe_unused]] const int up = ::chdir("..");
+      ::rmdir(kLevel.c_str());
+    }
+    [[maybe_unused]] const int back = ::fchdir(back_);
+    ::close(back_);
+  }
+  DeepFolder(const DeepFolder&) = delete;
+  DeepFolder& operator=(const DeepFolder&) = delete;
+
+  const std::string& Absolute() const { return absolute_; }
+
+ private:
+  inline static const std::string kLevel = std::string(200, 'd');
+  int back_;
+  int levels_ = 0;
+  std::string absolute_;
+};
+
+TEST_F(FilesTest, AWorkingFolderOfAnyPathLengthWorks) {
+  const DeepFolder deep(folder_.Path());
+  pc::SetWorkingDirectory({});
+  // The test means something only where the absolute path cannot be opened.
+  const int byPath = ::open((deep.Absolute() + "/x").c_str(), O_RDONLY | O_CREAT, 0600);
+  ASSERT_LT(byPath, 0) << "the folder's path is not too long here";
+  ASSERT_EQ(errno, ENAMETOOLONG);
+
+  for (const char* value : {"3", "4"}) {
+    pc::OpenForWriting(file_, "ScreenNo.TXT");
+    pc::WriteText(file_, value);
+    pc::CloseFile(file_);
+    pc::OpenForReading(file_, "SCREENNO.TXT");
+    EXPECT_EQ(pc::ReadInteger(file_), value[0] - '0');
+    pc::CloseFile(file_);
+  }
+  pc::OpenForWriting(file_, "ScreenNo.TXT");
+  pc::WriteText(file_, "0");
+  pc::CloseFile(file_);
+  EXPECT_EQ(pc::IoResult(), 0);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"ScreenNo.TXT"}));
+
+  // The tutor there finds its files: the screen number, and the help page's text.
+  for (const auto& entry : fs::directory_iterator(fs::path(TORVA_SOURCE_DIR) / "data")) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), "./" / entry.path().filename());
+  }
+  pc::OpenForWriting(file_, "ScreenNo.TXT");
+  pc::WriteText(file_, "4");
+  pc::CloseFile(file_);
+  tutor::ResetTutorState();
+  machine_.FrontEnd().AddKeys(testing_support::Keys("F1"));
+  const testing_support::RunResult result = machine_.Run([] { tutor::RunTorva(); });
+  EXPECT_TRUE(result.keysExhausted) << pc::TakeStandardOutput();
+  EXPECT_EQ(tutor::ScreenNumber, 4);
+  EXPECT_TRUE(testing_support::FindText("the other quantities the question gives"))
+      << testing_support::ScreenDump();
+  EXPECT_FALSE(testing_support::FindText("NOT PRESENT")) << testing_support::ScreenDump();
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(GraphDataTest, WritesFiveLinesInTheFileOrderAndCutsTheLabels) {
 
   const tutor::GraphLabels& labels = tutor::Labels();
   EXPECT_EQ(labels.accelerationLabel, "9.8E+00");
-  EXPECT_EQ(labels.initialVelocityLabel, "3.0E+00") << "no sign";
+  EXPECT_EQ(labels.initialVelocityLabel, "-3.0E+00") << "with its sign";
   EXPECT_EQ(labels.finalVelocityLabel, "1.2E+01");
   EXPECT_EQ(labels.timeLabel, "2.9E+00") << "cut, not rounded";
   EXPECT_EQ(labels.displacementLabel, "0.0E+00");
@@ -71,19 +71,36 @@ TEST_F(GraphDataTest, EveryCallRewritesTheFileAndTheLabels) {
   EXPECT_EQ(file->substr(0, 19), "-1.0000000000E+12\r\n");
   EXPECT_EQ(file->substr(57, 19), " 1.2345600000E-04\r\n");
   EXPECT_EQ(tutor::Labels().timeLabel, "1.2E-04");
-  EXPECT_EQ(tutor::Labels().accelerationLabel, "1.0E+12");
+  EXPECT_EQ(tutor::Labels().accelerationLabel, "-1.0E+12");
 }
 
-TEST(MakeValueLabel, TakesCharacters2To4And14To17) {
+TEST(MakeValueLabel, TakesTheSignAndCharacters2To4And14To17) {
   EXPECT_EQ(tutor::MakeValueLabel(" 9.8100000000E+00"), "9.8E+00");
-  EXPECT_EQ(tutor::MakeValueLabel("-9.9999999999E-12"), "9.9E-12");
+  EXPECT_EQ(tutor::MakeValueLabel("-9.9999999999E-12"), "-9.9E-12");
+  EXPECT_EQ(tutor::MakeValueLabel("-5.0000000000E+00"), "-5.0E+00");
   EXPECT_EQ(tutor::MakeValueLabel("abcdefghijklmnopq"), "bcdnopq");
   // A short line gives blanks for what is missing, always 7 characters.
   EXPECT_EQ(tutor::MakeValueLabel(" 1.5E"), "1.5    ");
   EXPECT_EQ(tutor::MakeValueLabel(""), "       ");
 }
 
-// A failing create, write, close or read of "Temp.dat" stops the program with the run time's
+TEST_F(GraphDataTest, TheLabelsAreThoseWrittenWhateverTheFileHoldsAfter) {
+  // Another tutor in the same folder may replace the file as soon as it is closed: the labels
+  // come from the lines written, and the file is not read back at all (reading it would stop
+  // the program with this fault).
+  pc::InjectFileFault("temp.dat", pc::FileOperation::kRead, pc::kDiskReadError);
+  const auto run = machine_.Run([] { tutor::WriteGraphData(); });
+  EXPECT_FALSE(run.ended) << pc::TakeStandardOutput();
+  pc::ClearFileFaults();
+  folder_.Write("Temp.dat", std::string(5, 'x') + "\r\n");
+  EXPECT_EQ(tutor::Labels().accelerationLabel, "9.8E+00");
+  EXPECT_EQ(tutor::Labels().initialVelocityLabel, "-3.0E+00");
+  EXPECT_EQ(tutor::Labels().finalVelocityLabel, "1.2E+01");
+  EXPECT_EQ(tutor::Labels().timeLabel, "2.9E+00");
+  EXPECT_EQ(tutor::Labels().displacementLabel, "0.0E+00");
+}
+
+// A failing create, write or close of "Temp.dat" stops the program with the run time's
 // report of the error.
 struct Fault {
   const char* name;
@@ -109,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, GraphDataFaultTest,
     ::testing::Values(Fault{"Create", pc::FileOperation::kOpen, pc::kAccessDenied},
                       Fault{"Write", pc::FileOperation::kWrite, pc::kDiskWriteError},
-                      Fault{"Close", pc::FileOperation::kClose, pc::kDiskWriteError},
-                      Fault{"Read", pc::FileOperation::kRead, pc::kDiskReadError}),
+                      Fault{"Close", pc::FileOperation::kClose, pc::kDiskWriteError}),
     [](const ::testing::TestParamInfo<Fault>& p) { return std::string(p.param.name); });
 
 }  // namespace

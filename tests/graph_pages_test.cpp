@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <limits>
+#include <numeric>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/console.h"
@@ -81,42 +87,60 @@ class GraphPagesTest : public ::testing::Test {
   HeadlessPc machine_;
 };
 
+// Speeding up from rest: U = 0, A = 2, T = 5, so V = 10 and S = 25. Its velocity is the diagonal
+// of the frame and its displacement the parabola from the lower left to the upper right corner.
+void SetMotionFromRest() {
+  tutor::ProblemState& p = tutor::Problem();
+  p.value(tutor::Quantity::Acceleration) = testing_support::Number("2");
+  p.value(tutor::Quantity::InitialVelocity) = testing_support::Number("0");
+  p.value(tutor::Quantity::FinalVelocity) = testing_support::Number("10");
+  p.value(tutor::Quantity::Displacement) = testing_support::Number("25");
+  p.value(tutor::Quantity::Time) = testing_support::Number("5");
+}
+
 // Pages drawn on a 16-colour screen with each layout, so that colours show as asked.
 class LayoutTest : public GraphPagesTest, public ::testing::WithParamInterface<Layout> {
  protected:
-  void SetUp() override { Configure(GetParam().screen, pc::Adapter::kVga); }
+  void SetUp() override {
+    Configure(GetParam().screen, pc::Adapter::kVga);
+    SetMotionFromRest();
+  }
+  void TearDown() override {
+    GraphPagesTest::TearDown();
+    tutor::ResetProblemStateForNewRun();
+  }
 
-  // Red axes, light blue edges and grid of the frame with origin (100, y).
-  void ExpectFrame(int y) {
+  // Red axes, light blue edges and grid of the frame with origin (100, y), the horizontal ones
+  // looked at in `column`, which meets no vertical grid line and no line of the data.
+  void ExpectFrame(int y, int column = 142) {
     const Layout& l = GetParam();
     const int top = y + l.top;
     const int bottom = y + l.bottom;
     const int inside = top + l.gridY / 2;  // a row between the grid lines
     SCOPED_TRACE("frame at y " + std::to_string(y));
-    // Column 142 meets no grid line and no point of the curve.
     // Thick vertical axis on column 100, thick time axis on row `bottom`.
     for (const int x : {99, 100, 101}) EXPECT_EQ(Pixel(x, inside), kRed) << x;
     EXPECT_EQ(Pixel(98, inside), kBlack);
     EXPECT_EQ(Pixel(102, inside), kBlack);
-    for (const int r : {bottom - 1, bottom, bottom + 1}) EXPECT_EQ(Pixel(142, r), kRed) << r;
-    EXPECT_EQ(Pixel(142, bottom + 2), kBlack);
+    for (const int r : {bottom - 1, bottom, bottom + 1}) EXPECT_EQ(Pixel(column, r), kRed) << r;
+    EXPECT_EQ(Pixel(column, bottom + 2), kBlack);
     // Thin top and right edges.
-    EXPECT_EQ(Pixel(142, top), kLightBlue);
-    EXPECT_EQ(Pixel(142, top - 1), kBlack);
-    EXPECT_EQ(Pixel(142, top + 1), kBlack);
+    EXPECT_EQ(Pixel(column, top), kLightBlue);
+    EXPECT_EQ(Pixel(column, top - 1), kBlack);
+    EXPECT_EQ(Pixel(column, top + 1), kBlack);
     EXPECT_EQ(Pixel(500, inside), kLightBlue);
     EXPECT_EQ(Pixel(499, inside), kBlack);
     EXPECT_EQ(Pixel(501, inside), kBlack);
     // Four thin grid lines each way: 5 x 5 cells.
     for (int k = 1; k <= 4; ++k) {
-      EXPECT_EQ(Pixel(142, top + k * l.gridY), kLightBlue) << "grid row " << k;
-      EXPECT_EQ(Pixel(142, top + k * l.gridY + 1), kBlack) << "grid row " << k;
-      const int column = 100 + 80 * k;
-      EXPECT_EQ(Pixel(column, inside), kLightBlue) << "grid column " << k;
-      EXPECT_EQ(Pixel(column - 1, inside), kBlack) << "grid column " << k;
-      EXPECT_EQ(Pixel(column + 1, inside), kBlack) << "grid column " << k;
+      EXPECT_EQ(Pixel(column, top + k * l.gridY), kLightBlue) << "grid row " << k;
+      EXPECT_EQ(Pixel(column, top + k * l.gridY + 1), kBlack) << "grid row " << k;
+      const int gridColumn = 100 + 80 * k;
+      EXPECT_EQ(Pixel(gridColumn, inside), kLightBlue) << "grid column " << k;
+      EXPECT_EQ(Pixel(gridColumn - 1, inside), kBlack) << "grid column " << k;
+      EXPECT_EQ(Pixel(gridColumn + 1, inside), kBlack) << "grid column " << k;
     }
-    EXPECT_EQ(Pixel(142, top + l.gridY / 2 + l.gridY), kBlack);
+    EXPECT_EQ(Pixel(column, top + l.gridY / 2 + l.gridY), kBlack);
   }
 
   // The thick yellow diagonal from (100, y + bottom) to (500, y + top), at points where it
@@ -150,11 +174,10 @@ TEST_P(LayoutTest, PageOneFramesAxesGridAndLines) {
   ExpectFrame(l.lowerY);
   ExpectVelocityLine(l.lowerY);
 
-  // The constant acceleration: thick yellow at (3 x bottom) div 6 below the origin, the whole
-  // width of the frame (where no text lies over it), and nowhere next to it.
-  const int row = l.upperY + 3 * l.bottom / 6;
+  // The constant acceleration: thick yellow half way up the frame (its range runs from zero at
+  // the time axis to twice the value), the whole width of the frame, and nowhere next to it.
+  const int row = l.upperY + (l.top + l.bottom + 1) / 2;
   for (int x = 100; x <= 500; ++x) {
-    if (x > 230 && x < 420) continue;
     for (const int r : {row - 1, row, row + 1}) {
       ASSERT_EQ(Pixel(x, r), kYellow) << x << "," << r;
     }
@@ -170,19 +193,29 @@ TEST_P(LayoutTest, PageTwoVelocityLineAndDisplacementCurve) {
   tutor::DrawPageTwo();
   ASSERT_TRUE(pc::gfx::IsGraphicsMode());
   ExpectFrame(l.upperY);
-  ExpectFrame(l.lowerY);
+  // Column 319 is 0.55 of the way along, where the curve stands at 0.3 of the frame's height,
+  // clear of the grid's rows.
+  ExpectFrame(l.lowerY, 319);
   ExpectVelocityLine(l.upperY);
-  // The parabola: pixel i at (100 + 4i, y + bottom - (bottom - top) i^2 / 100^2), ending in the
-  // upper right corner; nothing yellow at i = 0 or left of it.
+  // The parabola s = t^2 through (100 + 4i, y + bottom - (bottom - top) i^2 / 100^2) as one
+  // unbroken thick line from the lower left to the upper right corner; nothing yellow left of
+  // the vertical axis.
   const int rise = l.bottom - l.top;
-  for (int i = 1; i <= 100; ++i) {
+  for (int i = 0; i <= 100; ++i) {
     const int x = 100 + 4 * i;
     const int y = l.lowerY + l.bottom - rise * i * i / 10000;
     EXPECT_EQ(Pixel(x, y), kYellow) << "i " << i;
   }
+  for (int x = 100; x <= 500; ++x) {
+    int yellow = 0;
+    for (int r = l.lowerY + l.top - 1; r <= l.lowerY + l.bottom + 1; ++r) {
+      yellow += Pixel(x, r) == kYellow ? 1 : 0;
+    }
+    EXPECT_GE(yellow, 3) << "the curve is unbroken at column " << x;
+  }
   EXPECT_EQ(Pixel(500, l.lowerY + l.top), kYellow);
   for (int r = l.lowerY; r <= l.lowerY + l.bottom + 1; ++r) {
-    for (int x = 95; x <= 101; ++x) ASSERT_NE(Pixel(x, r), kYellow) << x << "," << r;
+    for (int x = 95; x <= 98; ++x) ASSERT_NE(Pixel(x, r), kYellow) << x << "," << r;
   }
 }
 
@@ -217,79 +250,84 @@ std::vector<Text> DrawnTexts() {
 constexpr int kTriplex = pc::gfx::kTriplexFont;
 constexpr int kSmall = pc::gfx::kSmallFont;
 
-// Seven one-character texts of `label` at (x + 8i, y), small font size `size`, white.
-void AddLabel(std::vector<Text>& texts, int x, int y, const std::string& label, int size) {
-  for (int i = 1; i <= 7; ++i) {
-    texts.push_back(
-        {x + 8 * i, y, label.substr(static_cast<std::size_t>(i - 1), 1), kSmall, 0, size, kWhite});
+// The texts that stand where the layout puts them, whatever the motion: page number, titles,
+// the time axis's texts and the vertical axis titles.
+std::vector<Text> FixedTexts() {
+  std::vector<Text> fixed;
+  for (const Text& t : DrawnTexts()) {
+    const bool moves =
+        t.text == "A=0" || t.text == "S=0" || t.text == "V=0" ||
+        t.text == kLabels.accelerationLabel || t.text == kLabels.initialVelocityLabel ||
+        t.text == kLabels.finalVelocityLabel || t.text == kLabels.displacementLabel ||
+        t.text.find(" = ") != std::string::npos || t.text.rfind("= ", 0) == 0 ||
+        t.text.rfind("Area", 0) == 0 || t.text == "Acceleration is constant";
+    if (!moves) fixed.push_back(t);
   }
+  return fixed;
 }
 
 TEST_F(GraphPagesTest, PageOneTextsOnCga) {
   Configure(2, pc::Adapter::kVga);
+  SetMotionFromRest();
   tutor::DrawPageOne();
-  std::vector<Text> expected = {{500, 5, "Page 1", kSmall, 0, 6, kWhite}};
-  // The acceleration frame at (100, 1): bottom 75, grid step 12.
-  expected.push_back({200, 1, "Acceleration", kTriplex, 0, 1, kYellow});
-  expected.push_back({310, 1, "  versus Time", kTriplex, 0, 1, kYellow});
-  expected.push_back({510, 76, "Time (Seconds)", kSmall, 0, 5, kWhite});
-  expected.push_back({90, 82, "T=0", kSmall, 0, 5, kWhite});
-  AddLabel(expected, 450, 82, kLabels.timeLabel, 5);
-  expected.push_back({20, 1, "Accel  ", kSmall, 1, 5, kWhite});
-  expected.push_back({60, 76, "A=0", kSmall, 0, 5, kWhite});
-  AddLabel(expected, 30, 33, kLabels.accelerationLabel, 5);  // 1 + 225 div 7
-  expected.push_back({233, 29, "Acceleration is constant", kSmall, 0, 5, kWhite});
-  expected.push_back({233, 46, "Area under line = Velocity", kSmall, 0, 5, kWhite});
-  // The velocity frame at (100, 85).
-  expected.push_back({200, 85, "Velocity", kTriplex, 0, 1, kYellow});
-  expected.push_back({310, 85, "  versus Time", kTriplex, 0, 1, kYellow});
-  expected.push_back({510, 160, "Time (Seconds)", kSmall, 0, 5, kWhite});
-  expected.push_back({90, 166, "T=0", kSmall, 0, 5, kWhite});
-  AddLabel(expected, 450, 166, kLabels.timeLabel, 5);
-  expected.push_back({20, 85, "Veloc  ", kSmall, 1, 5, kWhite});
-  AddLabel(expected, 30, 160, kLabels.initialVelocityLabel, 5);
-  AddLabel(expected, 30, 97, kLabels.finalVelocityLabel, 5);
-  expected.push_back({200, 110, "Slope = Acceleration", kSmall, 0, 5, kWhite});
-  expected.push_back({366, 130, "Area under line", kSmall, 0, 5, kWhite});
-  expected.push_back({366, 141, "= Displacement", kSmall, 0, 5, kWhite});
-  EXPECT_EQ(DrawnTexts(), expected);
+  const std::vector<Text> expected = {
+      {500, 5, "Page 1", kSmall, 0, 6, kWhite},
+      // The acceleration frame at (100, 1): bottom 75, grid step 12.
+      {200, 1, "Acceleration", kTriplex, 0, 1, kYellow},
+      {310, 1, "  versus Time", kTriplex, 0, 1, kYellow},
+      {510, 76, "Time (Seconds)", kSmall, 0, 5, kWhite},
+      {90, 82, "T=0", kSmall, 0, 5, kWhite},
+      {458, 82, kLabels.timeLabel, kSmall, 0, 5, kWhite},
+      {20, 1, "Accel  ", kSmall, 1, 5, kWhite},
+      // The velocity frame at (100, 85).
+      {200, 85, "Velocity", kTriplex, 0, 1, kYellow},
+      {310, 85, "  versus Time", kTriplex, 0, 1, kYellow},
+      {510, 160, "Time (Seconds)", kSmall, 0, 5, kWhite},
+      {90, 166, "T=0", kSmall, 0, 5, kWhite},
+      {458, 166, kLabels.timeLabel, kSmall, 0, 5, kWhite},
+      {20, 85, "Veloc  ", kSmall, 1, 5, kWhite},
+  };
+  EXPECT_EQ(FixedTexts(), expected);
+  // The texts that move with the motion, in the small font at size 5, white.
+  std::vector<std::string> moving;
+  for (const Text& t : DrawnTexts()) {
+    if (t.font == kSmall && t.size == 5 && t.direction == 0 && t.colour == kWhite &&
+        (t.y > 82 ? t.y < 160 : t.y < 76) && t.x != 90) {
+      moving.push_back(t.text);
+    }
+  }
+  EXPECT_EQ(moving, (std::vector<std::string>{
+                        "A=0", kLabels.accelerationLabel, "Acceleration is constant",
+                        "Area under line = change in Velocity", kLabels.initialVelocityLabel,
+                        kLabels.finalVelocityLabel, "Slope = Acceleration", "Area under line",
+                        "= Displacement"}));
 }
 
 TEST_F(GraphPagesTest, PageTwoTextsOnVga) {
   Configure(4, pc::Adapter::kVga);
+  SetMotionFromRest();
   tutor::DrawPageTwo();
-  const std::vector<Text> texts = DrawnTexts();
-  auto has = [&](const Text& t) {
-    for (const Text& d : texts) {
-      if (d == t) return true;
-    }
-    return false;
+  const std::vector<Text> expected = {
+      {500, 12, "Page 2", kSmall, 0, 7, kWhite},
+      // The velocity frame at (100, 2): bottom 187, grid step 30.
+      {200, 2, "Velocity", kTriplex, 0, 2, kYellow},
+      {310, 2, "  versus Time", kTriplex, 0, 2, kYellow},
+      {510, 189, "Time (Seconds)", kSmall, 0, 6, kWhite},
+      {90, 204, "T=0", kSmall, 0, 6, kWhite},
+      {458, 204, kLabels.timeLabel, kSmall, 0, 6, kWhite},
+      {20, 2, "Velocity (m/s)    ", kSmall, 1, 6, kWhite},
+      // The displacement frame at (100, 212).
+      {200, 212, "Displacement", kTriplex, 0, 2, kYellow},
+      {310, 212, "  versus Time", kTriplex, 0, 2, kYellow},
+      {510, 399, "Time (Seconds)", kSmall, 0, 6, kWhite},
+      {90, 414, "T=0", kSmall, 0, 6, kWhite},  // 212 + 187 + 30 div 2
+      {458, 414, kLabels.timeLabel, kSmall, 0, 6, kWhite},
+      {20, 212, "Displacement (metres)", kSmall, 1, 6, kWhite},
   };
-  EXPECT_EQ(texts.front(), (Text{500, 12, "Page 2", kSmall, 0, 7, kWhite}));
-  // The velocity frame at (100, 2): bottom 187, grid step 30.
-  EXPECT_TRUE(has({200, 2, "Velocity", kTriplex, 0, 2, kYellow}));
-  EXPECT_TRUE(has({20, 2, "Velocity (m/s)    ", kSmall, 1, 6, kWhite}));
-  EXPECT_TRUE(has({90, 204, "T=0", kSmall, 0, 6, kWhite}));
-  EXPECT_TRUE(has({38, 189, "3", kSmall, 0, 6, kWhite}));  // the initial velocity at the bottom
-  EXPECT_TRUE(has({38, 32, "1", kSmall, 0, 6, kWhite}));   // the final velocity at the top
-  EXPECT_TRUE(has({200, 64, "Slope = Acceleration", kSmall, 0, 6, kWhite}));  // 2 + 561 div 9
-  // The displacement frame at (100, 212).
-  EXPECT_TRUE(has({200, 212, "Displacement", kTriplex, 0, 2, kYellow}));
-  EXPECT_TRUE(has({310, 212, "  versus Time", kTriplex, 0, 2, kYellow}));
-  EXPECT_TRUE(has({20, 212, "Displacement (metres)", kSmall, 1, 6, kWhite}));
-  EXPECT_TRUE(has({60, 399, "S=0", kSmall, 0, 6, kWhite}));
-  EXPECT_TRUE(has({510, 399, "Time (Seconds)", kSmall, 0, 6, kWhite}));
-  EXPECT_TRUE(has({200, 274, "Slope = Velocity", kSmall, 0, 6, kWhite}));
-  std::string displacement;
-  std::string time;
-  for (const Text& t : texts) {
-    if (t.y == 242 && t.x >= 38 && t.x <= 86) displacement += t.text;
-    if (t.y == 414 && t.x >= 458 && t.x <= 506) time += t.text;  // 212 + 187 + 30 div 2
-  }
-  EXPECT_EQ(displacement, kLabels.displacementLabel);
-  EXPECT_EQ(time, kLabels.timeLabel);
-  // The page number, the velocity frame and its three texts, the displacement frame and its text.
-  EXPECT_EQ(texts.size(), 1U + 26 + 3 + 20 + 1);
+  EXPECT_EQ(FixedTexts(), expected);
+  // The page number, two frames of six fixed texts, the velocity frame's two labels and three
+  // texts, the displacement frame's two labels and one text.
+  EXPECT_EQ(DrawnTexts().size(), 1U + 12 + 2 + 3 + 2 + 1);
 }
 
 TEST_F(GraphPagesTest, AxisTitlesAreShortOnCgaAndHerculesOnly) {
@@ -328,6 +366,7 @@ TEST_F(GraphPagesTest, HerculesRulesDrawEverythingWhiteButTheCurve) {
   // ScreenNumber 1 on a 16-colour screen: the colour rule alone makes lines and texts white;
   // the curve's pixels do not pass through it.
   Configure(1, pc::Adapter::kVga);
+  SetMotionFromRest();
   tutor::DrawPageTwo();
   const pc::GraphicsState& g = pc::Graphics();
   int yellow = 0;
@@ -335,12 +374,17 @@ TEST_F(GraphPagesTest, HerculesRulesDrawEverythingWhiteButTheCurve) {
   for (int y = 0; y < g.height; ++y) {
     for (int x = 0; x < g.width; ++x) {
       const std::uint8_t p = Pixel(x, y);
-      if (p == kYellow) ++yellow;
+      if (p == kYellow) {
+        ++yellow;
+        // Only the curve, within the lower frame (rows 85 + 15 to 85 + 75, one pixel more for
+        // its thickness).
+        ASSERT_TRUE(x >= 100 && x <= 500 && y >= 99 && y <= 161) << x << "," << y;
+      }
       if (p == kWhite) ++white;
       ASSERT_TRUE(p == kBlack || p == kWhite || p == kYellow) << x << "," << y << ": " << int{p};
     }
   }
-  EXPECT_EQ(yellow, 100);
+  EXPECT_GE(yellow, 3 * 400);
   EXPECT_GT(white, 5000);
   for (const pc::DrawnText& t : g.texts) EXPECT_EQ(t.colour, kWhite) << t.text;
   EXPECT_EQ(g.background, 0);
@@ -376,6 +420,370 @@ TEST_F(GraphPagesTest, TwoColourAdaptersShowTheSameGeometryInWhite) {
     }
   }
 }
+
+// Exact rational numbers, for the expected values of the motions.
+struct Rational {
+  std::int64_t num = 0;
+  std::int64_t den = 1;
+  static Rational Of(std::int64_t n, std::int64_t d = 1) {
+    if (d < 0) {
+      n = -n;
+      d = -d;
+    }
+    const std::int64_t g = std::gcd(n, d);
+    return {n / g, d / g};
+  }
+  friend Rational operator+(Rational a, Rational b) {
+    return Of(a.num * b.den + b.num * a.den, a.den * b.den);
+  }
+  friend Rational operator-(Rational a, Rational b) { return a + Of(-b.num, b.den); }
+  friend Rational operator*(Rational a, Rational b) { return Of(a.num * b.num, a.den * b.den); }
+  friend Rational operator/(Rational a, Rational b) { return Of(a.num * b.den, a.den * b.num); }
+  friend bool operator<(Rational a, Rational b) { return a.num * b.den < b.num * a.den; }
+  friend bool operator==(Rational a, Rational b) = default;
+  double Value() const { return static_cast<double>(num) / static_cast<double>(den); }
+  int Sign() const { return num > 0 ? 1 : (num < 0 ? -1 : 0); }
+};
+
+// The decimal digits of a rational whose denominator divides 10^12.
+std::string Decimal(Rational r) {
+  constexpr std::int64_t kScale = 1000000000000LL;
+  EXPECT_EQ(kScale % r.den, 0) << "not a short decimal";
+  const std::int64_t scaled = (r.num < 0 ? -r.num : r.num) * (kScale / r.den);
+  std::string digits = std::to_string(scaled);
+  while (digits.size() < 13) digits.insert(0, "0");
+  std::string text = digits.substr(0, digits.size() - 12) + "." + digits.substr(digits.size() - 12);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return (r.num < 0 ? "-" : "") + text;
+}
+
+// The label of a value: its sign when negative, its first two significant digits (the rest cut,
+// not rounded) and its decimal exponent, as "-1.9E+01".
+std::string ExpectedLabel(Rational r) {
+  if (r.num == 0) return "0.0E+00";
+  Rational m = Rational::Of(r.num < 0 ? -r.num : r.num, r.den);
+  int exponent = 0;
+  while (!(m < Rational::Of(10))) {
+    m = m / Rational::Of(10);
+    ++exponent;
+  }
+  while (m < Rational::Of(1)) {
+    m = m * Rational::Of(10);
+    --exponent;
+  }
+  const std::int64_t two = (m * Rational::Of(10)).num / (m * Rational::Of(10)).den;
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%lld.%lldE%c%02d", r.num < 0 ? "-" : "",
+                static_cast<long long>(two / 10), static_cast<long long>(two % 10),
+                exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+  return text;
+}
+
+// A motion of the table: initial velocity U, acceleration A and time T, exactly.
+struct Motion {
+  const char* name;
+  Rational u;
+  Rational a;
+  Rational t;
+  Rational VelocityAt(Rational time) const { return u + a * time; }
+  Rational DisplacementAt(Rational time) const {
+    return u * time + Rational::Of(1, 2) * a * time * time;
+  }
+  Rational v() const { return VelocityAt(t); }
+  Rational s() const { return DisplacementAt(t); }
+};
+
+std::ostream& operator<<(std::ostream& out, const Motion& m) {
+  return out << m.name;
+}
+
+const Motion kMotions[] = {
+    {"FromRest", Rational::Of(0), Rational::Of(2), Rational::Of(5)},
+    {"SpeedingUp", Rational::Of(4), Rational::Of(3), Rational::Of(6)},
+    {"BrakingToRest", Rational::Of(20), Rational::Of(-5), Rational::Of(4)},
+    {"ThrownUpAndBack", Rational::Of(15), Rational::Of(-10), Rational::Of(4)},
+    {"FallingUpPositive", Rational::Of(0), Rational::Of(-49, 5), Rational::Of(2)},
+    {"SteadySpeed", Rational::Of(12), Rational::Of(0), Rational::Of(5)},
+};
+
+// Where a frame's values lie: its origin, its rows (page coordinates) and the values at its
+// bottom and top edges.
+struct FrameView {
+  int y;
+  int top;
+  int bottom;
+  double low;
+  double high;
+  double RowOf(double value) const {
+    return bottom - (value - low) / (high - low) * (bottom - top);
+  }
+};
+
+// The span of a quantity's values over the motion, exactly; a constant spans from zero to twice
+// itself (from -1 to 1 when it is zero).
+std::pair<Rational, Rational> Span(const std::vector<Rational>& values) {
+  Rational low = values.front();
+  Rational high = values.front();
+  for (const Rational& v : values) {
+    if (v < low) low = v;
+    if (high < v) high = v;
+  }
+  if (low == high) {
+    const Rational c = low;
+    if (c.Sign() > 0) return {Rational::Of(0), c * Rational::Of(2)};
+    if (c.Sign() < 0) return {c * Rational::Of(2), Rational::Of(0)};
+    return {Rational::Of(-1), Rational::Of(1)};
+  }
+  return {low, high};
+}
+
+class MotionTest : public GraphPagesTest,
+                   public ::testing::WithParamInterface<std::tuple<Motion, Layout>> {
+ protected:
+  void SetUp() override {
+    const Motion& m = std::get<0>(GetParam());
+    Configure(std::get<1>(GetParam()).screen, pc::Adapter::kVga);
+    tutor::ProblemState& p = tutor::Problem();
+    p.value(tutor::Quantity::Acceleration) = testing_support::Number(Decimal(m.a));
+    p.value(tutor::Quantity::InitialVelocity) = testing_support::Number(Decimal(m.u));
+    p.value(tutor::Quantity::FinalVelocity) = testing_support::Number(Decimal(m.v()));
+    p.value(tutor::Quantity::Displacement) = testing_support::Number(Decimal(m.s()));
+    p.value(tutor::Quantity::Time) = testing_support::Number(Decimal(m.t));
+    tutor::WriteGraphData();
+  }
+  void TearDown() override {
+    GraphPagesTest::TearDown();
+    tutor::ResetProblemStateForNewRun();
+  }
+
+  FrameView View(int y, const std::pair<Rational, Rational>& span) const {
+    const Layout& l = std::get<1>(GetParam());
+    return {y, y + l.top, y + l.bottom, span.first.Value(), span.second.Value()};
+  }
+
+  // The middle row of the yellow line crossing `x` inside the frame, or -1.
+  static double LineRow(const FrameView& f, int x) {
+    int first = -1;
+    int last = -1;
+    for (int r = f.top - 1; r <= f.bottom + 1; ++r) {
+      if (Pixel(x, r) != kYellow) continue;
+      if (first < 0) first = r;
+      last = r;
+    }
+    return first < 0 ? -1 : (first + last) / 2.0;
+  }
+
+  // The yellow line of the frame at 41 columns from t = 0 to T: each where the values put it,
+  // within a pixel and a half, rising and falling as the values do.
+  static void ExpectCurve(const FrameView& f, const std::function<Rational(Rational)>& value,
+                          const Motion& m, const char* what) {
+    SCOPED_TRACE(what);
+    std::vector<double> rows;
+    for (int k = 0; k <= 40; ++k) {
+      const int x = 100 + 10 * k;
+      const double row = LineRow(f, x);
+      ASSERT_GE(row, 0) << "no line at column " << x;
+      const Rational expected = value(m.t * Rational::Of(k, 40));
+      EXPECT_NEAR(row, f.RowOf(expected.Value()), 1.5) << "column " << x;
+      rows.push_back(row);
+    }
+    // Slopes: where the values rise by more than a pixel's worth, the line rises (rows fall).
+    const double perPixel = (f.high - f.low) / (f.bottom - f.top);
+    for (int k = 0; k + 4 <= 40; k += 4) {
+      const double change =
+          (value(m.t * Rational::Of(k + 4, 40)) - value(m.t * Rational::Of(k, 40))).Value();
+      if (std::fabs(change) < 3 * perPixel) continue;
+      EXPECT_EQ(rows[static_cast<std::size_t>(k + 4)]<rows[static_cast<std::size_t>(k)], change> 0)
+          << "slope between columns " << 100 + 10 * k << " and " << 140 + 10 * k;
+    }
+  }
+
+  // The label `text` of the value on row `row` of frame `f`: left of the vertical axis,
+  // standing on that row unless another text holds it, and then no more than its height away.
+  static void ExpectLabel(const FrameView& f, const std::string& text, double row) {
+    SCOPED_TRACE("label " + text);
+    const pc::DrawnText* label = nullptr;
+    double distance = 0;
+    for (const pc::DrawnText& t : pc::Graphics().texts) {
+      const double middle = t.box.top + t.box.height / 2.0;
+      if (t.text != text || t.box.left + t.box.width > 98 || middle < f.top - 15 ||
+          middle > f.bottom + 15) {
+        continue;
+      }
+      if (label == nullptr || std::fabs(middle - row) < distance) {
+        label = &t;
+        distance = std::fabs(middle - row);
+      }
+    }
+    ASSERT_NE(label, nullptr);
+    // Two labels of one value stand one above the other, a pixel apart.
+    EXPECT_LE(distance, label->box.height + 1);
+  }
+
+  // The zero level: drawn thin and red across the frame where the values reach or cross zero
+  // above the time axis, and not drawn where they do not.
+  static void ExpectZero(const FrameView& f, bool reached) {
+    if (!reached) {
+      for (int r = f.top + 2; r <= f.bottom - 2; ++r) {
+        int red = 0;
+        for (int x = 104; x <= 496; ++x) red += Pixel(x, r) == kRed ? 1 : 0;
+        EXPECT_LT(red, 100) << "a red line on row " << r;
+      }
+      return;
+    }
+    const int row = static_cast<int>(std::lround(f.RowOf(0)));
+    if (row >= f.bottom - 1) return;  // the time axis itself
+    int red = 0;
+    int seen = 0;
+    for (int x = 104; x <= 496; ++x) {
+      const std::uint8_t p = Pixel(x, row);
+      if (p == kYellow || p == kWhite || p == kBlack) continue;  // the data line or a text
+      ++seen;
+      red += p == kRed ? 1 : 0;
+    }
+    if (seen == 0) {
+      // Values that are zero throughout: the line of the data lies on the zero level.
+      EXPECT_NEAR(LineRow(f, 300), row, 1) << "zero level on row " << row;
+      return;
+    }
+    EXPECT_GT(seen, 300);
+    EXPECT_EQ(red, seen) << "zero level on row " << row;
+  }
+};
+
+// Texts never overlap one another, and no line crosses a text: in every text's box there are
+// only the text's own colour and the background. Every white pixel belongs to a text.
+void ExpectTextsClear() {
+  const pc::GraphicsState& g = pc::Graphics();
+  for (std::size_t i = 0; i < g.texts.size(); ++i) {
+    const pc::DrawnText& a = g.texts[i];
+    if (a.text.find_first_not_of(' ') == std::string::npos) continue;
+    const pc::PixelBox& box = a.box;
+    for (std::size_t j = i + 1; j < g.texts.size(); ++j) {
+      const pc::PixelBox& b = g.texts[j].box;
+      const bool overlap = box.left < b.left + b.width && b.left < box.left + box.width &&
+                           box.top < b.top + b.height && b.top < box.top + box.height;
+      EXPECT_FALSE(overlap) << "\"" << a.text << "\" and \"" << g.texts[j].text << "\"";
+    }
+    // The text's ink: where its colour shows in its box.
+    int left = box.left + box.width;
+    int right = box.left - 1;
+    int top = box.top + box.height;
+    int bottom = box.top - 1;
+    for (int y = box.top; y < box.top + box.height; ++y) {
+      for (int x = box.left; x < box.left + box.width; ++x) {
+        if (Pixel(x, y) != a.colour) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) {
+        const std::uint8_t p = Pixel(x, y);
+        ASSERT_TRUE(p == kBlack || p == a.colour)
+            << "\"" << a.text << "\" crossed by colour " << int{p} << " at " << x << "," << y;
+      }
+    }
+  }
+  for (int y = 0; y < g.height; ++y) {
+    for (int x = 0; x < g.width; ++x) {
+      if (Pixel(x, y) != kWhite) continue;
+      bool inText = false;
+      for (const pc::DrawnText& t : g.texts) inText = inText || t.box.Contains(x, y);
+      ASSERT_TRUE(inText) << "white outside every text at " << x << "," << y;
+    }
+  }
+}
+
+TEST_P(MotionTest, BothPagesDrawTheMotionWithSignedLabelsClearOfLines) {
+  const Motion& m = std::get<0>(GetParam());
+  const Layout& l = std::get<1>(GetParam());
+  const auto velocity = [&](Rational t) { return m.VelocityAt(t); };
+  const auto displacement = [&](Rational t) { return m.DisplacementAt(t); };
+  const auto acceleration = [&](Rational) { return m.a; };
+
+  std::vector<Rational> velocities = {m.u, m.v()};
+  std::vector<Rational> displacements = {Rational::Of(0), m.s()};
+  if (m.a.Sign() != 0) {
+    const Rational turn = Rational::Of(0) - m.u / m.a;
+    if (Rational::Of(0) < turn && turn < m.t) displacements.push_back(m.DisplacementAt(turn));
+  }
+  const auto aSpan = Span({m.a});
+  const auto vSpan = Span(velocities);
+  const auto sSpan = Span(displacements);
+  const auto hasZero = [](const std::pair<Rational, Rational>& span) {
+    return !(Rational::Of(0) < span.first) && !(span.second < Rational::Of(0));
+  };
+
+  // Page 1: the acceleration above, the velocity below.
+  tutor::DrawPageOne();
+  ASSERT_TRUE(pc::gfx::IsGraphicsMode());
+  {
+    const FrameView a = View(l.upperY, aSpan);
+    ExpectCurve(a, acceleration, m, "acceleration");
+    ExpectZero(a, true);
+    ExpectLabel(a, ExpectedLabel(m.a), a.RowOf(m.a.Value()));
+    ExpectLabel(a, "A=0", a.RowOf(0));
+    // A negative acceleration lies below its zero level.
+    EXPECT_EQ(a.RowOf(m.a.Value()) > a.RowOf(0), m.a.Sign() < 0);
+    const FrameView v = View(l.lowerY, vSpan);
+    ExpectCurve(v, velocity, m, "velocity on page 1");
+    ExpectZero(v, hasZero(vSpan));
+    ExpectLabel(v, ExpectedLabel(m.u), v.RowOf(m.u.Value()));
+    ExpectLabel(v, ExpectedLabel(m.v()), v.RowOf(m.v().Value()));
+    // The line starts at U, ends at V.
+    EXPECT_NEAR(LineRow(v, 100), v.RowOf(m.u.Value()), 1.5);
+    EXPECT_NEAR(LineRow(v, 500), v.RowOf(m.v().Value()), 1.5);
+  }
+  std::vector<std::string> words;
+  for (const pc::DrawnText& t : pc::Graphics().texts) words.push_back(t.text);
+  EXPECT_NE(std::find(words.begin(), words.end(), "Area under line = change in Velocity"),
+            words.end());
+  EXPECT_EQ(std::find(words.begin(), words.end(), "Area under line = Velocity"), words.end());
+  ExpectTextsClear();
+
+  // Page 2: the velocity above, the displacement below.
+  tutor::DrawPageTwo();
+  ASSERT_TRUE(pc::gfx::IsGraphicsMode());
+  {
+    const FrameView v = View(l.upperY, vSpan);
+    ExpectCurve(v, velocity, m, "velocity on page 2");
+    ExpectZero(v, hasZero(vSpan));
+    const FrameView s = View(l.lowerY, sSpan);
+    ExpectCurve(s, displacement, m, "displacement");
+    ExpectZero(s, true);
+    ExpectLabel(s, ExpectedLabel(m.s()), s.RowOf(m.s().Value()));
+    ExpectLabel(s, "S=0", s.RowOf(0));
+    // The curve starts at zero with slope U and bends the way A does: rows' second differences
+    // have the sign opposite to A's (rows grow downwards).
+    EXPECT_NEAR(LineRow(s, 100), s.RowOf(0), 1.5);
+    EXPECT_NEAR(LineRow(s, 500), s.RowOf(m.s().Value()), 1.5);
+    const double perPixel = (s.high - s.low) / (s.bottom - s.top);
+    const double startSlope = (m.DisplacementAt(m.t * Rational::Of(1, 10))).Value();
+    if (std::fabs(startSlope) > 3 * perPixel) {
+      EXPECT_EQ(LineRow(s, 140) < LineRow(s, 100), m.u.Sign() > 0) << "slope at the start";
+    }
+    const double bend = LineRow(s, 100) - 2 * LineRow(s, 300) + LineRow(s, 500);
+    const double expectedBend = (m.a * m.t * m.t / Rational::Of(4)).Value() / perPixel;
+    if (std::fabs(expectedBend) > 3) {
+      EXPECT_EQ(bend<0, m.a.Sign()> 0) << "bend " << bend;
+    } else {
+      EXPECT_NEAR(bend, 0, 3);
+    }
+  }
+  ExpectTextsClear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MotionTest,
+                         ::testing::Combine(::testing::ValuesIn(kMotions),
+                                            ::testing::Values(kLayouts[0], kLayouts[2])),
+                         [](const auto& param_info) {
+                           return std::string(std::get<0>(param_info.param).name) +
+                                  std::get<1>(param_info.param).name;
+                         });
 
 TEST(Trunc, DropsTheFractionTowardsZeroExactly) {
   using tutor::Real6;
@@ -501,24 +909,22 @@ TEST_F(OfferGraphsTest, PagesTurnOnEveryKeyCodeUntilEsc) {
 TEST_F(OfferGraphsTest, TheLabelsComeFromTheFileWrittenBeforeThePrompt) {
   bool fileBeforePrompt = false;
   machine_.FrontEnd().AddKeys(Keys("Y Space Esc"));
-  std::string uLabel;
-  std::string sLabel;
+  std::vector<std::string> shown;
   machine_.FrontEnd().onWait = [&](const auto&) {
     if (!pc::gfx::IsGraphicsMode()) {
       fileBeforePrompt = folder_.Read("Temp.dat").has_value();
       return;
     }
-    const int y = pc::Graphics().texts.front().text == "Page 1" ? 212 + 187 : 212 + 30;
-    std::string& label = y == 212 + 187 ? uLabel : sLabel;
     for (const pc::DrawnText& t : pc::Graphics().texts) {
-      if (t.y == y && t.x >= 38 && t.x <= 86) label += t.text;
+      if (t.x + t.box.width < 100 && t.text.find('E') != std::string::npos) shown.push_back(t.text);
     }
   };
   machine_.Run([] { tutor::OfferGraphs(); });
   EXPECT_TRUE(fileBeforePrompt);
   EXPECT_EQ(folder_.Read("Temp.dat")->size(), 95U);
-  EXPECT_EQ(uLabel, "3.0E+00") << "a negative initial velocity shows its magnitude";
-  EXPECT_EQ(sLabel, "3.3E+01");
+  // Page 1: A, then U and V; page 2: U and V, then S. A negative value keeps its sign.
+  EXPECT_EQ(shown, (std::vector<std::string>{"9.8E+00", "-3.0E+00", "2.6E+01", "-3.0E+00",
+                                             "2.6E+01", "3.3E+01"}));
   EXPECT_EQ(tutor::Labels().timeLabel, "2.9E+00");
 }
 

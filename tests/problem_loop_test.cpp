@@ -17,6 +17,7 @@
 #include "platform/video.h"
 #include "support/harness.h"
 #include "tutor/problem.h"
+#include "windows/run_program.h"
 #include "windows/window_stack.h"
 
 namespace {
@@ -256,7 +257,7 @@ TEST_F(ProblemLoopTest, ARegistrationFailureWritesItsLineAndEndsWithOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
-    pc::ResetPlatform();
+    windows::ResetMachine();
     folder_.Write("ScreenNo.TXT", "0");
     tutor::ResetTutorState();
     for (const LinkedDriver d : c.drivers) {

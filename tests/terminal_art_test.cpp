@@ -16,6 +16,7 @@
 #include "tutor/graph_data.h"
 #include "tutor/graph_pages.h"
 #include "tutor/graphics_registration.h"
+#include "tutor/problem.h"
 #include "tutor/screen_config.h"
 
 namespace {
@@ -75,8 +76,8 @@ void ExpectReadable(const std::vector<ArtText>& texts, const std::vector<ArtCell
     const std::u32string want = Glyphs(t.text, glyphs);
     std::u32string got;
     for (std::size_t n = 0; n < t.text.size(); ++n) {
-      const int r = t.down ? t.row + static_cast<int>(n) : t.row;
-      const int c = t.down ? t.column : t.column + static_cast<int>(n);
+      const int r = t.up ? t.row - static_cast<int>(n) : t.row;
+      const int c = t.up ? t.column : t.column + static_cast<int>(n);
       ASSERT_TRUE(r >= 0 && r < down && c >= 0 && c < across) << r << "," << c;
       const ArtCell& a = art[cell(r, c)];
       got += a.glyph;
@@ -110,6 +111,9 @@ class CharArt : public ::testing::Test {
     state_.colours = 16;
     state_.background = 1;
     state_.framebuffer.assign(640U * 480U, 0);
+    // A dot in the background's colour in the last row: the page is drawn to its bottom, so the
+    // art shows all of it, uncropped.
+    state_.framebuffer.back() = 1;
   }
   void HorizontalLine(int y, std::uint8_t colour) {
     for (int x = 0; x < 640; ++x)
@@ -172,10 +176,10 @@ TEST_F(CharArt, LinesKeepTheirColoursAndTextsStandAtTheirPlace) {
   EXPECT_EQ(At(art, 10, 15).fg, 15);
   for (const int row : {14, 16}) EXPECT_EQ(Row(art, row, 10, 14), U"     ") << row;
   // A vertical text that fits in its box's rows (y 160 to 175: rows 8 and 9 of 19.2 pixels)
-  // reads downwards from the box's top.
-  EXPECT_EQ(At(art, 1, 8).glyph, U'U');
-  EXPECT_EQ(At(art, 1, 9).glyph, U'P');
-  EXPECT_EQ(At(art, 1, 8).fg, 10);
+  // reads upwards as drawn, its first character lowest.
+  EXPECT_EQ(At(art, 1, 9).glyph, U'U');
+  EXPECT_EQ(At(art, 1, 8).glyph, U'P');
+  EXPECT_EQ(At(art, 1, 9).fg, 10);
 }
 
 TEST_F(CharArt, ATextsPixelsGoWhereverTheyFallAndOtherColoursStay) {
@@ -351,7 +355,7 @@ TEST_F(CharArt, TextsMoveToTheNearestFreePlaceAndNeverTouch) {
          t.Text(24, 200, "Veloc", pc::gfx::kVertical, 15, 20);  // rows 10 to 15, column 3
          t.Spaced(32, 230, "1.0E+01", 8);                       // row 11 from column 4
        },
-       {{10, 2}, {11, 4}}},
+       {{15, 2}, {11, 4}}},
       {"a full row sends a text to the next one",
        [](CharArt& t) {
          t.Text(0, 100, std::string(78, 'x'), pc::gfx::kHorizontal, 15);
@@ -396,10 +400,20 @@ class GraphPageArt : public ::testing::Test {
     tutor::Labels().finalVelocityLabel = "1.0E+01";
     tutor::Labels().timeLabel = "5.0E+00";
     tutor::Labels().displacementLabel = "2.5E+01";
+    SetMotion("2", "0", "10", "25", "5");  // speeding up from rest
   }
   void TearDown() override {
     tutor::ScreenNumber = 0;
     tutor::Labels() = {};
+    tutor::ResetProblemStateForNewRun();
+  }
+  static void SetMotion(const char* a, const char* u, const char* v, const char* s, const char* t) {
+    tutor::ProblemState& p = tutor::Problem();
+    p.value(tutor::Quantity::Acceleration) = testing_support::Number(a);
+    p.value(tutor::Quantity::InitialVelocity) = testing_support::Number(u);
+    p.value(tutor::Quantity::FinalVelocity) = testing_support::Number(v);
+    p.value(tutor::Quantity::Displacement) = testing_support::Number(s);
+    p.value(tutor::Quantity::Time) = testing_support::Number(t);
   }
   testing_support::HeadlessPc machine_;
 };
@@ -422,7 +436,7 @@ TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
         "A=0",
         "2.0E+00",
         "Acceleration is constant",
-        "Area under line = Velocity",
+        "Area under line = change in Velocity",
         "Velocity",
         "versus Time",
         "Time (Seconds)",
@@ -496,7 +510,7 @@ TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
         EXPECT_EQ(got, want);
         ExpectReadable(texts, art, across, down, kUnicode);
         // Each text stays by its place: at most two rows from its box's rows.
-        const double row_pixels = 480.0 / down;
+        const double row_pixels = pc::term::ArtPage(pc::Graphics()).height * 1.0 / down;
         for (const ArtText& t : texts) {
           const int top = static_cast<int>(t.box.top / row_pixels);
           const int bottom = static_cast<int>((t.box.top + t.box.height - 1) / row_pixels);
@@ -505,6 +519,107 @@ TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
         }
       }
       pc::gfx::Close();
+    }
+  }
+}
+
+TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
+  struct Motion {
+    const char* name;
+    const char* a;
+    const char* u;
+    const char* v;
+    const char* s;
+    const char* t;
+    std::vector<std::string> labels;  // as the page writes them
+  };
+  const std::vector<Motion> motions = {
+      {"braking", "-5", "20", "0", "40", "4", {"-5.0E+00", "2.0E+01", "0.0E+00", "4.0E+01"}},
+      {"thrown up",
+       "-10",
+       "15",
+       "-25",
+       "-20",
+       "4",
+       {"-1.0E+01", "1.5E+01", "-2.5E+01", "-2.0E+01"}},
+      {"falling", "-9.8", "0", "-19.6", "-19.6", "2", {"-9.8E+00", "0.0E+00", "-1.9E+01"}},
+  };
+  const std::vector<std::pair<int, int>> sizes = {{80, 25}, {120, 40}, {160, 50}};
+  for (const Motion& m : motions) {
+    SetMotion(m.a, m.u, m.v, m.s, m.t);
+    tutor::WriteGraphData();
+    for (const std::int16_t screen : {2, 4}) {
+      tutor::ScreenNumber = screen;
+      for (const int page : {1, 2}) {
+        if (page == 1) {
+          tutor::DrawPageOne();
+        } else {
+          tutor::DrawPageTwo();
+        }
+        const pc::GraphicsState view = pc::term::ArtPage(pc::Graphics());
+        // A layout of 200 rows on the 480 rows of VGA is cropped to what it draws.
+        if (screen == 2) {
+          EXPECT_LT(view.height, 200);
+        } else {
+          EXPECT_EQ(view.height, 480);
+        }
+        for (const auto& [across, down] : sizes) {
+          const auto texts = pc::term::PlaceTexts(pc::Graphics(), across, down);
+          const auto art = pc::term::RenderCharArt(pc::Graphics(), across, down, kUnicode, true);
+          SCOPED_TRACE(std::string(m.name) + ", screen " + std::to_string(screen) + ", page " +
+                       std::to_string(page) + ", " + std::to_string(across) + " x " +
+                       std::to_string(down) + "\n" + Dump(art, across));
+          ExpectReadable(texts, art, across, down, kUnicode);
+          std::vector<std::string> got;
+          for (const ArtText& t : texts) got.push_back(t.text);
+          for (const std::string& label : m.labels) {
+            // A is on page 1 only, S (listed last) on page 2 only.
+            if (page == 2 && label == m.labels.front()) continue;
+            if (page == 1 && label == m.labels.back()) continue;
+            EXPECT_NE(std::find(got.begin(), got.end(), label), got.end()) << label;
+          }
+          // The lower frame's line of the data, whether crossing the grid, an axis or the zero
+          // level, shows in yellow in every cell column from the vertical axis to the right
+          // edge, where no text stands.
+          const double columnPixels = 640.0 / across;
+          const double rowPixels = view.height * 1.0 / down;
+          const int lowerY = screen == 2 ? 85 : 212;
+          const int top = static_cast<int>((lowerY + (screen == 2 ? 15 : 37) - 2) / rowPixels);
+          const int bottom = static_cast<int>((lowerY + (screen == 2 ? 75 : 187) + 2) / rowPixels);
+          for (int c = static_cast<int>(102 / columnPixels) + 1;
+               c < static_cast<int>(498 / columnPixels); ++c) {
+            bool yellow = false;
+            bool lettered = false;
+            for (int r = top; r <= bottom && r < down; ++r) {
+              const ArtCell& cell =
+                  art[static_cast<std::size_t>(r) * static_cast<std::size_t>(across) +
+                      static_cast<std::size_t>(c)];
+              yellow = yellow || (cell.fg == 14 && cell.glyph != U' ');
+              for (const ArtText& t : texts) {
+                lettered = lettered || (!t.up && t.row == r && c >= t.column &&
+                                        c < t.column + static_cast<int>(t.text.size()));
+              }
+            }
+            if (!lettered) {
+              EXPECT_TRUE(yellow) << "no yellow in cell column " << c;
+            }
+          }
+          // The vertical axis titles read upwards in their column where they fit.
+          for (const ArtText& t : texts) {
+            if (!t.vertical || !t.up) continue;
+            ASSERT_GE(t.row - static_cast<int>(t.text.size()) + 1, 0) << t.text;
+            const ArtCell& first =
+                art[static_cast<std::size_t>(t.row) * static_cast<std::size_t>(across) +
+                    static_cast<std::size_t>(t.column)];
+            const ArtCell& second =
+                art[static_cast<std::size_t>(t.row - 1) * static_cast<std::size_t>(across) +
+                    static_cast<std::size_t>(t.column)];
+            EXPECT_EQ(first.glyph, static_cast<char32_t>(t.text[0])) << t.text;
+            EXPECT_EQ(second.glyph, static_cast<char32_t>(t.text[1])) << t.text;
+          }
+        }
+        pc::gfx::Close();
+      }
     }
   }
 }
@@ -525,8 +640,8 @@ TEST_F(GraphPageArt, NoStrokeOfATextIsLeftInTheLines) {
       std::vector<bool> lettered(art.size(), false);
       for (const ArtText& t : texts) {
         for (std::size_t n = 0; n < t.text.size(); ++n) {
-          const int r = t.down ? t.row + static_cast<int>(n) : t.row;
-          const int c = t.down ? t.column : t.column + static_cast<int>(n);
+          const int r = t.up ? t.row - static_cast<int>(n) : t.row;
+          const int c = t.up ? t.column : t.column + static_cast<int>(n);
           lettered[static_cast<std::size_t>(r * across + c)] = true;
         }
       }

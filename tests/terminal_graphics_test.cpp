@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/graphics.h"
+#include "support/harness.h"
+#include "tutor/graph_pages.h"
+#include "tutor/graphics_registration.h"
+#include "tutor/screen_config.h"
 
 namespace {
 
@@ -174,6 +179,118 @@ DecodedSixel DecodeSixel(const std::string& data) {
     }
   }
   return d;
+}
+
+TEST(TerminalGraphicsScale, PagesGrowByWholeFactorsAndShrinkToFourByThree) {
+  struct Case {
+    int width, height;  // the page
+    int availWidth, availHeight;
+    int wantWidth, wantHeight;
+  };
+  const Case cases[] = {
+      {640, 480, 800, 500, 640, 480},     // room for once
+      {640, 480, 1400, 1000, 1280, 960},  // twice
+      {640, 480, 1900, 1000, 1280, 960},  // the height allows only twice
+      {640, 350, 1300, 1000, 1280, 960},  // EGA: rows repeated to 4:3
+      {720, 348, 800, 600, 720, 540},     // Hercules
+      {640, 480, 640, 450, 600, 450},     // less room: shrunk, 4:3
+      {640, 200, 400, 400, 400, 300},
+  };
+  for (const Case& c : cases) {
+    const pc::term::IndexedImage page{
+        c.width, c.height,
+        std::vector<std::uint8_t>(static_cast<std::size_t>(c.width * c.height), 9)};
+    const auto shown = pc::term::FitPageImage(page, c.availWidth, c.availHeight);
+    EXPECT_EQ(shown.width, c.wantWidth) << c.width << "x" << c.height << " in " << c.availWidth;
+    EXPECT_EQ(shown.height, c.wantHeight) << c.width << "x" << c.height << " in " << c.availWidth;
+  }
+  // Twice the width: every pixel exactly twice along a row.
+  pc::term::IndexedImage page{640, 480, std::vector<std::uint8_t>(640U * 480U, 0)};
+  for (int x = 0; x < 640; x += 3) page.pixels[static_cast<std::size_t>(100 * 640 + x)] = 14;
+  const auto twice = pc::term::FitPageImage(page, 1300, 1000);
+  for (int x = 0; x < 1280; ++x) {
+    EXPECT_EQ(twice.pixels[static_cast<std::size_t>(200 * 1280 + x)], (x / 2) % 3 == 0 ? 14 : 0)
+        << x;
+  }
+}
+
+// The ink of each text on a real graph page, projected on rows and on columns: a row or column
+// of the page that holds ink of a text is a horizontal or vertical stroke's place.
+struct Projection {
+  std::vector<bool> rows;
+  std::vector<bool> columns;
+  int ink = 0;
+};
+
+Projection ProjectText(const pc::term::IndexedImage& image, const pc::PixelBox& box, int pageWidth,
+                       int pageHeight) {
+  // The box in the image's pixels.
+  const int left = box.left * image.width / pageWidth;
+  const int right = ((box.left + box.width) * image.width + pageWidth - 1) / pageWidth;
+  const int top = box.top * image.height / pageHeight;
+  const int bottom = ((box.top + box.height) * image.height + pageHeight - 1) / pageHeight;
+  Projection p;
+  p.rows.assign(static_cast<std::size_t>(std::max(bottom - top, 0)), false);
+  p.columns.assign(static_cast<std::size_t>(std::max(right - left, 0)), false);
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      if (image.pixels[static_cast<std::size_t>(y * image.width + x)] != 15) continue;
+      ++p.ink;
+      p.rows[static_cast<std::size_t>(y - top)] = true;
+      p.columns[static_cast<std::size_t>(x - left)] = true;
+    }
+  }
+  return p;
+}
+
+// Runs of ink rows (or columns): how many strokes a projection shows.
+int Runs(const std::vector<bool>& line) {
+  int runs = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) runs += line[i] && (i == 0 || !line[i - 1]);
+  return runs;
+}
+
+TEST(TerminalGraphicsScale, AShrunkPageKeepsEveryStrokeOfItsLetters) {
+  testing_support::HeadlessPc machine;
+  machine.FrontEnd().SetAdapter(pc::Adapter::kVga);
+  tutor::RegisterLinkedGraphics();
+  tutor::ScreenNumber = 4;
+  tutor::DrawPageOne();
+  const pc::GraphicsState& g = pc::Graphics();
+  ASSERT_TRUE(g.graphicsMode);
+  const pc::term::IndexedImage page{g.width, g.height, g.framebuffer};
+  // The window that a terminal offered: 640 x 450 pixels.
+  const auto shown = pc::term::FitPageImage(page, 640, 450);
+  ASSERT_EQ(shown.width, 600);
+  ASSERT_EQ(shown.height, 450);
+  // What a terminal's own nearest-pixel shrinking shows, for comparison.
+  pc::term::IndexedImage nearest{600, 450, std::vector<std::uint8_t>(600U * 450U, 0)};
+  for (int y = 0; y < 450; ++y) {
+    for (int x = 0; x < 600; ++x) {
+      nearest.pixels[static_cast<std::size_t>(y * 600 + x)] =
+          page.pixels[static_cast<std::size_t>((y * 480 / 450) * 640 + x * 640 / 600)];
+    }
+  }
+  const double area = 600.0 * 450.0 / (640.0 * 480.0);
+  int nearestLost = 0;
+  int texts = 0;
+  for (const pc::DrawnText& t : g.texts) {
+    if (t.colour != 15 || t.text.find_first_not_of(' ') == std::string::npos) continue;
+    ++texts;
+    SCOPED_TRACE(t.text);
+    const Projection full = ProjectText(page, t.box, 640, 480);
+    const Projection small = ProjectText(shown, t.box, 640, 480);
+    const Projection naive = ProjectText(nearest, t.box, 640, 480);
+    // No stroke is lost and the letters keep their ink; two strokes a single pixel apart may
+    // meet where a row or column of the gap between them is merged away.
+    EXPECT_GE(Runs(small.rows), Runs(full.rows) - 1);
+    EXPECT_GE(Runs(small.columns), Runs(full.columns) * 9 / 10);
+    EXPECT_GE(small.ink, full.ink * area * 0.95);
+    nearestLost += naive.ink < full.ink * area * 0.95 || Runs(naive.rows) != Runs(full.rows);
+  }
+  EXPECT_GT(texts, 10);
+  EXPECT_GT(nearestLost, 0) << "the page has strokes that nearest-pixel shrinking drops";
+  tutor::ScreenNumber = 0;
 }
 
 TEST(TerminalGraphicsSixel, DecodesToTheImageAndItsPalette) {

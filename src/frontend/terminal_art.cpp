@@ -193,7 +193,49 @@ bool Nearest(const Grid& grid, int row, int column, int length, bool down, bool 
   return found;
 }
 
+std::vector<ArtText> PlaceCroppedTexts(const GraphicsState& state, int columns, int rows);
+
 }  // namespace
+
+// The page without the empty rows below everything drawn, a few rows of margin kept, when all
+// of it lies in the top 200 rows of a taller page: a layout made for CGA's 200 rows fills only
+// the top of a taller mode.
+GraphicsState ArtPage(const GraphicsState& state) {
+  constexpr int kMargin = 4;
+  constexpr int kLayoutRows = 200;
+  if (state.width <= 0 || state.height <= 0 ||
+      state.framebuffer.size() <
+          static_cast<std::size_t>(state.width) * static_cast<std::size_t>(state.height)) {
+    return state;
+  }
+  int last = -1;
+  for (int y = state.height - 1; y >= 0 && last < 0; --y) {
+    const auto* row = state.framebuffer.data() +
+                      static_cast<std::size_t>(y) * static_cast<std::size_t>(state.width);
+    if (std::any_of(row, row + state.width, [](std::uint8_t p) { return p != 0; })) last = y;
+  }
+  for (const DrawnText& t : state.texts) {
+    if (t.text.find_first_not_of(' ') == std::string::npos) continue;
+    const PixelBox ink = InkOf(state, t);
+    if (ink.left >= state.width || ink.left + ink.width <= 0) continue;
+    last = std::max(last, std::min(ink.top + ink.height - 1, state.height - 1));
+  }
+  const int height = last + 1 + kMargin;
+  if (last < 0 || last >= kLayoutRows || height >= state.height) return state;
+  GraphicsState out;
+  out.graphicsMode = state.graphicsMode;
+  out.width = state.width;
+  out.height = height;
+  out.colours = state.colours;
+  out.background = state.background;
+  out.colourDrawn = state.colourDrawn;
+  out.fonts = state.fonts;
+  out.texts = state.texts;
+  out.framebuffer.assign(state.framebuffer.begin(),
+                         state.framebuffer.begin() + static_cast<std::ptrdiff_t>(height) *
+                                                         static_cast<std::ptrdiff_t>(state.width));
+  return out;
+}
 
 std::vector<ArtText> JoinTexts(const GraphicsState& state, int columns) {
   std::vector<ArtText> out;
@@ -248,6 +290,12 @@ std::vector<ArtText> JoinTexts(const GraphicsState& state, int columns) {
 }
 
 std::vector<ArtText> PlaceTexts(const GraphicsState& state, int columns, int rows) {
+  return PlaceCroppedTexts(ArtPage(state), columns, rows);
+}
+
+namespace {
+
+std::vector<ArtText> PlaceCroppedTexts(const GraphicsState& state, int columns, int rows) {
   std::vector<ArtText> texts = JoinTexts(state, columns);
   if (texts.empty() || rows <= 0) return texts;
   const auto to_row = [&](std::int64_t y) {
@@ -278,13 +326,16 @@ std::vector<ArtText> PlaceTexts(const GraphicsState& state, int columns, int row
     int length = static_cast<int>(t.text.size());
     bool placed = false;
     if (t.vertical && length <= r1 - r0 + 1) {
-      // Down the column from the box's top, within the rows of its box.
+      // Up a column within the rows of its box, as near its bottom as it can: it reads upwards
+      // as drawn, the first character lowest.
+      int top = 0;
       for (const bool spaced : {true, false}) {
-        placed = Nearest(grid, r0, c0, length, true, spaced, r0, r1 - length + 1, row_pixels,
-                         column_pixels, t.row, t.column);
+        placed = Nearest(grid, r1 - length + 1, c0, length, true, spaced, r0, r1 - length + 1,
+                         row_pixels, column_pixels, top, t.column);
         if (placed) break;
       }
-      t.down = placed;
+      t.up = placed;
+      if (placed) t.row = top + length - 1;
     }
     if (!placed) {
       if (length > columns) {
@@ -317,14 +368,17 @@ std::vector<ArtText> PlaceTexts(const GraphicsState& state, int columns, int row
       }
     }
     for (int n = 0; n < length; ++n) {
-      grid.Take(t.down ? t.row + n : t.row, t.down ? t.column : t.column + n, static_cast<int>(k));
+      grid.Take(t.up ? t.row - n : t.row, t.up ? t.column : t.column + n, static_cast<int>(k));
     }
   }
   return texts;
 }
 
-std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int rows,
+}  // namespace
+
+std::vector<ArtCell> RenderCharArt(const GraphicsState& page_state, int columns, int rows,
                                    const GlyphTable& glyphs, bool braille) {
+  const GraphicsState state = ArtPage(page_state);
   std::vector<ArtCell> cells;
   if (columns <= 0 || rows <= 0) return cells;
   const std::uint8_t background = static_cast<std::uint8_t>(state.background & 0x0F);
@@ -342,7 +396,9 @@ std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int 
   // The lines without the texts' strokes: the texts are written as characters instead.
   IndexedImage page{state.width, state.height, state.framebuffer};
   for (const DrawnText& text : state.texts) EraseText(state, text, page);
-  const IndexedImage dots = ScaleImage(page, columns * 2, rows * 4);
+  // Where lines of several colours share a dot or a cell, the one drawn last shows, as on the
+  // page: a curve crossing the grid stays the curve's colour.
+  const IndexedImage dots = ScaleImage(page, columns * 2, rows * 4, &state.colourDrawn);
   // Braille dot k of a cell: column k / 4 ... as the Unicode pattern numbers them.
   static constexpr std::array<std::array<unsigned, 4>, 2> kDotBit = {
       {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
@@ -362,20 +418,25 @@ std::vector<ArtCell> RenderCharArt(const GraphicsState& state, int columns, int 
         }
       }
       if (bits == 0) continue;
-      const auto best = std::max_element(counts.begin(), counts.end()) - counts.begin();
+      std::size_t best = 0;
+      for (std::size_t c = 1; c < counts.size(); ++c) {
+        if (counts[c] > 0 && (best == 0 || state.colourDrawn[c] > state.colourDrawn[best])) {
+          best = c;
+        }
+      }
       ArtCell& cell = cells[at(row, column)];
       cell.glyph = braille ? static_cast<char32_t>(0x2800 + bits) : AsciiShape(bits);
       cell.fg = static_cast<std::uint8_t>(best);
     }
   }
 
-  const std::vector<ArtText> texts = PlaceTexts(state, columns, rows);
+  const std::vector<ArtText> texts = PlaceCroppedTexts(state, columns, rows);
   std::vector<bool> lettered(cells.size(), false);
   for (const ArtText& t : texts) {
     const int length = t.clipped ? columns : static_cast<int>(t.text.size());
     for (int n = 0; n < length; ++n) {
-      const int r = t.down ? t.row + n : t.row;
-      const int c = t.down ? t.column : t.column + n;
+      const int r = t.up ? t.row - n : t.row;
+      const int c = t.up ? t.column : t.column + n;
       cells[at(r, c)] =
           ArtCell{glyphs[static_cast<std::uint8_t>(t.text[static_cast<std::size_t>(n)])], t.colour,
                   background};

@@ -11,9 +11,13 @@
 // - Horizontal texts are placed first, in the order drawn, then vertical ones. A text goes to the
 //   cells nearest to its place (its box's left column, on the box's middle row) where it covers
 //   no text placed before it and keeps a blank cell from it at either end; failing that, the
-//   nearest free place anywhere. A vertical text is written as a column reading downwards from
-//   its box's top where it fits in the rows of its box, else across one row, starting at its
+//   nearest free place anywhere. A vertical text is written as a column reading upwards, as it
+//   was drawn, as low in the rows of its box as it fits, else across one row, starting at its
 //   box's top row.
+// - When everything drawn lies in the top 200 rows of a taller page (a layout made for CGA's
+//   rows), the picture is cropped below it (a few rows kept) and so uses the whole window.
+// - Where lines of several colours meet in a cell, the cell takes the colour drawn last, as the
+//   page shows it where they cross (GraphicsState::colourDrawn).
 // - The lines are drawn without the texts: the pixels of a text's colour in its box are left
 //   out. The cells a text is written to hold its characters only; a cell between two texts on a
 //   row is blank, and so, in ASCII art, is the cell at either end of a text.
@@ -42,22 +46,27 @@ struct ArtText {
   std::uint8_t colour = 15;
   bool vertical = false;  // drawn in the vertical direction
   PixelBox box;           // of what was drawn (the union of a joined run's boxes)
-  // Where it is written: its first character's cell, then along the row or down the column.
+  // Where it is written: its first character's cell, then along the row or up the column.
   int row = 0;
   int column = 0;
-  bool down = false;       // a column reading downwards
+  bool up = false;         // a column reading upwards, the first character lowest
   bool clipped = false;    // longer than the page: only its start is written
   bool collision = false;  // no free place was found: written over other texts
 };
 
 // (Parameters are not named columns, rows or lines: curses' term.h defines those as macros.)
 
-// The page's texts, runs of single characters joined, blanks trimmed, in drawing order, for a
-// picture `across` cells wide; texts wholly off the page and texts of blanks only left out.
-// Each text's `column` is that of its first written character's place.
+// The page as the art shows it: cropped below what is drawn when that all lies in the top 200
+// rows of a taller page, else the page itself.
+GraphicsState ArtPage(const GraphicsState& state);
+
+// The page's texts (of the page as given, not cropped), runs of single characters joined,
+// blanks trimmed, in drawing order, for a picture `across` cells wide; texts wholly off the page
+// and texts of blanks only left out. Each text's `column` is that of its first written character's
+// place.
 std::vector<ArtText> JoinTexts(const GraphicsState& state, int across);
 
-// The texts of the page placed on `across` x `down` cells.
+// The texts of the page placed on `across` x `down` cells of the cropped picture.
 std::vector<ArtText> PlaceTexts(const GraphicsState& state, int across, int down);
 
 // The page as `across` x `down` cells: braille patterns (2 x 4 dots a cell; without `braille`,

@@ -88,7 +88,6 @@ bool MayAskKitty(const std::string& term) {
   return true;
 }
 
-
 }  // namespace
 
 std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
@@ -531,7 +530,8 @@ void TerminalFrontEnd::PresentGraphics() {
       cell_width = size.ws_xpixel / size.ws_col;
       cell_height = size.ws_ypixel / size.ws_row;
     }
-    if (cell_width <= 0 || cell_height <= 0) {
+    const bool cells_known = cell_width > 0 && cell_height > 0;
+    if (!cells_known) {
       cell_width = 10;
       cell_height = 20;
     }
@@ -539,14 +539,18 @@ void TerminalFrontEnd::PresentGraphics() {
     std::string out = "\0337\033[1;1H";
     if (pixels_.protocol == term::PixelProtocol::kSixel) {
       // One row is left free below the image: a sixel reaching the last row scrolls the screen.
-      const auto [w, h] = term::FitFourByThree(std::min(columns_ * cell_width, kMaxSixelSide),
-                                               std::min((lines_ - 1) * cell_height, kMaxSixelSide));
-      out += term::EncodeSixel(term::ScaleImage(page, w, h), palette);
+      out +=
+          term::EncodeSixel(term::FitPageImage(page, std::min(columns_ * cell_width, kMaxSixelSide),
+                                               std::min((lines_ - 1) * cell_height, kMaxSixelSide)),
+                            palette);
     } else {
-      const auto [w, h] = term::FitFourByThree(columns_ * cell_width, lines_ * cell_height);
+      // Scaled here; the terminal shows it at its own pixels unless the cells' size is a guess.
+      const term::IndexedImage shown =
+          term::FitPageImage(page, columns_ * cell_width, lines_ * cell_height);
       out += term::KittyDeleteAll();
-      out += term::EncodeKitty(page, palette, kKittyImageId, std::max(1, w / cell_width),
-                               std::max(1, h / cell_height));
+      out += term::EncodeKitty(shown, palette, kKittyImageId,
+                               cells_known ? 0 : std::max(1, shown.width / cell_width),
+                               cells_known ? 0 : std::max(1, shown.height / cell_height));
     }
     out += "\0338";
     WriteRaw(out);

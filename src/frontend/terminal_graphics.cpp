@@ -210,7 +210,8 @@ PixelSupport ProbeTerminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms
   return support;
 }
 
-IndexedImage ScaleImage(const IndexedImage& source, int width, int height) {
+IndexedImage ScaleImage(const IndexedImage& source, int width, int height,
+                        const std::array<std::uint64_t, 16>* priority) {
   IndexedImage out;
   out.width = std::max(width, 0);
   out.height = std::max(height, 0);
@@ -232,11 +233,12 @@ IndexedImage ScaleImage(const IndexedImage& source, int width, int height) {
       }
       int best = 0;
       for (int c = 1; c < 16; ++c) {
-        if (counts[static_cast<std::size_t>(c)] > 0 &&
-            (best == 0 ||
-             counts[static_cast<std::size_t>(c)] > counts[static_cast<std::size_t>(best)])) {
-          best = c;
-        }
+        const auto k = static_cast<std::size_t>(c);
+        if (counts[k] == 0) continue;
+        const auto b = static_cast<std::size_t>(best);
+        const bool better = best == 0 || (priority != nullptr ? (*priority)[k] > (*priority)[b]
+                                                              : counts[k] > counts[b]);
+        if (better) best = c;
       }
       out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) +
                  static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(best);
@@ -251,6 +253,19 @@ std::pair<int, int> FitFourByThree(int avail_width, int avail_height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   return {width, height};
+}
+
+IndexedImage FitPageImage(const IndexedImage& page, int avail_width, int avail_height) {
+  if (page.width <= 0 || page.height <= 0) return ScaleImage(page, 1, 1);
+  const std::int64_t base_height = std::int64_t{page.width} * 3 / 4;
+  const std::int64_t factor = std::min(std::int64_t{avail_width} / page.width,
+                                       avail_height / std::max<std::int64_t>(base_height, 1));
+  if (factor >= 1) {
+    return ScaleImage(page, static_cast<int>(factor * page.width),
+                      static_cast<int>(factor * base_height));
+  }
+  const auto [width, height] = FitFourByThree(avail_width, avail_height);
+  return ScaleImage(page, width, height);
 }
 
 std::string EncodeKitty(const IndexedImage& image, const std::array<Rgb, 16>& palette, int id,
@@ -274,8 +289,11 @@ std::string EncodeKitty(const IndexedImage& image, const std::array<Rgb, 16>& pa
     out += "\033_G";
     if (first) {
       out += "a=T,f=24,s=" + std::to_string(image.width) + ",v=" + std::to_string(image.height) +
-             ",i=" + std::to_string(id) + ",c=" + std::to_string(columns) +
-             ",r=" + std::to_string(rows) + ",C=1,q=2,";
+             ",i=" + std::to_string(id);
+      if (columns > 0 && rows > 0) {
+        out += ",c=" + std::to_string(columns) + ",r=" + std::to_string(rows);
+      }
+      out += ",C=1,q=2,";
     }
     out += more ? "m=1;" : "m=0;";
     out.append(data, offset, n);

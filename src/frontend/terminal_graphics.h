@@ -67,18 +67,27 @@ struct IndexedImage {
 
 // `source` scaled to `width` x `height`. Each target pixel takes the most frequent colour other
 // than 0 among the source pixels it covers, 0 only where all are 0: thin lines survive
-// shrinking.
-IndexedImage ScaleImage(const IndexedImage& source, int width, int height);
+// shrinking. With `priority` (a rank for each colour), the colour of highest rank among them
+// instead.
+IndexedImage ScaleImage(const IndexedImage& source, int width, int height,
+                        const std::array<std::uint64_t, 16>* priority = nullptr);
 
 // The largest width x height of aspect 4:3 in `avail_width` x `avail_height` (pixels), at least
 // 1 x 1.
 std::pair<int, int> FitFourByThree(int avail_width, int avail_height);
 
+// The page as shown in `avail_width` x `avail_height` pixels, 4:3, scaled here so that the
+// terminal need not: where the space holds the page's width (and its 4:3 height) k times, the
+// page k times its width, each pixel repeated (rows as often as 4:3 asks); else shrunk to the
+// largest 4:3 size that fits by ScaleImage, which keeps a pixel of every stroke.
+IndexedImage FitPageImage(const IndexedImage& page, int avail_width, int avail_height);
+
 // A sixel image (DCS ... ST) of `image` with its colours defined from `palette`.
 std::string EncodeSixel(const IndexedImage& image, const std::array<Rgb, 16>& palette);
 
 // Kitty graphics commands that show `image` (in RGB) as image `id`, scaled by the terminal into
-// `columns` x `rows` cells from the cursor, the cursor not moved; data sent in chunks.
+// `columns` x `rows` cells from the cursor (at its own pixels when either is 0), the cursor not
+// moved; data sent in chunks.
 std::string EncodeKitty(const IndexedImage& image, const std::array<Rgb, 16>& palette, int id,
                         int columns, int rows);
 // Deletes every kitty image placement.

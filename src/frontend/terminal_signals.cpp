@@ -9,12 +9,33 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace pc::term {
 namespace {
 
 constexpr std::array<int, 3> kTerminating = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array<int, 3> kWatched = {SIGWINCH, SIGTSTP, SIGCONT};
 constexpr std::array<int, 6> kFatal = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+// The other signals whose default action ends a program (the real-time ones are added at
+// installation). Each is left alone where it was ignored when the program started.
+constexpr int kEnding[] = {
+    SIGUSR1,   SIGUSR2, SIGALRM, SIGXCPU, SIGTRAP, SIGSYS, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+// Ignored: a write that would raise them fails instead, and is reported as a failed write.
+constexpr std::array<int, 2> kIgnored = {SIGPIPE, SIGXFSZ};
 
 volatile std::sig_atomic_t termination = 0;
 volatile std::sig_atomic_t resized = 0;
@@ -24,9 +45,10 @@ int pipe_read = -1;
 int pipe_write = -1;
 bool installed = false;
 
-// Previous handlers, by signal number.
-constexpr int kMaxSignal = 65;
+// Previous handlers, by signal number, and which signals were changed at installation.
+constexpr int kMaxSignal = NSIG;
 struct sigaction previous[kMaxSignal];
+bool changed[kMaxSignal];
 
 // Emergency restore, in static storage for the handlers.
 constexpr std::size_t kRestoreCapacity = 256;
@@ -49,6 +71,7 @@ void OnTerminating(int sig) {
   if (termination != 0) {
     // The program has not come back to a wait since the first one: end now.
     EmergencyRestore();
+    pc::RemoveUnfinishedFile();
     _exit(128 + sig);
   }
   termination = sig;
@@ -62,8 +85,11 @@ void OnWatched(int sig) {
   Wake();
 }
 
+// A fatal signal, or another that ends the program: the terminal given back, a half-written file
+// removed, and the signal's own end.
 void OnFatal(int sig) {
   EmergencyRestore();
+  pc::RemoveUnfinishedFile();
   sigaction(sig, &previous[sig], nullptr);
   // Blocked while this handler runs: delivered to the previous handler (or the default action)
   // on return; a fault re-raises itself by repeating the faulting instruction.
@@ -76,7 +102,16 @@ void Install(int sig, void (*handler)(int)) {
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(sig, &action, &previous[sig]);
+  if (sigaction(sig, &action, &previous[sig]) == 0) changed[sig] = true;
+}
+
+// Installs `handler` unless the signal is ignored (as a program started in the background or by
+// nohup finds some): those stay ignored.
+void InstallUnlessIgnored(int sig, void (*handler)(int)) {
+  struct sigaction now;
+  if (sig <= 0 || sig >= kMaxSignal || sigaction(sig, nullptr, &now) != 0) return;
+  if (now.sa_handler == SIG_IGN) return;
+  Install(sig, handler);
 }
 
 }  // namespace
@@ -99,14 +134,18 @@ void InstallSignalHandlers() {
   for (const int sig : kTerminating) Install(sig, OnTerminating);
   for (const int sig : kWatched) Install(sig, OnWatched);
   for (const int sig : kFatal) Install(sig, OnFatal);
+  for (const int sig : kEnding) InstallUnlessIgnored(sig, OnFatal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) InstallUnlessIgnored(sig, OnFatal);
+  for (const int sig : kIgnored) Install(sig, SIG_IGN);
   installed = true;
 }
 
 void RemoveSignalHandlers() {
   if (!installed) return;
-  for (const int sig : kTerminating) sigaction(sig, &previous[sig], nullptr);
-  for (const int sig : kWatched) sigaction(sig, &previous[sig], nullptr);
-  for (const int sig : kFatal) sigaction(sig, &previous[sig], nullptr);
+  for (int sig = 1; sig < kMaxSignal; ++sig) {
+    if (changed[sig]) sigaction(sig, &previous[sig], nullptr);
+    changed[sig] = false;
+  }
   if (pipe_read >= 0) close(pipe_read);
   if (pipe_write >= 0) close(pipe_write);
   pipe_read = -1;

@@ -3,9 +3,14 @@
 // The handlers only record what arrived and write a byte to a self-pipe, which the front end's
 // wait loop polls beside the terminal; the loop then acts (ends the program, repaints, suspends).
 // Two exceptions, both async-signal-safe: a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-// SIGABRT, SIGQUIT) writes the emergency restore bytes, restores the terminal modes and is raised
-// again with the handler that was there before; a second terminating signal while the first is
-// still unhandled (the program is not waiting) does the same restore and exits with 128 + signal.
+// SIGABRT, SIGQUIT), and every other signal whose default action ends a program (SIGUSR1,
+// SIGUSR2, SIGALRM, SIGXCPU, SIGTRAP, SIGSYS, SIGVTALRM, SIGPROF, SIGIO, SIGSTKFLT, SIGPWR and
+// the real-time signals, unless ignored at start), writes the emergency restore bytes, restores
+// the terminal modes, removes the scratch file of a replacement being written, and is raised
+// again with the handler that was there before, so that the program ends by that signal; a
+// second terminating signal while the first is still unhandled (the program is not waiting)
+// does the same restore and removal and exits with 128 + signal. SIGPIPE and SIGXFSZ are
+// ignored: the write that would raise them fails and is reported as such.
 #pragma once
 
 #include <termios.h>
@@ -14,9 +19,9 @@
 
 namespace pc::term {
 
-// Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT and the fatal
-// signals, and creates the self-pipe. Must run before ncurses starts, so that ncurses leaves
-// these signals to us. Idempotent.
+// Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT, the fatal and
+// the other ending signals, ignores SIGPIPE and SIGXFSZ, and creates the self-pipe. Must run before
+// ncurses starts, so that ncurses leaves these signals to us. Idempotent.
 void InstallSignalHandlers();
 // Puts back the handlers found at installation and closes the pipe.
 void RemoveSignalHandlers();

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -28,6 +30,7 @@ struct FilesState {
   int pending = 0;
   std::optional<fs::path> workingDirectory;
   std::map<std::pair<std::string, FileOperation>, int> faults;
+  std::function<void()> replacementHook;
 };
 
 FilesState& State() {
@@ -75,6 +78,13 @@ std::optional<int> InjectedFault(const TextFile& file, FileOperation op) {
   return it->second;
 }
 
+// Reports a read error met while the file was read (now or by an earlier operation).
+bool ReadFailed(const TextFile& file) {
+  if (!file.readFailed) return false;
+  Fail(file, FileOperation::kRead, kDiskReadError);
+  return true;
+}
+
 int ErrnoToDos(int err, FileOperation op) {
   switch (err) {
     case ENOENT:
@@ -85,25 +95,12 @@ int ErrnoToDos(int err, FileOperation op) {
     case EPERM:
     case EISDIR:
     case EROFS:
+    case ELOOP:
+    case ENXIO:
       return kAccessDenied;
     default:
       return op == FileOperation::kRead ? kDiskReadError : kDiskWriteError;
   }
-}
-
-bool ReadAll(int fd, std::vector<std::uint8_t>& out) {
-  std::uint8_t buffer[65536];
-  while (out.size() < kMaxFileBytes) {
-    const std::size_t want = std::min(sizeof buffer, kMaxFileBytes - out.size());
-    const ssize_t got = ::read(fd, buffer, want);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (got == 0) break;
-    out.insert(out.end(), buffer, buffer + got);
-  }
-  return true;
 }
 
 bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
@@ -119,9 +116,31 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
+// Reads the next part of an input file into `data`, once the part before is used up. False at
+// the end of the file or after a read error (recorded in `readFailed`).
+bool ReadOn(TextFile& file) {
+  if (file.endOfFile || !file.input.IsOpen()) return false;
+  constexpr std::size_t kChunk = 64 * 1024;
+  file.data.resize(kChunk);
+  file.position = 0;
+  for (;;) {
+    const ssize_t got = ::read(file.input.Get(), file.data.data(), kChunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      file.data.clear();
+      file.endOfFile = true;
+      file.readFailed = got < 0;
+      file.input.Reset();
+      return false;
+    }
+    file.data.resize(static_cast<std::size_t>(got));
+    return true;
+  }
+}
+
 // The byte at the current position, or nullopt at the end of the text.
-std::optional<std::uint8_t> Peek(const TextFile& file) {
-  if (file.position >= file.data.size()) return std::nullopt;
+std::optional<std::uint8_t> Peek(TextFile& file) {
+  if (file.position >= file.data.size() && !ReadOn(file)) return std::nullopt;
   const std::uint8_t ch = file.data[file.position];
   if (ch == kEndOfText) return std::nullopt;
   return ch;
@@ -139,11 +158,7 @@ bool ReadyForInput(TextFile& file) {
     Fail(file, FileOperation::kRead, *fault);
     return false;
   }
-  if (file.readFailed) {
-    Fail(file, FileOperation::kRead, kDiskReadError);
-    return false;
-  }
-  return true;
+  return !ReadFailed(file);
 }
 
 void SkipLineEnd(TextFile& file) {
@@ -167,7 +182,159 @@ bool BeginOpen(TextFile& file, std::string_view name) {
   return true;
 }
 
+// The folder a file lives in, opened for the calls relative to it; -1 with errno when it cannot
+// be.
+FileHandle OpenFolder(const TextFile& file) {
+  fs::path folder = file.path.parent_path();
+  if (folder.empty()) folder = ".";
+  return FileHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::string EntryName(const TextFile& file) {
+  return file.path.filename().string();
+}
+
+// Whether a folder or file may be written: some write permission bit is set (whoever this
+// process runs as: root passes every access check) and this process is allowed to.
+bool MayWrite(int folder, const char* entry, const struct stat& info, int how) {
+  return (info.st_mode & 0222) != 0 && ::faccessat(folder, entry, how, AT_EACCESS) == 0;
+}
+
+bool FolderWritable(int folder) {
+  struct stat info {};
+  return ::fstat(folder, &info) == 0 && MayWrite(folder, ".", info, W_OK | X_OK);
+}
+
+// The scratch file of the replacement being written, for RemoveUnfinishedFile.
+constexpr std::size_t kScratchNameCapacity = 512;
+char scratch_name[kScratchNameCapacity];
+volatile std::sig_atomic_t scratch_folder = -1;
+volatile std::sig_atomic_t scratch_registered = 0;
+
+// Creates the scratch file ".NAME.XXXXXX" in `folder` (never following a link, never opening
+// anything that is there already) and records it for RemoveUnfinishedFile. The kernel gives it
+// 0666 less the umask. -1 with errno when it cannot be made.
+int CreateScratchFile(int folder, const std::string& entry, std::string& scratch) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::uint64_t state = 0;
+  if (state == 0) {
+    state = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ULL ^
+            static_cast<std::uint64_t>(::time(nullptr)) ^
+            reinterpret_cast<std::uintptr_t>(&scratch);
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    scratch = "." + entry + ".";
+    for (int i = 0; i < 6; ++i) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      scratch.push_back(kLetters[state % (sizeof kLetters - 1)]);
+    }
+    if (scratch.size() >= kScratchNameCapacity) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    // No signal may end the program between the creation and the record of the file.
+    sigset_t all;
+    sigset_t old;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old);
+    const int fd = ::openat(folder, scratch.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int saved = errno;
+    if (fd >= 0) {
+      std::memcpy(scratch_name, scratch.c_str(), scratch.size() + 1);
+      scratch_folder = folder;
+      scratch_registered = 1;
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    errno = saved;
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+void ForgetScratchFile() {
+  scratch_registered = 0;
+}
+
+// Writes `bytes` into the regular file `entry` of `folder` in place: it keeps its inode, mode and
+// owner. Never follows a link; a file that is not regular (any more) is not touched.
+bool WriteInPlace(int folder, const std::string& entry, const std::vector<std::uint8_t>& bytes) {
+  FileHandle fd(
+      ::openat(folder, entry.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
+  if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const bool written =
+      WriteAll(fd.Get(), bytes) && ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) == 0;
+  return ::close(fd.Release()) == 0 && written;
+}
+
+// Replaces `entry` of `folder` with a new regular file holding `bytes`: written under a scratch
+// name, then renamed over the name (over a link, the link itself goes). An old regular file's
+// permission bits (and owner, where this process may set it) are kept. *denied: the scratch file
+// could not be made because the folder forbids it.
+bool Replace(int folder, const std::string& entry, const std::vector<std::uint8_t>& bytes,
+             bool* denied) {
+  struct stat old {};
+  const bool keep =
+      ::fstatat(folder, entry.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+  std::string scratch;
+  const int fd = CreateScratchFile(folder, entry, scratch);
+  if (fd < 0) {
+    *denied = errno == EACCES || errno == EPERM;
+    return false;
+  }
+  bool written = WriteAll(fd, bytes);
+  if (keep) {
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+      [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+    }
+    written = ::fchmod(fd, old.st_mode & 0777) == 0 && written;
+  }
+  written = ::close(fd) == 0 && written;
+  if (written && State().replacementHook) State().replacementHook();
+  if (written && ::renameat(folder, scratch.c_str(), folder, entry.c_str()) != 0) {
+    *denied = errno == EACCES || errno == EPERM;
+    written = false;
+  }
+  if (!written) ::unlinkat(folder, scratch.c_str(), 0);
+  ForgetScratchFile();
+  return written;
+}
+
+// Opens the regular file at `path` (links followed) for reading. Judged before the open, so that
+// no device is ever opened (opening some acts on them) and no pipe waits for its other end; and
+// judged again on what was opened. Closed with *error (a DOS error number) when it cannot be.
+FileHandle OpenRegularFile(const fs::path& path, int* error) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    *error = ErrnoToDos(errno, FileOperation::kOpen);
+    return {};
+  }
+  if (!S_ISREG(info.st_mode)) {
+    *error = kAccessDenied;
+    return {};
+  }
+  FileHandle fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.IsOpen()) {
+    *error = ErrnoToDos(errno, FileOperation::kOpen);
+    return {};
+  }
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    *error = kAccessDenied;
+    return {};
+  }
+  return fd;
+}
+
 }  // namespace
+
+void FileHandle::Reset() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
 
 void SetIoChecking(bool on) {
   State().checking = on;
@@ -188,10 +355,9 @@ void SetWorkingDirectory(const fs::path& folder) {
 }
 
 fs::path WorkingDirectory() {
-  if (State().workingDirectory) return *State().workingDirectory;
-  std::error_code ec;
-  fs::path here = fs::current_path(ec);
-  return ec ? fs::path(".") : here;
+  // The current directory by a relative name: its absolute path may be longer than the system
+  // takes in a call.
+  return State().workingDirectory.value_or(fs::path("."));
 }
 
 fs::path ResolveFileName(std::string_view name) {
@@ -215,45 +381,65 @@ fs::path ResolveFileNameIn(const fs::path& folder, std::string_view name) {
 
 void OpenForReading(TextFile& file, std::string_view name) {
   if (!BeginOpen(file, name)) return;
-  const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    Fail(file, FileOperation::kOpen, ErrnoToDos(errno, FileOperation::kOpen));
+  int error = 0;
+  FileHandle fd = OpenRegularFile(file.path, &error);
+  if (!fd.IsOpen()) {
+    Fail(file, FileOperation::kOpen, error);
     return;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    Fail(file, FileOperation::kOpen, kAccessDenied);
-    return;
-  }
-  // Reading blocks again once open: a FIFO with no writer must not hang the open.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  file.readFailed = !ReadAll(fd, file.data);
-  ::close(fd);
+  file.input = std::move(fd);
   file.mode = TextFile::Mode::kInput;
+}
+
+std::optional<std::string> ReadRegularFile(const fs::path& path, std::size_t limit) {
+  int error = 0;
+  const FileHandle fd = OpenRegularFile(path, &error);
+  if (!fd.IsOpen()) return std::nullopt;
+  std::string bytes(limit + 1, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd.Get(), bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
 }
 
 void OpenForWriting(TextFile& file, std::string_view name) {
   if (!BeginOpen(file, name)) return;
-  std::error_code ec;
-  const fs::file_status link = fs::symlink_status(file.path, ec);
-  const fs::file_status target = fs::status(file.path, ec);
-  if (target.type() == fs::file_type::directory) {
+  const FileHandle folder = OpenFolder(file);
+  if (!folder.IsOpen()) {
+    Fail(file, FileOperation::kOpen,
+         errno == ENOENT ? kPathNotFound : ErrnoToDos(errno, FileOperation::kOpen));
+    return;
+  }
+  const std::string entry = EntryName(file);
+  const bool folderWritable = FolderWritable(folder.Get());
+  struct stat info {};
+  if (::fstatat(folder.Get(), entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) {
+      Fail(file, FileOperation::kOpen, ErrnoToDos(errno, FileOperation::kOpen));
+      return;
+    }
+    info.st_mode = 0;  // nothing there: a new file
+  }
+  bool ok = false;
+  if (S_ISREG(info.st_mode)) {
+    // A read-only file is not replaced; a writable one in a read-only folder is written in place.
+    ok = MayWrite(folder.Get(), entry.c_str(), info, W_OK);
+    file.replaceAtomically = folderWritable;
+  } else if (info.st_mode == 0 || S_ISLNK(info.st_mode)) {
+    // A new file, or a link that the new file replaces.
+    ok = folderWritable;
+  }
+  // Anything else (a directory, a device, a pipe, a socket) is never written.
+  if (!ok) {
     Fail(file, FileOperation::kOpen, kAccessDenied);
     return;
   }
-  const fs::path folder = file.path.parent_path();
-  if (!fs::is_directory(folder, ec)) {
-    Fail(file, FileOperation::kOpen, kPathNotFound);
-    return;
-  }
-  if (::access(folder.c_str(), W_OK) != 0 ||
-      (fs::exists(target) && ::access(file.path.c_str(), W_OK) != 0)) {
-    Fail(file, FileOperation::kOpen, kAccessDenied);
-    return;
-  }
-  file.replaceAtomically =
-      link.type() == fs::file_type::not_found || link.type() == fs::file_type::regular;
   file.mode = TextFile::Mode::kOutput;
 }
 
@@ -265,6 +451,7 @@ void CloseFile(TextFile& file) {
   }
   const TextFile::Mode mode = file.mode;
   file.mode = TextFile::Mode::kClosed;
+  file.input.Reset();
   if (const auto fault = InjectedFault(file, FileOperation::kClose)) {
     file.data.clear();
     Fail(file, FileOperation::kClose, *fault);
@@ -275,23 +462,14 @@ void CloseFile(TextFile& file) {
     return;
   }
   bool written = false;
-  if (file.replaceAtomically) {
-    std::string temp =
-        (file.path.parent_path() / ("." + file.path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd >= 0) {
-      written = WriteAll(fd, file.data);
-      ::fchmod(fd, 0644);
-      written = (::close(fd) == 0) && written;
-      written = written && ::rename(temp.c_str(), file.path.c_str()) == 0;
-      if (!written) ::unlink(temp.c_str());
-    }
-  } else {
-    const int fd = ::open(file.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd >= 0) {
-      written = WriteAll(fd, file.data);
-      written = (::close(fd) == 0) && written;
-    }
+  const FileHandle folder = OpenFolder(file);
+  if (folder.IsOpen()) {
+    const std::string entry = EntryName(file);
+    bool denied = false;
+    if (file.replaceAtomically) written = Replace(folder.Get(), entry, file.data, &denied);
+    // The folder forbids new files here (a shared folder's sticky bit, for one): a writable file
+    // is then written in place.
+    if (!file.replaceAtomically || denied) written = WriteInPlace(folder.Get(), entry, file.data);
   }
   file.data.clear();
   if (!written) Fail(file, FileOperation::kClose, kDiskWriteError);
@@ -306,6 +484,7 @@ std::string ReadLine(TextFile& file, std::size_t maxLength) {
     ++file.position;
   }
   SkipLineEnd(file);
+  if (ReadFailed(file)) return {};
   return line;
 }
 
@@ -335,7 +514,7 @@ std::int16_t ReadInteger(TextFile& file) {
     }
     any = true;
   }
-  if (!any) return 0;
+  if (ReadFailed(file) || !any) return 0;
   if (negative) value = -value;
   if (!valid || !digits || value < -32768 || value > 32767) {
     Fail(file, FileOperation::kRead, kInvalidNumericFormat);
@@ -351,9 +530,10 @@ void SkipLine(TextFile& file) {
     ++file.position;
   }
   SkipLineEnd(file);
+  ReadFailed(file);
 }
 
-bool AtEndOfText(const TextFile& file) {
+bool AtEndOfText(TextFile& file) {
   return file.mode != TextFile::Mode::kInput || !Peek(file).has_value();
 }
 
@@ -392,6 +572,19 @@ void ResetFiles() {
   s.checking = true;
   s.pending = 0;
   s.faults.clear();
+  s.replacementHook = nullptr;
+}
+
+void SetReplacementHook(std::function<void()> hook) {
+  State().replacementHook = std::move(hook);
+}
+
+void RemoveUnfinishedFile() noexcept {
+  if (scratch_registered == 0) return;
+  scratch_registered = 0;
+  const int saved = errno;
+  ::unlinkat(scratch_folder, scratch_name, 0);
+  errno = saved;
 }
 
 }  // namespace pc

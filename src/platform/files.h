@@ -1,12 +1,21 @@
 // Text files of the emulated PC, with DOS semantics, in the working directory.
 //
 // - A name is found whatever case it is stored in; creating a file replaces an existing one of
-//   any case (the existing name is kept).
+//   any case (the existing name is kept). Names are opened relative to the working directory, so
+//   the length of its absolute path does not matter.
+// - Only regular files are read (through symbolic links) and written. A directory, a device, a
+//   named pipe or a socket in a file's place is refused at the open (error 5, access denied),
+//   without waiting on it: nothing here blocks on anything but the disk.
 // - Reading: a line ends at CR, one LF right after the CR is skipped; 1Ah or the end of the file
-//   ends the text. Every other byte, LF and NUL included, is an ordinary character.
-// - Writing is kept in memory and reaches the disk when the file is closed: a regular file is
-//   replaced atomically (a failed write leaves the old file whole); a device or a symbolic link
-//   is written through in place.
+//   ends the text. Every other byte, LF and NUL included, is an ordinary character. The file is
+//   read as the text is used up, so that its size sets no limit.
+// - Writing is kept in memory and reaches the disk when the file is closed. The file is replaced
+//   atomically by a new one (a failed write leaves the old file whole). A symbolic link in its
+//   place is replaced itself: nothing is ever written through a link. A new file gets 0666 less
+//   the umask; a replaced file keeps its permission bits (and, where allowed, its owner).
+// - A file is read-only when none of its write permission bits is set, or when this process may
+//   not write it; creating it is then error 5. A folder is read-only in the same way: a writable
+//   file in a read-only folder is written in place, and a new file there is error 5.
 // - Error trapping: while I/O checking is on (the default) a failing operation stops the program
 //   with the run time's report (RunError). While it is off, the failure's error number is kept
 //   as the pending result, later operations do nothing until it is read, and IoResult() returns
@@ -16,21 +25,54 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pc {
 
+// An open file descriptor, closed when the owner goes.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  explicit FileHandle(int fd) : fd_(fd) {}
+  FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileHandle& operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() { Reset(); }
+
+  int Get() const { return fd_; }
+  bool IsOpen() const { return fd_ >= 0; }
+  void Reset();
+  // Gives up the descriptor without closing it.
+  int Release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_ = -1;
+};
+
 struct TextFile {
   enum class Mode : std::uint8_t { kClosed, kInput, kOutput };
   Mode mode = Mode::kClosed;
-  std::string name;                // the name the program used
-  std::filesystem::path path;      // where it lives
-  std::vector<std::uint8_t> data;  // input: the bytes read; output: the bytes written so far
-  std::size_t position = 0;        // input: next byte
-  bool readFailed = false;         // input: the device reported an error while the file was read
-  bool replaceAtomically = true;   // output
+  std::string name;            // the name the program used
+  std::filesystem::path path;  // where it lives
+  // Input: the part of the file read and not yet used up; output: the bytes written so far.
+  std::vector<std::uint8_t> data;
+  std::size_t position = 0;       // input: next byte of `data`
+  FileHandle input;               // input: the open file, read on as `data` is used up
+  bool endOfFile = false;         // input: the file has nothing more to read
+  bool readFailed = false;        // input: the device reported an error while the file was read
+  bool replaceAtomically = true;  // output: false when the file is written in place
 };
 
 void SetIoChecking(bool on);
@@ -52,14 +94,14 @@ std::int16_t ReadInteger(TextFile& file);
 // Skips to the start of the next line.
 void SkipLine(TextFile& file);
 // True when nothing but the end of the text is left.
-bool AtEndOfText(const TextFile& file);
+bool AtEndOfText(TextFile& file);
 
 void WriteText(TextFile& file, std::string_view text);
 void WriteInteger(TextFile& file, long value);
 void WriteLineEnd(TextFile& file);  // CR LF
 
 // The folder that file names are resolved in (default, or after an empty path: the process's
-// current directory).
+// current directory, returned as ".").
 void SetWorkingDirectory(const std::filesystem::path& folder);
 std::filesystem::path WorkingDirectory();
 // The path a name resolves to in the working directory: an existing entry whose name matches
@@ -68,16 +110,27 @@ std::filesystem::path ResolveFileName(std::string_view name);
 // The same in `folder`.
 std::filesystem::path ResolveFileNameIn(const std::filesystem::path& folder, std::string_view name);
 
+// The bytes of the regular file at `path` (links followed), at most `limit` + 1 of them, so that
+// a caller can tell a file over its limit; nullopt when it is not a regular file or cannot be
+// read. Like the text files, it never opens a device nor waits on a pipe.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t limit);
+
 // Test seam: until ClearFileFaults, every operation of kind `op` on a file whose name matches
 // `name` (any case) fails with `errorNumber`.
 enum class FileOperation : std::uint8_t { kOpen, kRead, kWrite, kClose };
 void InjectFileFault(std::string_view name, FileOperation op, int errorNumber);
 void ClearFileFaults();
 
-// Checking on, no pending result, no faults. The working directory stays as it is set.
-void ResetFiles();
+// Test seam: called while a replacement's new file exists under its scratch name
+// (".NAME.XXXXXX" beside the file), just before it takes the file's name. Empty: none.
+void SetReplacementHook(std::function<void()> hook);
 
-// Files never read more than this many bytes; the rest of a larger file is not part of its text.
-inline constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
+// Removes the scratch file of a replacement that is being written, if there is one. Only
+// async-signal-safe calls: for signal handlers that end the program.
+void RemoveUnfinishedFile() noexcept;
+
+// Checking on, no pending result, no faults, no replacement hook. The working directory stays as
+// it is set.
+void ResetFiles();
 
 }  // namespace pc

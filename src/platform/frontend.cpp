@@ -7,8 +7,8 @@ namespace {
 FrontEnd* attached = nullptr;
 }
 
-void AttachFrontEnd(FrontEnd* front_end) {
-  attached = front_end;
+void AttachFrontEnd(FrontEnd* frontEnd) {
+  attached = frontEnd;
 }
 
 FrontEnd& CurrentFrontEnd() {

@@ -36,7 +36,7 @@ class FrontEnd {
 };
 
 // Attaches the front end that the platform uses from now on (not owned). nullptr detaches.
-void AttachFrontEnd(FrontEnd* front_end);
+void AttachFrontEnd(FrontEnd* frontEnd);
 // The attached front end. Precondition: one is attached.
 FrontEnd& CurrentFrontEnd();
 bool HasFrontEnd();

@@ -92,6 +92,10 @@ void Plot(GraphicsState& s, long long x, long long y, std::uint8_t colour) {
                 static_cast<std::size_t>(x)] = colour;
 }
 
+void Used(GraphicsState& s, std::uint8_t colour) {
+  s.colourDrawn[colour & 15U] = ++s.operations;
+}
+
 __extension__ typedef __int128 Wide;
 
 // One pixel-wide line, clipped: along the major axis only the steps on the framebuffer are
@@ -355,7 +359,7 @@ void Detect(int& driver, int& mode) {
   mode = static_cast<int>(ModesOf(driver).size()) - 1;
 }
 
-void Init(int driver, int mode, std::string_view driver_directory) {
+void Init(int driver, int mode, std::string_view driverDirectory) {
   if (driver == kDetect) {
     Detect(driver, mode);
     if (driver < 0) return;
@@ -383,6 +387,8 @@ void Init(int driver, int mode, std::string_view driver_directory) {
   s.framebuffer.assign(static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height),
                        0);
   s.texts.clear();
+  s.colourDrawn = {};
+  s.operations = 0;
   s.background = 0;
   s.drawColour = MapColour(s, 15);
   s.lineStyle = kSolidLine;
@@ -391,7 +397,7 @@ void Init(int driver, int mode, std::string_view driver_directory) {
   s.font = kDefaultFont;
   s.direction = kHorizontal;
   s.size = 1;
-  s.driverDirectory = std::string(driver_directory);
+  s.driverDirectory = std::string(driverDirectory);
   s.result = kOk;
   ++s.generation;
   if (HasFrontEnd()) CurrentFrontEnd().GraphicsModeChanged(true);
@@ -475,6 +481,7 @@ void Line(int x1, int y1, int x2, int y2) {
   if (!Started()) return;
   GraphicsState& s = Graphics();
   DrawLine(s, x1, y1, x2, y2, s.drawColour, s.linePattern, s.thickness);
+  Used(s, s.drawColour);
   ++s.generation;
 }
 
@@ -482,6 +489,7 @@ void PutPixel(int x, int y, int colour) {
   if (!Started()) return;
   GraphicsState& s = Graphics();
   Plot(s, x, y, MapColour(s, colour));
+  Used(s, MapColour(s, colour));
   ++s.generation;
 }
 
@@ -501,6 +509,7 @@ void OutText(int x, int y, std::string_view text) {
                               DrawLine(s, ax, ay, bx, by, s.drawColour, 0xFFFF, kNormalWidth);
                             });
   }
+  Used(s, s.drawColour);
   if (s.texts.size() < GraphicsState::kMaxTexts) {
     s.texts.push_back({x, y, std::string(text), s.font, s.direction, s.size, s.drawColour, box});
   }

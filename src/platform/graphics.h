@@ -157,9 +157,9 @@ void Detect(int& driver, int& mode);
 //   PC 3270:  0 720 x 350 in 2
 // On success: a framebuffer of the mode's size, all background; drawing colour the mode's
 // highest, background 0, solid thin lines, font 0 horizontal at size 1, no texts; the front end
-// is told. Fonts are later looked for in `driver_directory` ("" is the working directory).
+// is told. Fonts are later looked for in `driverDirectory` ("" is the working directory).
 // Calling it in graphics mode starts the new mode afresh. On failure the state is unchanged.
-void Init(int driver, int mode, std::string_view driver_directory);
+void Init(int driver, int mode, std::string_view driverDirectory);
 // Leaves graphics mode: the text screen is cleared (blanks in attribute 07h) and the front end
 // is told. Does nothing outside graphics mode. The last framebuffer and texts stay readable.
 void Close();
@@ -216,6 +216,11 @@ struct GraphicsState {
   std::vector<std::uint8_t> framebuffer;  // width * height DOS colour numbers, row by row
   std::uint64_t generation = 0;           // counts every change of framebuffer, mode or palette
   std::vector<DrawnText> texts;           // since the start of the mode, at most kMaxTexts
+  // When each colour (as drawn) was last used by a line, pixel or text, counted in drawing
+  // operations since the start of the mode; 0 for never. Where lines of several colours meet,
+  // the one drawn last lies on top.
+  std::array<std::uint64_t, 16> colourDrawn{};
+  std::uint64_t operations = 0;
   static constexpr std::size_t kMaxTexts = 4096;
 
   // Drawing state.

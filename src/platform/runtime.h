@@ -7,8 +7,8 @@
 
 namespace pc {
 
-// Thrown to end the program; caught by the program's entry point (or a test harness), so that
-// every end unwinds to main where the front end restores the terminal.
+// Thrown to end the program; caught by windows::RunProgram, so that every end unwinds to the
+// front end's entry point, which restores the terminal.
 struct ProgramEnd {
   int exitCode;
   bool runtimeError = false;  // thrown by RunError

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+
+#include "platform/files.h"
 
 namespace pc {
 namespace {
@@ -46,7 +47,7 @@ bool ValidName(std::string_view name) {
 enum class Expect : std::uint8_t { kHeader, kName, kCell, kGlyphs, kDone };
 
 // Handles one non-blank line; false when it breaks the format.
-bool ParseRecord(const std::vector<std::string_view>& t, Expect& expect, int& next_code,
+bool ParseRecord(const std::vector<std::string_view>& t, Expect& expect, int& nextCode,
                  StrokeFont& font) {
   switch (expect) {
     case Expect::kHeader:
@@ -70,22 +71,22 @@ bool ParseRecord(const std::vector<std::string_view>& t, Expect& expect, int& ne
     }
     case Expect::kGlyphs:
       if (t[0] == "glyph") {
-        if (t.size() != 4 || next_code > kLastGlyphCode) return false;
+        if (t.size() != 4 || nextCode > kLastGlyphCode) return false;
         const auto code = Coordinate(t[1]);
         const auto left = Coordinate(t[2]);
         const auto right = Coordinate(t[3]);
-        if (!code || *code != next_code || !left || !right || *left > *right) return false;
+        if (!code || *code != nextCode || !left || !right || *left > *right) return false;
         StrokeGlyph& glyph = font.glyphs[static_cast<std::size_t>(*code - kFirstGlyphCode)];
         glyph.left = *left;
         glyph.right = *right;
-        ++next_code;
+        ++nextCode;
         return true;
       }
       if (t[0] == "stroke") {
-        if (next_code == kFirstGlyphCode) return false;  // no glyph yet
+        if (nextCode == kFirstGlyphCode) return false;  // no glyph yet
         const std::size_t numbers = t.size() - 1;
         if (numbers == 0 || numbers % 2 != 0 || numbers / 2 > kMaxStrokePoints) return false;
-        StrokeGlyph& glyph = font.glyphs[static_cast<std::size_t>(next_code - 1 - kFirstGlyphCode)];
+        StrokeGlyph& glyph = font.glyphs[static_cast<std::size_t>(nextCode - 1 - kFirstGlyphCode)];
         if (glyph.strokes.size() >= kMaxGlyphStrokes) return false;
         std::vector<FontPoint> stroke;
         stroke.reserve(numbers / 2);
@@ -99,7 +100,7 @@ bool ParseRecord(const std::vector<std::string_view>& t, Expect& expect, int& ne
         return true;
       }
       if (t[0] == "end") {
-        if (t.size() != 1 || next_code != kLastGlyphCode + 1) return false;
+        if (t.size() != 1 || nextCode != kLastGlyphCode + 1) return false;
         expect = Expect::kDone;
         return true;
       }
@@ -133,7 +134,7 @@ std::optional<StrokeFont> ParseFont(std::string_view text) {
   if (text.size() > kMaxFontFileBytes) return std::nullopt;
   StrokeFont font;
   Expect expect = Expect::kHeader;
-  int next_code = kFirstGlyphCode;
+  int nextCode = kFirstGlyphCode;
   std::vector<std::string_view> tokens;
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
@@ -142,24 +143,16 @@ std::optional<StrokeFont> ParseFont(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find_first_not_of(' ') == std::string_view::npos) continue;
     Tokens(line, tokens);
-    if (!ParseRecord(tokens, expect, next_code, font)) return std::nullopt;
+    if (!ParseRecord(tokens, expect, nextCode, font)) return std::nullopt;
   }
   if (expect != Expect::kDone) return std::nullopt;
   return font;
 }
 
 std::optional<StrokeFont> ReadFontFile(const std::string& path) {
-  std::string text;
-  text.resize(kMaxFontFileBytes + 1);
-  // Read with stdio: a file stream would link the C++ locale machinery into the programs.
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return std::nullopt;
-  const std::size_t got = std::fread(text.data(), 1, text.size(), in);
-  const bool failed = std::ferror(in) != 0;
-  std::fclose(in);
-  if (failed) return std::nullopt;
-  text.resize(got);
-  return ParseFont(text);  // a text over the limit is refused there
+  const std::optional<std::string> text = ReadRegularFile(path, kMaxFontFileBytes);
+  if (!text) return std::nullopt;
+  return ParseFont(*text);  // a text over the limit is refused there
 }
 
 const StrokeFont* LinkedFontData(int font) {

@@ -1,6 +1,6 @@
 // Stroked fonts of the graphics library: glyphs made of polylines, scaled and laid out as text.
 //
-// The glyphs are the Hershey vector fonts (see NOTICE-fonts), converted at build time by
+// The glyphs are the Hershey vector fonts (see data/NOTICE-fonts), converted at build time by
 // scripts/make_fonts.py into font-file texts that are linked into the platform and also written
 // as font files.
 //

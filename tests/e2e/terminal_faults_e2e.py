@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
 """Terminal faults of the real torva in tmux: signals at every kind of wait, suspend and resume,
 bursts of resizes, the terminal closing under the program, random bytes typed at every kind of
-wait, and reference files full of escape sequences.
+wait, and reference files full of escape sequences; the other signals that end a program, those
+it ignores, a file-size limit of 0, and pipes and the terminal in the place of its files.
 
 Usage: terminal_faults_e2e.py PATH_TO_torva DATA_DIR GROUP
-GROUP: signals, junk or other. E2E_SEED=N changes the random bytes (default: fixed per wait).
+GROUP: signals, junk, other or ending. E2E_SEED=N changes the random bytes (default: fixed per
+wait).
 """
 
 import os
 import random
 import re
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import zlib
 
@@ -291,6 +295,139 @@ def hostile_file_case():
         expect(s.display("#{mouse_any_flag} #{keypad_flag}") == "0 0", "mouse or keypad mode")
 
 
+# ---- the other signals that end a program, the ignored ones, limits, pipes --------------------
+
+# Signals whose default action ends a program, beyond SIGINT, SIGTERM and SIGHUP: each must end
+# the program by that same signal, with the terminal given back.
+ENDING = [signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal.SIGTRAP,
+          signal.SIGSYS, signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO, signal.SIGPWR,
+          signal.SIGRTMIN, signal.SIGRTMAX]
+if hasattr(signal, "SIGSTKFLT"):
+    ENDING.append(signal.SIGSTKFLT)
+
+
+class Limited:
+    """The program started under `ulimit` settings (a shell script that sets them and then
+    execs the program, keeping its pid): no core files, and the given extra limits."""
+
+    def __init__(self, *limits):
+        self.folder = tempfile.mkdtemp(prefix="torva-e2e-limits-")
+        self.path = os.path.join(self.folder, "torva-limited")
+        with open(self.path, "w") as f:
+            f.write("#!/bin/sh\nulimit -c 0\n%s\nexec '%s'\n" % (
+                "\n".join("ulimit %s" % l for l in limits), TORVA))
+        os.chmod(self.path, 0o755)
+
+    def __enter__(self):
+        return self.path
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.folder, ignore_errors=True)
+        return False
+
+
+def scratch_files(w):
+    return [n for n in os.listdir(w) if re.match(r"^\.(Temp\.dat|ScreenNo\.TXT)\.", n)]
+
+
+def ending_case(wait, sig):
+    def run():
+        w = work()
+        with Limited() as program, Session(program, w) as s, case(s):
+            go_to(s, wait)
+            s.kill(sig)
+            end = s.wait_end()
+            expect(end == "signal %d" % sig, "%s ended with %s, not by the signal" % (
+                signal.Signals(sig).name, end))
+            s.check_restored()
+            expect(not scratch_files(w), "scratch files left: %s" % scratch_files(w))
+    return run
+
+
+def ignored_case(sig):
+    def run():
+        w = work()
+        with Session(TORVA, w) as s, case(s):
+            go_to(s, "menu")
+            before = s.wait_stable()
+            s.kill(sig)
+            time.sleep(0.5)
+            expect(s.ended() is None, "%s ended the program: %s" % (
+                signal.Signals(sig).name, s.ended()))
+            expect(s.wait_stable() == before, "the screen changed after %s" %
+                   signal.Signals(sig).name)
+            s.send("Down")
+            s.wait_for(r"\x1b\[41mU : Initial Velocity", escapes=True, what="keys after")
+            end_with_ctrl_c(s)
+    return run
+
+
+def file_size_limit_case():
+    # `ulimit -f 0`: the answers' graph data cannot be written. The program stops with the run
+    # time's report of a failed write, the old file whole and no scratch file left.
+    w = work(extra={"Temp.dat": b"old\r\n"})
+    with Limited("-f 0") as program, Session(program, w) as s, case(s):
+        go_to(s, "answer")
+        s.type("2")
+        s.send("Enter")
+        end = s.wait_end()
+        expect(end == "exit 101", "ended with %s, not with run-time error 101" % end)
+        s.check_restored()
+        s.wait_for(r"^Runtime error 101 at .*\.$", history=True, what="the run time's report")
+        with open(os.path.join(w, "Temp.dat"), "rb") as f:
+            expect(f.read() == b"old\r\n", "the old Temp.dat was changed")
+        expect(not scratch_files(w), "scratch files left: %s" % scratch_files(w))
+
+
+class HeldFifo:
+    """A named pipe at `path` whose other end this test holds open and never uses."""
+
+    def __init__(self, path):
+        os.mkfifo(path)
+        self.fd = os.open(path, os.O_RDWR | os.O_NONBLOCK)
+
+    def close(self):
+        os.close(self.fd)
+
+
+def not_a_file_page_case(name, make, key, shown):
+    # Something that is not a regular file as a reference text: the page's notice, at once, and
+    # the program still answers keys and Ctrl+C.
+    def run():
+        w = work()
+        os.unlink(os.path.join(w, name))
+        held = make(os.path.join(w, name))
+        try:
+            with Session(TORVA, w) as s, case(s):
+                s.wait_for(r"Press SPACEBAR to proceed")
+                s.send(key)
+                s.wait_for(r"'%s'  NOT PRESENT!!" % re.escape(shown), what="the notice")
+                s.send("Space")
+                s.wait_for(r"NOT PRESENT", absent=True, what="the notice closed")
+                end_with_ctrl_c(s)
+        finally:
+            if held:
+                held.close()
+    return run
+
+
+def fifo_as_graph_data_case():
+    # A named pipe with no reader as Temp.dat: never opened for writing (which would wait for a
+    # reader), the run time's report of a file that cannot be created.
+    w = work()
+    os.mkfifo(os.path.join(w, "Temp.dat"))
+    with Session(TORVA, w) as s, case(s):
+        go_to(s, "answer")
+        s.type("2")
+        s.send("Enter")
+        end = s.wait_end()
+        expect(end == "exit 5", "ended with %s, not with run-time error 5" % end)
+        s.check_restored()
+        s.wait_for(r"^Runtime error 5 at .*\.$", history=True, what="the run time's report")
+        expect(os.path.exists(os.path.join(w, "Temp.dat")) and
+               not os.path.isfile(os.path.join(w, "Temp.dat")), "the pipe was replaced")
+
+
 def cases(group):
     if group == "signals":
         return {"%s at the %s wait" % (signal.Signals(sig).name, wait): signal_case(wait, sig)
@@ -309,6 +446,23 @@ def cases(group):
             "kill-pane during the pause": closing_case("pause", ["kill-pane"]),
             "reference files full of escape sequences": hostile_file_case,
         }
+    if group == "ending":
+        found = {"%s at the menu" % signal.Signals(sig).name: ending_case("menu", sig)
+                 for sig in ENDING}
+        found.update({
+            "SIGUSR1 at the graph page": ending_case("graph", signal.SIGUSR1),
+            "SIGALRM at the line input": ending_case("line", signal.SIGALRM),
+            "SIGXCPU during the pause": ending_case("pause", signal.SIGXCPU),
+            "SIGPIPE ignored": ignored_case(signal.SIGPIPE),
+            "SIGXFSZ ignored": ignored_case(signal.SIGXFSZ),
+            "ulimit -f 0 at the graph data": file_size_limit_case,
+            "a pipe with a stalled writer as TORVA.HLP": not_a_file_page_case(
+                "TORVA.HLP", HeldFifo, "F1", "Torva.HLP"),
+            "a link to the terminal as TORVA.DEF": not_a_file_page_case(
+                "TORVA.DEF", lambda p: os.symlink("/dev/tty", p), "F3", "Torva.DEF"),
+            "a pipe without a reader as Temp.dat": fifo_as_graph_data_case,
+        })
+        return found
     raise SystemExit("unknown group %r" % group)
 
 

@@ -4,16 +4,19 @@ Usage: xterm_shot_check.py SHOT.ppm CHECK CELL_WIDTH CELL_HEIGHT [BORDER]
 CHECK is one of:
   title  the first text screen: the title bar on a blue background, the double-line frame below
          it drawn as lines (the code page 437 box glyphs found in the font)
-  page1  graph page 1 as a sixel image: both frames (red axes, light blue edges and grid), the
-         constant acceleration as a yellow horizontal line, the velocity as a rising line
-  page2  graph page 2: both frames, the velocity line above, the displacement parabola below
+  page1  graph page 1 as a sixel image of the braking car: both frames (red axes, light blue
+         edges and grid), the constant acceleration as a yellow horizontal line half way up,
+         the velocity as a falling line (and not a rising one)
+  page2  graph page 2: both frames, the falling velocity line above, the displacement curve
+         rising and flattening out below
   text   the text screen after the graphs: no pixel of the image's colours left, the screen
          cleared except for the prompt window on the bottom rows
 BORDER is xterm's internal border in pixels (default 2).
 Exits 0 when the screenshot passes, 1 with the reasons otherwise.
 
-The page is checked where the front end puts it: at the top left of the text area, 4:3, as
-large as 80 columns by 24 rows allow (at most 1000 pixels a side), so that a scrolled screen or
+The page is checked where the front end puts it: at the top left of the text area, 4:3, a
+whole multiple of its size where 80 columns by 24 rows (at most 1000 pixels a side) hold it,
+else as large as they allow, so that a scrolled screen or
 a wrongly fitted image fails. The image's colours are the DOS palette as sixel percentages
 (light blue 33/33/100 % is 84,84,255), which xterm's own 16 colours (for example 5c5cff) do
 not match: only the image can produce them.
@@ -92,6 +95,10 @@ def like(pixel, colour):
 
 
 def fit_four_by_three(avail_width, avail_height):
+    # Whole multiples of the 640 x 480 page where they fit, else the largest 4:3 size.
+    factor = min(avail_width // 640, avail_height // 480)
+    if factor >= 1:
+        return 640 * factor, 480 * factor
     width = min(avail_width, avail_height * 4 // 3)
     return max(width, 1), max(width * 3 // 4, 1)
 
@@ -129,10 +136,14 @@ def check_frame(page, y, name, problems):
     share = page.share([(c, bottom) for c in columns], RED)
     if share < 0.95:
         problems.append("%s frame: red time axis at %.0f%% of its columns" % (name, 100 * share))
-    # Texts lie over parts of the grid: most of each line must show.
+    # Texts clear the grid behind them: at least a third of each line must show. The top edge
+    # of a frame whose values all lie below zero is the red zero level.
     for k in range(0, 5):
-        share = page.share([(c, top + k * GRID_Y) for c in columns], LIGHT_BLUE)
-        if share < 0.6:
+        points = [(c, top + k * GRID_Y) for c in columns]
+        share = page.share(points, LIGHT_BLUE)
+        if k == 0:
+            share = max(share, page.share(points, RED))
+        if share < 0.35:
             problems.append("%s frame: light blue grid row %d at %.0f%%" % (name, k, 100 * share))
     for k in range(1, 6):
         share = page.share([(FRAME_LEFT + k * GRID_X, r) for r in rows], LIGHT_BLUE)
@@ -140,18 +151,33 @@ def check_frame(page, y, name, problems):
             problems.append("%s frame: light blue grid column %d at %.0f%%" % (name, k, 100 * share))
 
 
-def diagonal(y):
+# The problem is a car braking to rest: U = 20, A = -5, T = 4, so V = 0 and S = 40. Each frame's
+# vertical axis spans its values: the velocity falls from the top left to the bottom right
+# corner, the displacement s = 20 t - 2.5 t^2 rises from 0 to 40, flattening out, and the
+# constant acceleration lies half way up, its zero level at the frame's top.
+
+
+def falling(y):
+    rise = FRAME_BOTTOM - FRAME_TOP
+    return [(x, y + FRAME_TOP + (x - FRAME_LEFT) * rise // 400) for x in range(104, 497, 2)]
+
+
+def rising(y):
     rise = FRAME_BOTTOM - FRAME_TOP
     return [(x, y + FRAME_BOTTOM - (x - FRAME_LEFT) * rise // 400) for x in range(104, 497, 2)]
 
 
 def horizontal(y):
-    return [(x, y + 3 * FRAME_BOTTOM // 6) for x in range(104, 497, 2)]
+    return [(x, y + (FRAME_TOP + FRAME_BOTTOM + 1) // 2) for x in range(104, 497, 2)]
 
 
-def parabola(y):
+def braking_curve(y):
     rise = FRAME_BOTTOM - FRAME_TOP
-    return [(100 + 4 * i, y + FRAME_BOTTOM - rise * i * i // 10000) for i in range(1, 101)]
+    points = []
+    for i in range(1, 101):
+        f = i / 100
+        points.append((100 + 4 * i, y + FRAME_BOTTOM - round(rise * (2 * f - f * f))))
+    return points
 
 
 def check_line(page, points, name, problems, expected=True):
@@ -170,11 +196,15 @@ def check_page(shot, number, cell_width, cell_height):
     check_frame(page, LOWER_Y, "lower", problems)
     if number == 1:
         check_line(page, horizontal(UPPER_Y), "constant acceleration", problems)
-        check_line(page, diagonal(LOWER_Y), "velocity line below", problems)
-        check_line(page, parabola(LOWER_Y), "displacement curve", problems, expected=False)
+        check_line(page, falling(LOWER_Y), "falling velocity line below", problems)
+        check_line(page, rising(LOWER_Y), "a rising velocity line below", problems,
+                   expected=False)
+        check_line(page, braking_curve(LOWER_Y), "displacement curve", problems, expected=False)
     else:
-        check_line(page, diagonal(UPPER_Y), "velocity line above", problems)
-        check_line(page, parabola(LOWER_Y), "displacement curve", problems)
+        check_line(page, falling(UPPER_Y), "falling velocity line above", problems)
+        check_line(page, rising(UPPER_Y), "a rising velocity line above", problems,
+                   expected=False)
+        check_line(page, braking_curve(LOWER_Y), "displacement curve", problems)
         check_line(page, horizontal(UPPER_Y), "constant acceleration", problems, expected=False)
     # Titles, labels and notes: yellow titles above each frame, white texts.
     x0, y0 = BORDER, BORDER

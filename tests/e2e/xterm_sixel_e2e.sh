@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of the graph pages in a pixel terminal: torva in Debian's xterm started as a
 # VT340 (sixel graphics) of 80 x 25 under a virtual X server of its own, typed into as a student
-# would (xdotool), through one problem with equation 3 on VGA, answering Y to the graphs.
+# would (xdotool), through one problem with equation 3 on VGA, answering Y to the graphs: a car
+# braking to rest (U = 20, V = 0, T = 4, so A = -5).
 # Screenshots of the xterm window are checked by xterm_shot_check.py: the title screen's bar and
 # frame, page 1 and page 2 as images fitted to the window, and the text screen back without the
 # image once Esc ends the pages. The program must then end with 0 when the student has finished.
@@ -145,7 +146,7 @@ keys() {
 wait_text "SPACEBAR" || { fail "the title screen did not appear"; finish; }
 wait_screen title
 set_mark
-keys space space Return n 2 y 0 Return y 1 0 Return n y 5 Return n Down Down Return
+keys space space Return n 2 y 2 0 Return y 0 Return n y 4 Return n Down Down Return
 wait_text "WORKING" || { fail "the working pad did not appear"; finish; }
 set_mark
 keys Escape

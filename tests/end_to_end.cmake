@@ -1,9 +1,5 @@
-if(TARGET real6_test)
-  target_link_libraries(real6_test PRIVATE mpfr gmp)
-endif()
-if(TARGET numbers_test)
-  target_link_libraries(numbers_test PRIVATE mpfr gmp)
-endif()
+# Tests of the real programs: the terminal front end's demo and torva and setup in tmux, and the
+# graph pages in xterm. Each is registered only where its tools are installed.
 # The terminal front end's demo program and its end-to-end test in tmux.
 add_executable(term_demo tests/e2e/term_demo.cpp)
 target_link_libraries(term_demo PRIVATE torva_terminal)
@@ -15,7 +11,7 @@ if(TMUX_PROGRAM)
 endif()
 # End-to-end tests of the real torva and setup in tmux, and the terminal faults (tests/e2e/).
 find_package(Python3 COMPONENTS Interpreter)
-if(TMUX_PROGRAM AND Python3_Interpreter_FOUND AND TARGET torva AND TARGET setup)
+if(TMUX_PROGRAM AND Python3_Interpreter_FOUND)
   set(TORVA_E2E ${CMAKE_SOURCE_DIR}/tests/e2e)
   add_test(NAME torva_e2e COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/torva_e2e.py
            $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data)
@@ -24,7 +20,7 @@ if(TMUX_PROGRAM AND Python3_Interpreter_FOUND AND TARGET torva AND TARGET setup)
   add_test(NAME terminal_look_e2e COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/terminal_look_e2e.py
            $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data)
   list(APPEND TORVA_E2E_TESTS terminal_look_e2e)
-  foreach(group signals junk other)
+  foreach(group signals junk other ending)
     add_test(NAME terminal_faults_${group}_e2e
              COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/terminal_faults_e2e.py
              $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data ${group})
@@ -39,7 +35,7 @@ find_program(XTERM_PROGRAM xterm)
 find_program(XVFB_PROGRAM Xvfb)
 find_program(XDOTOOL_PROGRAM xdotool)
 find_program(IMPORT_PROGRAM import)
-if(TARGET torva AND XTERM_PROGRAM AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND IMPORT_PROGRAM
+if(XTERM_PROGRAM AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND IMPORT_PROGRAM
    AND Python3_Interpreter_FOUND)
   add_test(NAME xterm_sixel_e2e
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/xterm_sixel_e2e.sh $<TARGET_FILE:torva>

@@ -1,0 +1,181 @@
+// The signals of the terminal front end while a file is being replaced: each signal that ends a
+// program ends it by that same signal, with the terminal's restore bytes written and the
+// replacement's scratch file removed (the old file left whole); SIGPIPE and SIGXFSZ do not end
+// it; a signal ignored when the program started stays ignored.
+//
+// Each case runs in a child process with the real handlers installed; the signal is raised
+// while the replacement's scratch file exists.
+#include "frontend/terminal_signals.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ScratchFolder;
+
+constexpr char kRestoreBytes[] = "<restored>";
+
+struct SignalCase {
+  std::string name;
+  int sig;
+  int times;  // raised this many times while the scratch file exists
+  enum class End { kBySignal, kExit128, kNotEnded } end;
+  bool ignoredAtStart = false;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+struct ChildEnd {
+  int status = 0;
+  std::string restoreOutput;
+};
+
+// Runs a replacement of "Temp.dat" in a child process with the handlers installed and the
+// restore bytes going to a pipe; `during` runs while the scratch file exists.
+ChildEnd ReplaceInChild(const SignalCase& c, const std::function<void()>& during) {
+  int pipe_fds[2];
+  EXPECT_EQ(::pipe(pipe_fds), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    if (c.ignoredAtStart) ::signal(c.sig, SIG_IGN);
+    pc::term::InstallSignalHandlers();
+    const termios modes{};
+    pc::term::SetEmergencyRestore(pipe_fds[1], kRestoreBytes, pipe_fds[1], modes);
+    pc::SetIoChecking(false);
+    pc::SetReplacementHook(during);
+    pc::TextFile file;
+    pc::OpenForWriting(file, "Temp.dat");
+    pc::WriteText(file, "new");
+    pc::CloseFile(file);
+    ::_exit(pc::IoResult() == 0 ? 0 : 1);
+  }
+  ::close(pipe_fds[1]);
+  ChildEnd end;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+    end.restoreOutput.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(pipe_fds[0]);
+  EXPECT_EQ(::waitpid(child, &end.status, 0), child);
+  return end;
+}
+
+std::set<std::string> Names(const ScratchFolder& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.Path())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+class SignalDuringReplacementTest : public ::testing::TestWithParam<SignalCase> {
+ protected:
+  ScratchFolder folder_;
+};
+
+TEST_P(SignalDuringReplacementTest, EndsAsTheSignalSaysAndLeavesNoScratchFile) {
+  const SignalCase& c = GetParam();
+  folder_.Write("Temp.dat", "old");
+  const ChildEnd end = ReplaceInChild(c, [&c] {
+    for (int i = 0; i < c.times; ++i) ::raise(c.sig);
+  });
+  switch (c.end) {
+    case SignalCase::End::kBySignal:
+      ASSERT_TRUE(WIFSIGNALED(end.status)) << "status " << end.status;
+      EXPECT_EQ(WTERMSIG(end.status), c.sig);
+      EXPECT_EQ(end.restoreOutput, kRestoreBytes);
+      EXPECT_EQ(folder_.Read("Temp.dat"), "old");
+      break;
+    case SignalCase::End::kExit128:
+      ASSERT_TRUE(WIFEXITED(end.status)) << "status " << end.status;
+      EXPECT_EQ(WEXITSTATUS(end.status), 128 + c.sig);
+      EXPECT_EQ(end.restoreOutput, kRestoreBytes);
+      EXPECT_EQ(folder_.Read("Temp.dat"), "old");
+      break;
+    case SignalCase::End::kNotEnded:
+      ASSERT_TRUE(WIFEXITED(end.status)) << "status " << end.status;
+      EXPECT_EQ(WEXITSTATUS(end.status), 0) << "the replacement failed";
+      EXPECT_EQ(end.restoreOutput, "");
+      EXPECT_EQ(folder_.Read("Temp.dat"), "new");
+      break;
+  }
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"Temp.dat"})) << "a scratch file was left";
+}
+
+using End = SignalCase::End;
+std::vector<SignalCase> SignalCases() {
+  std::vector<SignalCase> cases;
+  // Each signal whose default action ends a program.
+  const std::pair<const char*, int> ending[] = {
+      {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM},
+      {"SIGXCPU", SIGXCPU},     {"SIGTRAP", SIGTRAP}, {"SIGSYS", SIGSYS},
+      {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF}, {"SIGIO", SIGIO},
+      {"SIGSTKFLT", SIGSTKFLT}, {"SIGPWR", SIGPWR},   {"SIGABRT", SIGABRT},
+      {"SIGQUIT", SIGQUIT},     {"SIGILL", SIGILL},
+  };
+  for (const auto& [name, sig] : ending) cases.push_back({name, sig, 1, End::kBySignal});
+  cases.push_back({"SIGRTMIN", SIGRTMIN, 1, End::kBySignal});
+  cases.push_back({"SIGRTMAX", SIGRTMAX, 1, End::kBySignal});
+  // The terminating signals end the program at its next wait; a second one before that ends it
+  // at once.
+  for (const auto& [name, sig] :
+       {std::pair{"SIGINT", SIGINT}, std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGHUP", SIGHUP}}) {
+    cases.push_back({std::string(name) + "Once", sig, 1, End::kNotEnded});
+    cases.push_back({std::string(name) + "Twice", sig, 2, End::kExit128});
+  }
+  // Ignored, so that the write they would stop fails instead.
+  cases.push_back({"SIGPIPE", SIGPIPE, 1, End::kNotEnded});
+  cases.push_back({"SIGXFSZ", SIGXFSZ, 1, End::kNotEnded});
+  // Ignored by whoever started the program: left so.
+  cases.push_back({"SIGUSR1IgnoredAtStart", SIGUSR1, 1, End::kNotEnded, true});
+  cases.push_back({"SIGALRMIgnoredAtStart", SIGALRM, 1, End::kNotEnded, true});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringReplacementTest, ::testing::ValuesIn(SignalCases()),
+                         [](const ::testing::TestParamInfo<SignalCase>& p) {
+                           return p.param.name;
+                         });
+
+TEST(SignalHandlersTest, RemovingThemPutsBackWhatWasThere) {
+  const int watched[] = {SIGINT, SIGUSR1, SIGALRM, SIGPIPE, SIGXFSZ, SIGRTMIN, SIGSEGV};
+  struct sigaction before[std::size(watched)];
+  for (std::size_t i = 0; i < std::size(watched); ++i) {
+    ASSERT_EQ(::sigaction(watched[i], nullptr, &before[i]), 0);
+  }
+  pc::term::InstallSignalHandlers();
+  struct sigaction during {};
+  ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &during), 0);
+  EXPECT_EQ(during.sa_handler, SIG_IGN);
+  ASSERT_EQ(::sigaction(SIGUSR1, nullptr, &during), 0);
+  EXPECT_NE(during.sa_handler, before[1].sa_handler);
+  pc::term::RemoveSignalHandlers();
+  for (std::size_t i = 0; i < std::size(watched); ++i) {
+    struct sigaction after {};
+    ASSERT_EQ(::sigaction(watched[i], nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, before[i].sa_handler) << "signal " << watched[i];
+  }
+}
+
+}  // namespace

@@ -126,8 +126,8 @@ TEST(LauncherSeeding, CopiesWhatIsMissingAndKeepsWhatIsThere) {
 
   std::string error;
   ASSERT_TRUE(launcher::SeedFolder(seeds.Path(), folder, &error)) << error;
-  EXPECT_EQ(Names(folder), (std::set<std::string>{"SMALL.FNT", "TORVA.DEF", "TORVA.EQN",
-                                                  "TORVA.HLP"}));
+  EXPECT_EQ(Names(folder),
+            (std::set<std::string>{"SMALL.FNT", "TORVA.DEF", "TORVA.EQN", "TORVA.HLP"}));
 
   // An edited text, one deleted, one renamed to another case: only the deleted one returns.
   ScratchFolder work;

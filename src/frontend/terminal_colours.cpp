@@ -21,9 +21,7 @@ bool DescriptionIsDirect(int colours, bool rgb_flag) {
 }
 
 std::vector<std::string> DirectVariants(const std::string& term) {
-  if (term.empty() || term.ends_with("-direct") || term.find("direct") != std::string::npos) {
-    return {};
-  }
+  if (term.empty() || term.find("direct") != std::string::npos) return {};
   // Types whose direct variant is not named after them.
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kRenamed = {
       {{"xterm-kitty", "kitty-direct"}, {"xterm-ghostty", "xterm-direct"}}};
@@ -33,8 +31,8 @@ std::vector<std::string> DirectVariants(const std::string& term) {
   // GNU screen keeps no 24-bit colours; the Linux console has none.
   if (term.starts_with("screen") || term.starts_with("linux")) return {};
   std::string base = term;
-  for (const std::string_view suffix : {"-256color", "-88color", "-16color", "-color", "-truecolor",
-                                        "-24bit"}) {
+  for (const std::string_view suffix :
+       {"-256color", "-88color", "-16color", "-color", "-truecolor", "-24bit"}) {
     if (base.ends_with(suffix)) {
       base.resize(base.size() - suffix.size());
       break;

@@ -249,7 +249,9 @@ void TerminalFrontEnd::DefinePalette() {
   for (int dos = 0; dos < 16; ++dos) {
     const int rgb = term::VgaRgb(dos);
     // ncurses takes each component as 0 to 1000.
-    const auto scale = [](int component) { return static_cast<short>((component * 1000 + 127) / 255); };
+    const auto scale = [](int component) {
+      return static_cast<short>((component * 1000 + 127) / 255);
+    };
     init_color(static_cast<short>(term::kDosToAnsi[static_cast<std::size_t>(dos)]),
                scale((rgb >> 16) & 0xFF), scale((rgb >> 8) & 0xFF), scale(rgb & 0xFF));
   }

@@ -109,9 +109,9 @@ class TerminalFrontEnd : public FrontEnd {
   [[noreturn]] void End(int sig);
 
   bool ascii_;
-  bool askKitty_;              // the probe includes the kitty graphics query
-  bool colour_;                // colours wanted (NO_COLOR not set)
-  std::string description_;    // the terminal description opened (TERM or its direct variant)
+  bool askKitty_;            // the probe includes the kitty graphics query
+  bool colour_;              // colours wanted (NO_COLOR not set)
+  std::string description_;  // the terminal description opened (TERM or its direct variant)
   bool redefinePalette_ = false;
   bool probePending_ = false;  // the probe's queries are out, its replies not yet read
   term::PixelSupport pixels_;  // none until the probe's replies are in

@@ -204,7 +204,9 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   return options;
 }
 
-std::string UsageText() { return "usage: torva [--setup] [--here] [--help] [--version]\n"; }
+std::string UsageText() {
+  return "usage: torva [--setup] [--here] [--help] [--version]\n";
+}
 
 std::string HelpText() {
   return UsageText() +
@@ -231,7 +233,9 @@ std::string HelpText() {
          "See torva(1).\n";
 }
 
-std::string VersionText() { return std::string("torva ") + TORVA_VERSION + "\n"; }
+std::string VersionText() {
+  return std::string("torva ") + TORVA_VERSION + "\n";
+}
 
 bool IsWorkingFolder(const std::string& folder) {
   // The names as they are usually stored first: a stat each, no listing of the folder.
@@ -256,7 +260,9 @@ bool IsWorkingFolder(const std::string& folder) {
   return found;
 }
 
-bool HasScreenConfig(const std::string& folder) { return HoldsFile(folder, "ScreenNo.TXT"); }
+bool HasScreenConfig(const std::string& folder) {
+  return HoldsFile(folder, "ScreenNo.TXT");
+}
 
 std::string UserFolder(const char* xdgDataHome, const char* home) {
   if (xdgDataHome != nullptr && xdgDataHome[0] == '/') return Join(xdgDataHome, "torva");
@@ -286,7 +292,8 @@ bool SeedFolder(const std::string& seeds, const std::string& folder, std::string
     if (HoldsFile(folder, name)) continue;
     // A copy made under a temporary name and renamed: an interrupted start leaves no half text.
     const std::string part = Join(folder, name + ".part");
-    if (!CopyFile(Join(seeds, name), part) || rename(part.c_str(), Join(folder, name).c_str()) != 0) {
+    if (!CopyFile(Join(seeds, name), part) ||
+        rename(part.c_str(), Join(folder, name).c_str()) != 0) {
       const int saved = errno;
       unlink(part.c_str());
       *error = "cannot copy " + Join(seeds, name) + " into " + folder + ": " + std::strerror(saved);

@@ -7,6 +7,9 @@
 // ~/.local/share/torva): made on first use, given every installed reference text it lacks (a
 // text already there, edited or not, is never replaced), and set up once, by running setup
 // there, while it has no "ScreenNo.TXT".
+//
+// Paths are plain strings and the calls POSIX ones: std::filesystem would double the size of
+// the program for these few calls, and every start of torva passes through here.
 #pragma once
 
 #include <string>
@@ -42,8 +45,7 @@ std::string UserFolder(const char* xdgDataHome, const char* home);
 // Makes `folder` and copies into it every regular file of `seeds` that it lacks (compared
 // whatever their case). Returns false with `error` set when the folder cannot be made or a
 // file cannot be copied.
-bool SeedFolder(const std::string& seeds, const std::string& folder,
-                std::string* error);
+bool SeedFolder(const std::string& seeds, const std::string& folder, std::string* error);
 
 // The installed programs' places, found from the folder of the running program.
 struct Layout {
@@ -52,9 +54,6 @@ struct Layout {
 };
 Layout FindLayout(const std::string& programFolder);
 
-// Paths are plain strings: std::filesystem would double the size of the program for these few
-// calls, and torva starts often.
-//
 // The whole command: options, folder, setup when due, then `runTutor` in the working folder.
 // Returns the exit code for main.
 int Main(const std::vector<std::string>& arguments, int (*runTutor)());

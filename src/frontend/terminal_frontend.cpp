@@ -194,7 +194,9 @@ bool TerminalFrontEnd::Start(std::string* error) {
     plan_ = term::PlanPairs(COLORS, COLOR_PAIRS);
     plan_.direct = term::DescriptionIsDirect(COLORS, false);
     // A terminal that can redefine its colours shows its 16 as the VGA palette while the
-    // program runs; Close, Suspend and the emergency restore give its own back.
+    // program runs. ncurses gives the terminal its own back (orig_colors) whenever it ends or
+    // suspends the screen, and defines them again when it resumes; the emergency restore does
+    // so after a fatal signal.
     redefinePalette_ = !plan_.direct && plan_.depth == term::ColourDepth::kSixteen &&
                        can_change_color() && !Capability(orig_colors).empty();
     DefinePalette();
@@ -248,9 +250,10 @@ void TerminalFrontEnd::DefinePalette() {
   if (!redefinePalette_) return;
   for (int dos = 0; dos < 16; ++dos) {
     const int rgb = term::VgaRgb(dos);
-    // ncurses takes each component as 0 to 1000.
+    // ncurses takes each component as 0 to 1000, and descriptions turn it back into 0 to 255
+    // rounding down: rounding up here makes the terminal get the component itself.
     const auto scale = [](int component) {
-      return static_cast<short>((component * 1000 + 127) / 255);
+      return static_cast<short>((component * 1000 + 254) / 255);
     };
     init_color(static_cast<short>(term::kDosToAnsi[static_cast<std::size_t>(dos)]),
                scale((rgb >> 16) & 0xFF), scale((rgb >> 8) & 0xFF), scale(rgb & 0xFF));
@@ -295,7 +298,6 @@ void TerminalFrontEnd::Close() {
   wrefresh(stdscr);
   endwin();
   std::string out;
-  if (redefinePalette_) out += Capability(orig_colors);
   // Without an alternate screen the last frame is still there: start again from the top.
   if (Capability(exit_ca_mode).empty()) out += Capability(clear_screen);
   // The last screen stays in the terminal's normal screen when the program ended by itself (a
@@ -436,12 +438,10 @@ void TerminalFrontEnd::Suspend() {
   FinishProbe();  // the shell must not get the replies as typed input
   RemoveImage();
   endwin();
-  if (redefinePalette_) WriteRaw(Capability(orig_colors));
   term::StopProcess();
   term::TakeContinueSignal();
   term::TakeSuspendSignal();
   reset_prog_mode();
-  DefinePalette();
   Resize();
 }
 

@@ -6,10 +6,17 @@ a larger window, and the second keys of the function keys.
 Usage: terminal_look_e2e.py PATH_TO_torva DATA_DIR      (KEEP=1 leaves the tmux servers running)
 """
 
+import fcntl
 import os
+import pty
 import re
+import select
+import signal
+import struct
 import subprocess
 import sys
+import termios
+import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -77,6 +84,56 @@ def direct_colour(term, colorterm):
             # palette indices); every other colour of the first screen is exact.
             expect(len(codes & {"38;2;" + v for v in VGA}) >= 3, "too few colours: %r" % codes)
     return run
+
+
+def redefined_palette():
+    """A terminal that can redefine its colours (xterm-256color: ccc, initc, oc) in a pseudo-
+    terminal of our own, since tmux keeps palette changes to itself: the 16 colours are defined
+    as the VGA palette at the start and given back (oc) at the end."""
+    work = make_workdir(DATA, "0")
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(work)
+        os.execve(TORVA, [TORVA], {"TERM": "xterm-256color", "LANG": "C.UTF-8",
+                                   "PATH": "/usr/bin:/bin", "LINES": "25", "COLUMNS": "80"})
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    out = b""
+
+    def read_for(seconds):
+        nonlocal out
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            ready, _, _ = select.select([fd], [], [], 0.05)
+            if ready:
+                try:
+                    chunk = os.read(fd, 65536)
+                except OSError:
+                    return
+                if not chunk:
+                    return
+                out += chunk
+                # Answer the probe's device-attribute query as a plain VT100 would.
+                if b"\x1b[c" in chunk:
+                    os.write(fd, b"\x1b[?1;2c")
+    try:
+        read_for(1.5)
+        started = out
+        os.kill(pid, signal.SIGTERM)
+        read_for(1.5)
+    finally:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+        os.waitpid(pid, 0)
+        os.close(fd)
+    ansi_of_dos = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
+    for dos, rgb in enumerate(VGA):
+        r, g, b = (int(c) for c in rgb.split(";"))
+        want = ("\x1b]4;%d;rgb:%02X/%02X/%02X" % (ansi_of_dos[dos], r, g, b)).encode()
+        expect(want in started, "colour %d not defined as VGA %s: %r" % (dos, rgb, want))
+    expect(out.rfind(b"\x1b]104") > out.rfind(b"\x1b]4;"),
+           "the terminal's own colours not given back at the end")
 
 
 def no_colour():
@@ -151,6 +208,7 @@ if __name__ == "__main__":
     sys.exit(1 if run_cases({
         "direct colour from COLORTERM": direct_colour("tmux-256color", "truecolor"),
         "direct colour from the description": direct_colour("xterm-direct", None),
+        "redefined palette": redefined_palette,
         "NO_COLOR": no_colour,
         "centred in 120 x 40": centred,
         "second keys": second_keys,

@@ -314,7 +314,11 @@ Layout FindLayout(const std::string& programFolder) {
   return layout;
 }
 
-int Main(const std::vector<std::string>& arguments, int (*runTutor)()) {
+namespace {
+
+// Everything but the common start: kept apart (cold) from the code every start runs.
+[[gnu::cold, gnu::noinline]] int FullMain(const std::vector<std::string>& arguments,
+                                          int (*runTutor)()) {
   const Options options = ParseOptions(arguments);
   if (!options.error.empty()) {
     std::fprintf(stderr, "torva: %s\n%s", options.error.c_str(), UsageText().c_str());
@@ -329,7 +333,6 @@ int Main(const std::vector<std::string>& arguments, int (*runTutor)()) {
     return 0;
   }
 
-  // The common start, in a working folder, touches nothing else.
   if (!options.setup && (options.here || IsWorkingFolder("."))) return runTutor();
 
   const Layout layout = FindLayout(ProgramFolder());
@@ -356,6 +359,20 @@ int Main(const std::vector<std::string>& arguments, int (*runTutor)()) {
     if (code != 0) return code;
   }
   return runTutor();
+}
+
+}  // namespace
+
+int Main(int argc, char** argv, int (*runTutor)()) {
+  // The common start, no options in a folder holding its files under their usual names: a few
+  // stat calls and nothing else.
+  if (argc <= 1) {
+    for (const char* name : kWorkingFiles) {
+      struct stat info {};
+      if (stat(name, &info) == 0 && S_ISREG(info.st_mode)) return runTutor();
+    }
+  }
+  return FullMain(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), runTutor);
 }
 
 }  // namespace launcher

@@ -56,6 +56,6 @@ Layout FindLayout(const std::string& programFolder);
 
 // The whole command: options, folder, setup when due, then `runTutor` in the working folder.
 // Returns the exit code for main.
-int Main(const std::vector<std::string>& arguments, int (*runTutor)());
+int Main(int argc, char** argv, int (*runTutor)());
 
 }  // namespace launcher

@@ -343,6 +343,14 @@ namespace {
       std::fprintf(stderr, "torva: neither XDG_DATA_HOME nor HOME names a folder to work in\n");
       return 1;
     }
+    if (!IsFolder(layout.seeds)) {
+      // A program run from its build tree, or an installation without its share/torva.
+      std::fprintf(stderr,
+                   "torva: the reference texts are not installed in %s; start torva in a folder "
+                   "that holds them (or with --here), or install it\n",
+                   layout.seeds.c_str());
+      return 1;
+    }
     std::string error;
     if (!SeedFolder(layout.seeds, folder, &error)) {
       std::fprintf(stderr, "torva: %s\n", error.c_str());

@@ -186,6 +186,15 @@ def options(inst):
                and bad[-1] in r.stderr,
                "%r: %d %r %r" % (bad, r.returncode, r.stdout, r.stderr))
         expect(not os.path.exists(os.path.join(home, ".local")), "%r made a folder" % bad)
+    # The build tree's torva has no installed texts to seed a folder with: it says so and makes
+    # nothing.
+    home = user_home()
+    r = subprocess.run([os.path.join(BUILD, "torva")], capture_output=True, text=True,
+                       env=dict(os.environ, HOME=home), cwd=empty_folder(),
+                       stdin=subprocess.DEVNULL)
+    expect(r.returncode == 1 and "reference texts are not installed" in r.stderr,
+           "build tree outside a working folder: %d %r" % (r.returncode, r.stderr))
+    expect(not os.path.exists(os.path.join(home, ".local")), "the build tree's torva made a folder")
     # A HOME that cannot hold the folder: an error, not a tutor without its texts.
     home = user_home()
     with open(os.path.join(home, ".local"), "w") as f:

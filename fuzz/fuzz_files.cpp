@@ -224,11 +224,14 @@ void RunGraphData(std::uint8_t setting, const std::string& contents) {
       &labels.timeLabel, &labels.displacementLabel};
   for (std::size_t i = 0; i < 5; ++i) {
     const std::string& line = lines[i];
-    const std::string want = line.substr(1, 3) + line.substr(13, 4);
+    const std::string want =
+        (line.front() == '-' ? "-" : "") + line.substr(1, 3) + line.substr(13, 4);
     FUZZ_CHECK(*made[i] == want, "label " + std::to_string(i + 1) + " \"" + *made[i] + "\"");
   }
-  // Labels from any line at all keep their seven characters.
-  FUZZ_CHECK(tutor::MakeValueLabel(contents).size() == 7, "a label is not 7 characters");
+  // Labels from any line at all keep their seven characters, after the sign of a negative value.
+  const bool negative = !contents.empty() && contents.front() == '-';
+  FUZZ_CHECK(tutor::MakeValueLabel(contents).size() == (negative ? 8U : 7U),
+             "a label is not 7 characters and its sign");
 }
 
 void RunLineReader(std::uint8_t setting, const std::string& contents) {

@@ -34,7 +34,8 @@ WARNING = re.compile(r"^(/[^:]+):(\d+):(\d+): warning: (.*) \[readability-identi
 
 
 def git(*args):
-    result = subprocess.run(["git", *args], cwd=TOP, capture_output=True, text=True)
+    result = subprocess.run(["git", *args], cwd=TOP, capture_output=True, text=True,
+                            errors="replace")
     return result.stdout.strip() if result.returncode == 0 else None
 
 

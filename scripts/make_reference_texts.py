@@ -14,7 +14,8 @@ Layout rules checked here (and again by tests/reference_files_test.cpp):
   TORVA.DER  112 lines (seven screens of 16) of at most 72 characters,
              with blanks where the program draws a formula in yellow:
              screen 4 line 7 characters 24-33, screens 6 and 7 line 4
-             characters 18-30.
+             characters 18-30; no spacebar prompt, which the program
+             draws below every screen's 16 lines.
 
 Run from anywhere: python3 scripts/make_reference_texts.py
 """
@@ -27,9 +28,8 @@ DATA = Path(__file__).resolve().parent.parent / "data"
 # (screen, line, first character, width), all 1-based.
 FORMULA_GAPS = [(4, 7, 24, 10), (6, 4, 18, 13), (7, 4, 18, 13)]
 
-# The spacebar prompt of the first screen stands at character 18 of row 19;
-# the later screens repeat it, in their last line, at the same character.
-PROMPT = " " * 17 + "Press SPACEBAR to proceed...."
+# The program draws the spacebar prompt of every derivation screen in the
+# row below the screen's 16 lines, so the texts carry none.
 
 
 def beside(left, right, column=30):
@@ -51,21 +51,21 @@ def gap(left, first, width, right=""):
 
 
 HELP = [
-    " Each question is worked in steps: choose your unknown, say which of",
-    " the other quantities the question gives and type their values, pick",
-    " an equation, work on the pad, then compare your answer with mine.",
+    " Work each question in steps: choose your unknown, type the values the",
+    " question gives, pick an equation, use the pad, compare our answers.",
     " KEYS while I wait (or CTRL+G, E, T, R, N for F1 to F5; CTRL+K is F10):",
     "   F1  this help      F2  equations      F3  definitions",
     "   F4  derivations    F5  notice         ESC leave (asks to confirm)",
     " MENUS: move the red bar with the up and down arrows, then ENTER.",
-    " Y/N QUESTIONS: press Y for yes, N or SPACEBAR for no.",
+    " Y/N QUESTIONS: Y for yes, N or SPACEBAR for no.  When I ask whether",
+    "   you want to leave or have finished: Y for yes, N or ENTER for no.",
     " VALUES: type a number and press ENTER, e.g. 9.8  -3  4.53E2  4.53E-2",
     "   BACKSPACE deletes a character, ESC clears the line.  Use SI units",
     "   (m, s, m/s, m/s²).  Values in the negative direction need a - sign.",
     " WORKING PAD: type your working; the arrows, HOME, END, PgUp and PgDn",
     "   move about, ENTER starts a new entry, F10 clears one, F1 lists the",
     "   pad's keys.  Press ESC when you are ready to give your answer.",
-    " If the data do not suffice, you start again by choosing the unknown.",
+    " If I refuse the data, I say why; you start again with the unknown.",
 ]
 
 DEFINITIONS = [
@@ -98,8 +98,8 @@ PLAN = [
     " 4. Pick the equation that links your unknown to the given values.",
     " 5. Work the problem out on the WORKING PAD; press ESC when done.",
     " 6. Type your answer and compare it with MY ANSWERS.",
-    " 7. For equations 3, 4 and 5 I can draw graphs of the motion, if a",
-    "    graphics adapter has been chosen with SETUP.",
+    " 7. For an equation with A in it I can draw graphs of A, V and S",
+    "    against time, if a graphics adapter has been chosen with SETUP.",
     "F1 to F5 on the bottom line show help and reference pages whenever",
     "I wait for a key press.  ESC lets you leave the tutor.",
     "",
@@ -159,7 +159,7 @@ DERIVATION_SCREENS = [
     )
     + [
         " This holds ONLY when the acceleration is uniform.",
-        PROMPT,
+        "",
     ],
     [  # 3: equation 2
         " EQUATION 2 :   av V = S / T",
@@ -177,7 +177,7 @@ DERIVATION_SCREENS = [
         F + "S = ½(V + U) x T                             (d)",
         "",
         " On the velocity-time graph, S is the area under the sloping line.",
-        PROMPT,
+        "",
     ],
     [  # 4: equation 3
         " EQUATION 3 :   V = U + (A x T)",
@@ -195,7 +195,7 @@ DERIVATION_SCREENS = [
         "",
         " Equation 3 does not contain S, so it can be used without knowing",
         " the displacement.",
-        PROMPT,
+        "",
     ],
     [  # 5: equation 4, first part
         " EQUATION 4 :   V² = U² + 2AS",
@@ -213,7 +213,7 @@ DERIVATION_SCREENS = [
         F + "S = (V² - U²) / (2A)",
         "",
         "",
-        PROMPT,
+        "",
     ],
     [  # 6: equation 4 ends, equation 5 begins
         " Multiply both sides by 2A:",
@@ -231,12 +231,12 @@ DERIVATION_SCREENS = [
         " Start again from (d), and put U + AT (equation 3) in place of V:",
         "",
         F + "S = ½(U + AT + U) x T",
-        PROMPT,
+        "",
     ],
     [  # 7: equation 5 ends; summary
+        " Collect the two U terms in the bracket, U + U = 2U:",
         F + "S = ½(2U + AT) x T",
-        " Multiply out the bracket: ½ x 2U x T = UT and ½ x AT x T = ½AT²,",
-        " which gives",
+        " Multiply out: ½ x 2U x T = UT and ½ x AT x T = ½AT², which gives",
         gap("", 18, 13),
         "",
         " Equation 5 does not contain V: it can be used without the final",
@@ -249,7 +249,7 @@ DERIVATION_SCREENS = [
         "   4   V² = U² + 2AS          links V, U, A and S",
         "   5   S = UT + ½AT²          links S, U, A and T",
         " Pick one whose quantities, apart from your unknown, are all given.",
-        " " * 17 + "Press SPACEBAR to return....",
+        "",
     ],
 ]
 
@@ -279,6 +279,7 @@ def main():
     # The formula lines keep their blanks only up to where the line ends.
     derivations = [line.rstrip() for line in derivations]
     check("TORVA.DER", derivations, 112, 72)
+    assert not any("SPACEBAR" in line for line in derivations)
     for screen, line, first, width in FORMULA_GAPS:
         text = derivations[(screen - 1) * 16 + line - 1].ljust(first + width)
         assert text[first - 2 : first + width] == " " * (width + 2), (screen, line)

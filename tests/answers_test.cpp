@@ -69,6 +69,8 @@ struct Scene {
   char equation = '3';
   tutor::NumberFormat format{false, 2};
   double acceleration = 2;
+  // Changes to the record after it is filled, before ShowAnswers runs.
+  std::function<void(tutor::ProblemState&)> adjust = nullptr;
 };
 
 class AnswersTest : public ::testing::Test {
@@ -93,6 +95,7 @@ class AnswersTest : public ::testing::Test {
     p.numberFormat = scene.format;
     // A = 2, U = 1, V = 5, S = 6, T = 2, av V = 3: one consistent set.
     p.values = {Number(scene.acceleration), Number(1), Number(5), Number(6), Number(2), Number(3)};
+    if (scene.adjust) scene.adjust(p);
     if (onWait) pc_->FrontEnd().onWait = onWait;
     const auto result = pc_->Run(tutor::ShowAnswers);
     ASSERT_FALSE(result.keysExhausted) << ScreenDump();
@@ -224,6 +227,76 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{{false, 3}, 2, "Acceleration     = 2.000"},
                       FormatCase{{false, 1}, -0.75, "Acceleration     = -0.8"},
                       FormatCase{{false, 7}, 0.125, "Acceleration     = 0.1250000"}));
+
+TEST_F(AnswersTest, QuantitiesTheDataLeaveOpenAreNotShownAsNumbers) {
+  Run({Quantity::FinalVelocity,
+       '4',
+       {false, 2},
+       0,
+       [](tutor::ProblemState& p) { p.determined[tutor::Index(Quantity::Time)] = false; }},
+      "\"0\" Enter");
+  EXPECT_TRUE(TextAt(35, 8, "Time             = not fixed by data") && BlankFrom(71, 8, 73))
+      << ScreenDump();
+  EXPECT_TRUE(TextAt(35, 6, "Final Velocity   = 5.00"));
+  EXPECT_TRUE(TextAt(35, 9, "Average Velocity = 3.00"));
+}
+
+TEST_F(AnswersTest, TheSecondTimeAtTheDisplacementStandsOnTheLastRow) {
+  struct Case {
+    tutor::NumberFormat format;
+    const char* value;
+    std::string line;  // from column 32 of row 10
+  };
+  const Case cases[] = {
+      {{false, 2}, "8", "It is there again at T = 8.00"},
+      {{false, 7}, "34.98", "It is there again at T = 34.9800000"},
+      {{true, 0}, "8", "It is there again at T = 8.0000000000E+00"},
+      // Too long for the place left on the row: the exponential form.
+      {{false, 7}, "123456789", "It is there again at T = 1.2345678900E+08"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string value = c.value;
+    Run({Quantity::Time, '5', c.format, 2,
+         [value](tutor::ProblemState& p) { p.laterTime = testing_support::Number(value); }},
+        "\"2\" Enter");
+    EXPECT_TRUE(TextAt(32, 10, c.line)) << ScreenDump();
+    EXPECT_TRUE(BlankFrom(32 + static_cast<int>(c.line.size()), 10, 73)) << ScreenDump();
+    EXPECT_EQ(AttributeAt(32, 10), kYellow);
+    // The window did not scroll: the heading is where it was.
+    EXPECT_TRUE(TextAt(40, 1, "MY ANSWERS")) << ScreenDump();
+  }
+  // No second time, or another unknown: the row stays empty.
+  Run({Quantity::Time, '5'}, "\"2\" Enter");
+  EXPECT_TRUE(BlankFrom(32, 10, 73)) << ScreenDump();
+  Run({Quantity::Displacement,
+       '5',
+       {false, 2},
+       2,
+       [](tutor::ProblemState& p) { p.laterTime = Number(8); }},
+      "\"2\" Enter");
+  EXPECT_TRUE(BlankFrom(32, 10, 73)) << ScreenDump();
+}
+
+TEST_F(AnswersTest, AFixedFormTooLongForItsFieldIsShownExponential) {
+  // The field runs from column 54 to the window's last column, 73.
+  Run({Quantity::Acceleration,
+       '3',
+       {false, 3},
+       0,
+       [](tutor::ProblemState& p) {
+         p.value(Quantity::Acceleration) = testing_support::Number("1E30");
+         p.value(Quantity::InitialVelocity) = testing_support::Number("-1234567890123456");
+         p.value(Quantity::FinalVelocity) = testing_support::Number("123456789012345.6");
+       }},
+      "\"0\" Enter");
+  EXPECT_TRUE(TextAt(35, 4, "Acceleration     =  1.0000000000E+30") && BlankFrom(71, 4, 73))
+      << ScreenDump();
+  EXPECT_TRUE(TextAt(35, 5, "Initial Velocity = -1.2345678901E+15")) << ScreenDump();
+  // 19 characters fit.
+  EXPECT_TRUE(TextAt(35, 6, "Final Velocity   = 123456789010000.000")) << ScreenDump();
+  EXPECT_TRUE(TextAt(5, 2, "Your Equation :")) << "the window scrolled";
+}
 
 struct MalformedCase {
   Quantity unknown;

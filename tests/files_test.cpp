@@ -748,7 +748,7 @@ TEST_F(FilesTest, AWorkingFolderOfAnyPathLengthWorks) {
   const testing_support::RunResult result = machine_.Run([] { tutor::RunTorva(); });
   EXPECT_TRUE(result.keysExhausted) << pc::TakeStandardOutput();
   EXPECT_EQ(tutor::ScreenNumber, 4);
-  EXPECT_TRUE(testing_support::FindText("the other quantities the question gives"))
+  EXPECT_TRUE(testing_support::FindText("question gives, pick an equation"))
       << testing_support::ScreenDump();
   EXPECT_FALSE(testing_support::FindText("NOT PRESENT")) << testing_support::ScreenDump();
 }

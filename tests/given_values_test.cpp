@@ -190,6 +190,24 @@ TEST_F(GivenValuesTest, FixedListAndTheQuestions) {
   EXPECT_EQ(tutor::Problem().status, "NYYNNU");
 }
 
+TEST_F(GivenValuesTest, AFixedFormTooLongForItsFieldIsListedExponential) {
+  // The value's field runs from column 54 to the window's last column, 73: 20 characters. With
+  // seven decimals 1E11 needs exactly 20, 1E13 23 and -1E11 21, which would run under the frame.
+  const auto run =
+      Run("N 7  Y \"1E11\" Enter  Y \"1E13\" Enter  Y \"-1E11\" Enter  Y \"12345678901234567890\" "
+          "Enter  N",
+          "NNNNNU");
+  ASSERT_FALSE(run.keysExhausted);
+  EXPECT_TRUE(TextAt(kListColumn, 16, "Acceleration     = 100000000000.0000000")) << ScreenDump();
+  EXPECT_TRUE(TextAt(kListColumn, 17, "Initial Velocity = 1.0000000000E+13")) << ScreenDump();
+  EXPECT_TRUE(TextAt(kListColumn, 18, "Final Velocity   =-1.0000000000E+11")) << ScreenDump();
+  EXPECT_TRUE(TextAt(kListColumn, 19, "Displacement     = 1.2345678901E+19")) << ScreenDump();
+  // Nothing wrapped into the next row or under the frame.
+  for (int row = 16; row <= 19; ++row) EXPECT_EQ(pc::CellChar(77, row), 0xBA) << row;
+  EXPECT_EQ(RowText(20, 38, 76), std::string(39, ' ')) << ScreenDump();
+  EXPECT_TRUE(TextAt(kListColumn, 21, "Average Velocity = Unknown"));
+}
+
 TEST_F(GivenValuesTest, TypedValueEchoesInYellowAfterThePrompt) {
   bool checked = false;
   atRead = [&](int read, std::uint8_t key) {

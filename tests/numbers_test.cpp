@@ -71,6 +71,26 @@ TEST(FormatExponential, Examples) {
   }
 }
 
+TEST(FormatNumberToFit, FixedFormWithinItsWidthElseExponential) {
+  struct Case {
+    Real6 value;
+    NumberFormat format;
+    std::size_t width;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Int(2), Fixed(3), 20, "2.000"},
+      {Int(-123456), Fixed(7), 15, "-123456.0000000"},     // exactly the width
+      {Int(-1234567), Fixed(7), 15, "-1.2345670000E+06"},  // one over
+      {Int(1000000) * Int(1000000) * Int(1000000), Fixed(3), 20, " 1.0000000000E+18"},
+      {Int(5), NumberFormat{true, 0}, 3, " 5.0000000000E+00"},  // exponential stays so
+      {Real6::Invalid(), Fixed(2), 5, "Out of range"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tutor::FormatNumberToFit(c.value, c.format, c.width), c.text) << c.text;
+  }
+}
+
 TEST(FormatExponential, InvalidValueKeepsTheLayout) {
   const std::string text = FormatExponential(Int(1) / Real6{});
   EXPECT_EQ(text, " Out of range    ");

@@ -2,6 +2,7 @@
 // wording of the notice page against its layout.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +174,39 @@ TEST(DerivationsFile, LeavesThePlacesOfTheDrawnFormulasBlank) {
                               << ", character " << i + 1 << ": " << line;
     }
   }
+}
+
+TEST(DerivationsFile, CarriesNoSpacebarPromptOfItsOwn) {
+  // The page draws the prompt of every screen below its 16 lines.
+  for (const std::string& line : ReadLines("TORVA.DER")) {
+    EXPECT_EQ(line.find("SPACEBAR"), std::string::npos) << line;
+  }
+}
+
+TEST(ReferenceTexts, NameNoEquationByANumberThatNoScreenShows) {
+  // Only the derivations number the equations (their headings "EQUATION 1" to "EQUATION 5").
+  for (const std::string_view name : {"TORVA.HLP", "TORVA.DEF", "TORVA.EQN"}) {
+    for (const std::string& line : ReadLines(name)) {
+      std::string lower = line;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (std::size_t at = lower.find("equation"); at != std::string::npos;
+           at = lower.find("equation", at + 1)) {
+        std::size_t next = at + 8;
+        if (next < lower.size() && lower[next] == 's') ++next;
+        while (next < lower.size() && lower[next] == ' ') ++next;
+        EXPECT_FALSE(next < lower.size() && std::isdigit(static_cast<unsigned char>(lower[next])))
+            << name << ": " << line;
+      }
+    }
+  }
+}
+
+TEST(HelpFile, GivesTheKeysOfTheExitAndFinishQuestions) {
+  // Those two questions take Y, N or Enter; Space does not answer them.
+  std::string text;
+  for (const std::string& line : ReadLines("TORVA.HLP")) text += line + "\n";
+  EXPECT_NE(text.find("leave or have finished: Y for yes, N or ENTER for no"), std::string::npos)
+      << text;
 }
 
 TEST(NoticeText, FitsThePageLayout) {

@@ -236,9 +236,16 @@ TEST(DerivationsPage, SevenScreensOfSixteenLinesWithTheirFormulas) {
     }
     const bool first = screen == 1;
     EXPECT_EQ(TextAt(24, 4, "DERIVATIONS") && TextAt(24, 5, "-----------"), first);
-    EXPECT_EQ(TextAt(22, 22, "Press SPACEBAR to proceed...."), first);
+    // Every screen's prompt stands in the same place and colour, below the file's lines.
+    const std::string prompt =
+        screen == 7 ? "Press SPACEBAR to return...." : "Press SPACEBAR to proceed....";
+    EXPECT_TRUE(TextAt(22, 22, prompt + std::string(29 - prompt.size(), ' '))) << ScreenDump();
+    for (int column = 22; column < 22 + static_cast<int>(prompt.size()); ++column) {
+      EXPECT_EQ(pc::CellAttribute(column, 22), 0x09) << column;
+    }
+    EXPECT_EQ(RowBytes(22, 3, 21), std::string(19, ' '));
     if (!first) {
-      for (int row : {4, 5, 22}) EXPECT_EQ(RowBytes(row, 3, 77), std::string(75, ' '));
+      for (int row : {4, 5}) EXPECT_EQ(RowBytes(row, 3, 77), std::string(75, ' '));
     }
     switch (screen) {
       case 4:
@@ -271,7 +278,8 @@ TEST(DerivationsPage, ShortFileGivesEmptyScreensButStillTheFormulas) {
   EXPECT_TRUE(TextAt(5, 9, "L020"));
   EXPECT_EQ(RowBytes(10, 3, 77), std::string(75, ' '));
   ShowVideo(screens[4]);
-  for (int row = 4; row <= 22; ++row) EXPECT_EQ(RowBytes(row, 3, 77), std::string(75, ' '));
+  for (int row = 4; row <= 21; ++row) EXPECT_EQ(RowBytes(row, 3, 77), std::string(75, ' '));
+  EXPECT_TRUE(TextAt(22, 22, "Press SPACEBAR to proceed....")) << "the prompt is the program's";
   ShowVideo(screens[5]);
   EXPECT_TRUE(TextAt(22, 9, "V\xFD = U\xFD + 2AS"));
   EXPECT_EQ(RowBytes(6, 3, 77), std::string(75, ' '));

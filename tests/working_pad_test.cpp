@@ -185,24 +185,24 @@ INSTANTIATE_TEST_SUITE_P(
         PadCase{"FirstCharacters", "\"ab\"", {{3, 6, " AB "}}, 6, 6},
         PadCase{"LowerCaseShownUpper", "\"hpmkdgoiq\"", {{4, 6, "HPMKDGOIQ"}}, 13, 6},
         PadCase{"CapitalsTyped", "\"ASTUV\"", {{4, 6, "ASTUV"}}, 9, 6},
-        PadCase{"CapitalH", "\"xy\" H", {{4, 6, "XY  "}}, 5, 5},
-        PadCase{"CapitalP", "\"xy\" P", {{4, 6, "XY  "}}, 5, 7},
-        PadCase{"CapitalM", "\"xy\" M", {{4, 6, "XY  "}}, 6, 6},
-        PadCase{"CapitalK", "\"xy\" K", {{4, 6, "XY  "}}, 4, 6},
-        PadCase{"CapitalD", "\"xy\" D", {{3, 6, "    "}}, 3, 6},
-        PadCase{"CapitalG", "\"xy\" G", {{4, 6, "XY  "}}, 3, 6},
-        PadCase{"CapitalO", "\"xy\" O", {{4, 6, "XY  "}}, 40, 6},
-        PadCase{"CapitalI", "\"xy\" I", {{4, 6, "XY  "}}, 3, 5},
-        PadCase{"CapitalQ", "\"xy\" Q", {{4, 6, "XY  "}}, 40, 13},
+        // The capitals whose codes are the scan codes of the cursor keys are typed too.
+        PadCase{
+            "CapitalsOfTheCommandCodesTyped", "\"xyHPMKDGOIQ\"", {{4, 6, "XYHPMKDGOIQ "}}, 15, 6},
+        PadCase{"HighIsTyped", "\"HIGH\"", {{4, 6, "HIGH "}}, 8, 6},
         PadCase{"EnterStartsNextEntry", "\"x\" Enter \"y\"", {{3, 6, " X"}, {3, 7, "Y "}}, 4, 7},
         PadCase{"HomeStartsTheEntry", "\"abc\" Home \"z\"", {{3, 6, "ZABC  "}}, 4, 6},
         PadCase{"EndGoesToColumn40", "\"abc\" End \"z\"", {{4, 6, "ABC "}, {40, 6, "Z"}}, 41, 6},
         PadCase{"UpArrow", "\"abc\" Up", {{4, 6, "ABC "}}, 7, 5},
         PadCase{"DownArrow", "\"abc\" Down", {{4, 6, "ABC "}}, 7, 7},
         PadCase{"LeftArrow", "\"abc\" Left", {{4, 6, "ABC "}}, 6, 6},
-        PadCase{"LeftArrowBlanksTheCellItLeaves", "\"abc\" Left Left", {{4, 6, "AB  "}}, 5, 6},
-        PadCase{
-            "RightArrowBlanksTheCellItLeaves", "\"abc\" Left Left Right", {{4, 6, "A   "}}, 6, 6},
+        PadCase{"LeftArrowKeepsTheCells", "\"abc\" Left Left", {{4, 6, "ABC "}}, 5, 6},
+        PadCase{"RightArrowKeepsTheCells", "\"abc\" Left Left Right", {{4, 6, "ABC "}}, 6, 6},
+        PadCase{"ArrowsMoveOverTheWorkWithoutErasing",
+                "\"abcd\" Enter \"ef\" Up Down Up Right Left Right \"z\"",
+                {{4, 6, "ABZD "}, {3, 7, "EF "}},
+                7,
+                6},
+        PadCase{"RightArrowStopsAtColumn40", "End Right Right \"z\"", {{40, 6, "Z"}}, 41, 6},
         PadCase{"Full38LeavesColumn41", kFull38, {{3, 6, Upper(Letters(38)) + " "}}, 41, 6},
         PadCase{"Char39AtColumn41", kFull39, {{3, 6, Upper(Letters(39)) + " "}}, 41, 6},
         PadCase{"FurtherCharsReplaceColumn41",
@@ -211,31 +211,34 @@ INSTANTIATE_TEST_SUITE_P(
                 41,
                 6},
         PadCase{"EnterOnRow13", "PgDn Enter", {}, 3, 13},
-        PadCase{"UpOnRow5BlanksTheCell", "PgUp \"abc\" Left Up", {{3, 5, "AB  "}}, 5, 5},
-        PadCase{
-            "DownOnRow13BlanksTheCell", "PgDn Home \"abc\" Left Down", {{3, 13, "AB  "}}, 5, 13},
-        PadCase{"LeftAtColumn3", "Home \"a\" Left Left", {{3, 6, "  "}}, 3, 6},
-        PadCase{"CapitalKAtColumn3StaysOnTheEntry", "Home K \"a\"", {{1, 6, "  A "}}, 4, 6},
+        PadCase{"UpOnRow5StaysAndKeepsTheCell", "PgUp \"abc\" Left Up", {{3, 5, "ABC "}}, 5, 5},
+        PadCase{"DownOnRow13StaysAndKeepsTheCell",
+                "PgDn Home \"abc\" Left Down",
+                {{3, 13, "ABC "}},
+                5,
+                13},
+        PadCase{"LeftAtColumn3", "Home \"a\" Left Left", {{3, 6, "A "}}, 3, 6},
+        PadCase{"CapitalKAtColumn3IsTyped", "Home K \"a\"", {{1, 6, "  KA "}}, 5, 6},
         PadCase{"BackspaceAtColumn3", "Home \"a\" Left Bksp", {{3, 6, "  "}}, 3, 6},
         PadCase{"BackspaceElsewhere", "\"abc\" Bksp", {{4, 6, "AB  "}}, 6, 6},
         PadCase{"BackspaceThenType", "\"abc\" Bksp Bksp \"z\"", {{4, 6, "AZ  "}}, 6, 6},
-        PadCase{"F10OnFullLineLeavesColumn40",
-                kFull39 + " F10",
-                {{3, 6, std::string(37, ' ') + Upper(Letters(38)).substr(37) + " "}},
-                3,
-                6},
+        PadCase{"F10ClearsTheWholeEntry", kFull39 + " F10", {{1, 6, std::string(42, ' ')}}, 3, 6},
         PadCase{"F10ClearsOneEntryOnly",
                 "\"abc\" Enter \"def\" F10",
                 {{4, 6, "ABC"}, {3, 7, "     "}},
                 3,
                 7},
         PadCase{"SemicolonOpensKeyHelp", "\"a\" ; Space \"b\"", {{4, 6, "AB "}}, 6, 6},
-        PadCase{"F1OpensKeyHelp", "\"a\" F1 Space \"b\"", {{4, 6, "A B "}}, 7, 6},
+        PadCase{"F1OpensKeyHelp", "\"a\" F1 Space \"b\"", {{4, 6, "AB "}}, 6, 6},
         PadCase{"LessThanOpensEquationsThenAppears", "< Space", {{4, 6, "< "}}, 5, 6},
-        PadCase{"F2LeavesBlankAndLessThan", "F2 Space", {{4, 6, " < "}}, 6, 6},
+        PadCase{"F2OpensEquationsAndTypesNothing", "F2 Space", {{4, 6, "  "}}, 4, 6},
         PadCase{"QuestionMarkOpensNoticeThenAppears", "? Space", {{4, 6, "? "}}, 5, 6},
-        PadCase{"F5LeavesBlankAndQuestionMark", "F5 Space", {{4, 6, " ? "}}, 6, 6},
-        PadCase{"F3AndF4AreTyped", "F3 F4", {{4, 6, " = > "}}, 8, 6},
+        PadCase{"F5OpensNoticeAndTypesNothing", "F5 Space", {{4, 6, "  "}}, 4, 6},
+        PadCase{"OtherKeysWithoutACharacterDoNothing",
+                "\"a\" F3 F4 F6 AltF1 Ins Del ShiftF1 CtrlF10 \"b\"",
+                {{4, 6, "AB "}},
+                6,
+                6},
         PadCase{"PgUpFromAnywhere", "Down Down \"abc\" PgUp", {{4, 8, "ABC"}}, 3, 5},
         PadCase{"PgDnFromAnywhere", "PgUp \"abc\" PgDn", {{3, 5, "ABC"}}, 40, 13}),
     [](const ::testing::TestParamInfo<PadCase>& param) { return std::string(param.param.name); });
@@ -293,9 +296,9 @@ TEST_F(WorkingPadTest, KeyHelpShowsItsTableAndWaitsForSpace) {
 TEST_F(WorkingPadTest, PagesKeepTheEntries) {
   RunPad("\"abc\" Enter \"def\" Left Left F2 Space F5 Space ; Space", '4');
   EXPECT_EQ(Cells(4, 6, 3), "ABC") << Dump();
-  // Left Left from column 6 leaves column 4; F2 and F5 each type a blank and their character.
-  EXPECT_EQ(Cells(3, 7, 8), "D < ?   ") << Dump();
-  EXPECT_EQ(view_.column, 8);
+  // Left Left from column 6 leaves column 4; the pages type nothing and move nothing.
+  EXPECT_EQ(Cells(3, 7, 8), "DEF     ") << Dump();
+  EXPECT_EQ(view_.column, 4);
   EXPECT_EQ(view_.row, 7);
   const std::string equation(tutor::EquationText('4'));
   EXPECT_EQ(Cells(14, 4, static_cast<int>(equation.size())), equation) << "the equation was lost";
@@ -334,8 +337,12 @@ TEST_F(WorkingPadTest, EveryCodeKeepsTheCursorOnTheEntries) {
     keys.push_back(static_cast<std::uint8_t>(code));
     keys.push_back(' ');  // closes whatever page the code opened
   }
-  // Runs of each command typed as a capital, from wherever the codes above left the cursor.
-  for (const char command : std::string("KHPMGOIQKKDHH")) keys.insert(keys.end(), 45, command);
+  // Runs of each cursor key, and of the capitals of the same codes, from wherever the codes
+  // above left the cursor.
+  for (const char command : std::string("KHPMGOIQKKDHH")) {
+    for (int i = 0; i < 45; ++i) keys.insert(keys.end(), {0, static_cast<std::uint8_t>(command)});
+    keys.insert(keys.end(), 45, command);
+  }
   keys.insert(keys.end(), 400, 'x');
   keys.push_back(0x1B);
   HeadlessPc pc(keys);

@@ -1,5 +1,6 @@
 #include "tutor/answers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -62,15 +63,39 @@ bool Involves(char equation, Quantity quantity) {
   }
 }
 
+// Shown in place of a value that the data leave open.
+constexpr std::string_view kNotFixed = "not fixed by data";
+
 void WriteAnswerRow(Quantity quantity, std::string_view label) {
   WriteAt(kValueListColumn, kFirstValueListRow + static_cast<int>(Index(quantity)), label);
-  WriteValue(Problem().value(quantity));
+  if (Problem().determined[Index(quantity)]) {
+    WriteValue(Problem().value(quantity));
+  } else {
+    pc::WriteText(kNotFixed);
+  }
+}
+
+// The second moment at which the body has the displacement, on the window's last row. The text
+// stops short of the row's last column, where the cursor would scroll the window.
+constexpr int kLaterTimeColumn = 32;
+constexpr int kLaterTimeRow = 10;
+constexpr std::string_view kLaterTimeText = "It is there again at T =";
+
+void WriteLaterTime(Real6 time) {
+  const std::size_t room =
+      static_cast<std::size_t>(kClearToColumn - kLaterTimeColumn) - kLaterTimeText.size();
+  const NumberFormat& format = Problem().numberFormat;
+  std::string value = FormatNumberToFit(time, format, room - 1);
+  if (!format.exponential && value.size() <= room - 1) value.insert(0, " ");
+  WriteAt(kLaterTimeColumn, kLaterTimeRow, std::string(kLaterTimeText) + value);
 }
 
 }  // namespace
 
 void WriteValue(Real6 value) {
-  pc::WriteText(FormatNumber(value, Problem().numberFormat));
+  const int room = kClearToColumn - pc::CursorColumn() + 1;
+  pc::WriteText(FormatNumberToFit(value, Problem().numberFormat,
+                                  static_cast<std::size_t>(std::max(room, 0))));
 }
 
 Real6 ReadStudentAnswer() {
@@ -108,6 +133,10 @@ void ShowAnswers() {
 
   pc::SetTextColour(colour::kWhite);
   WriteAnswerRow(unknown, kLabels[Index(unknown)].highlight);
+  if (unknown == Quantity::Time && p.laterTime) {
+    pc::SetTextColour(colour::kYellow);
+    WriteLaterTime(*p.laterTime);
+  }
 }
 
 }  // namespace tutor

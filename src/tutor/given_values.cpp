@@ -17,6 +17,9 @@ DecimalPlacesAnswer decimalPlaces;
 
 namespace {
 
+// The last column of the values window's inside.
+constexpr int kValuesWindowLastColumn = 73;
+
 constexpr std::array<std::string_view, 9> kExplanation = {
     "  It is acceptable to enter  ",    "  exponential numbers here,  ",
     "  although the numbers need  ",    "  to be written in the form  ",
@@ -121,11 +124,16 @@ void AskGivenValue(std::string_view label, Real6& value, int position, int colum
   windows::CloseWindow();
 
   pc::SetTextColour(colour::kWhite);
+  // The value's field runs to the window's last column; a fixed form too long for it is shown
+  // in the exponential form.
   std::string line(label);
-  if (p.numberFormat.exponential) {
+  const std::string fixed = FormatNumber(value, p.numberFormat);
+  const std::size_t room =
+      static_cast<std::size_t>(kValuesWindowLastColumn - column + 1) - line.size() - 3;
+  if (p.numberFormat.exponential || fixed.size() > room) {
     line.append(" =").append(FormatExponential(value));
   } else {
-    line.append(" = ").append(FormatNumber(value, p.numberFormat));
+    line.append(" = ").append(fixed);
   }
   WriteAt(column, row, line);
 }

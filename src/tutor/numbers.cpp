@@ -250,6 +250,14 @@ std::string FormatNumber(Real6 value, const NumberFormat& format) {
   return format.exponential ? FormatExponential(value) : FormatFixed(value, format.decimals);
 }
 
+std::string FormatNumberToFit(Real6 value, const NumberFormat& format, std::size_t width) {
+  std::string text = FormatNumber(value, format);
+  if (!format.exponential && value.IsValid() && text.size() > width) {
+    text = FormatExponential(value);
+  }
+  return text;
+}
+
 ParsedNumber ParseNumber(std::string_view line) {
   constexpr ParsedNumber kError{Real6{}, true};
   constexpr std::int64_t kExponentSaturation = 1000000;

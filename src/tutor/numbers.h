@@ -1,6 +1,7 @@
 // The two renderings of a Real6 and the number syntax accepted from the keyboard.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ std::string FormatExponential(Real6 value);
 // when every printed digit is 0. Never has trailing spaces: an invalid value gives
 // " Out of range" in exponential mode and "Out of range" in fixed mode.
 std::string FormatNumber(Real6 value, const NumberFormat& format);
+
+// FormatNumber, except that a fixed form longer than `width` characters (a field on the screen)
+// gives the exponential form instead.
+std::string FormatNumberToFit(Real6 value, const NumberFormat& format, std::size_t width);
 
 struct ParsedNumber {
   Real6 value;  // 0 on error

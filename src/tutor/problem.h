@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,11 @@ struct ProblemState {
   std::string suitableEquations = "----";  // '-' or an EquationId in each of 4 fixed slots
   bool stepAccepted = false;
   Real6 studentAnswer{};
+  // Written by the data check: which values the data fix (a value not fixed is not shown as a
+  // number), and the second moment at which the body has the displacement when the unknown time
+  // came from two roots that are both not negative.
+  std::array<bool, kQuantityCount> determined{true, true, true, true, true, true};
+  std::optional<Real6> laterTime;
 
   Real6& value(Quantity q) { return values[Index(q)]; }
   const Real6& value(Quantity q) const { return values[Index(q)]; }

@@ -18,12 +18,17 @@ namespace {
 // Characters of a file line that are shown; the rest of the line is skipped.
 constexpr std::size_t kPageLineLength = 72;
 
+// The spacebar prompt of the pages, in light blue at (20, 19) of the page window.
+void WritePagePrompt(std::string_view prompt = "Press SPACEBAR to proceed....") {
+  WriteAt(20, 19, colour::kLightBlue, prompt);
+}
+
 // Opens the page window, (2, 3) to (78, 23): 75 columns by 19 rows inside. Leaves white as the
 // text colour for the file's lines.
 void OpenPageWindow(int headingColumn, std::string_view heading) {
   OpenFramedWindow(2, 3, 78, 23, colour::kBlack);
   WriteHeading(headingColumn, 1, heading);
-  WriteAt(20, 19, colour::kLightBlue, "Press SPACEBAR to proceed....");
+  WritePagePrompt();
   pc::SetTextColour(colour::kWhite);
 }
 
@@ -83,11 +88,18 @@ void ShowDefinitionsPage() {
 void ShowDerivationsPage() {
   OpenPageWindow(22, "DERIVATIONS");
   if (OpenReferenceFile("TORVA.DER", "Torva.DER")) {
-    // Seven screens of 16 lines; the heading and prompt stand on the first one only.
-    for (int screen = 1; screen <= 7; ++screen) {
+    // Seven screens of 16 lines; the heading stands on the first one only, the prompt on every
+    // one, the last telling that the page closes.
+    constexpr int kScreens = 7;
+    for (int screen = 1; screen <= kScreens; ++screen) {
       pc::SetTextColour(colour::kWhite);
       ReadPageLines(3, 18, 3);
       DrawDerivationFormula(screen);
+      if (screen == kScreens) {
+        WritePagePrompt("Press SPACEBAR to return....");
+      } else if (screen > 1) {
+        WritePagePrompt();
+      }
       pc::ReadKey();
       pc::ClearWindow();
     }

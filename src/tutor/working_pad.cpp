@@ -1,5 +1,6 @@
 #include "tutor/working_pad.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -25,7 +26,7 @@ constexpr std::int16_t kFirstColumn = 3;
 constexpr std::int16_t kLastColumn = 40;
 constexpr std::int16_t kFirstRow = 5;
 constexpr std::int16_t kLastRow = 13;
-constexpr int kClearedWidth = 37;  // columns 3 to 39
+constexpr int kClearedWidth = 39;  // columns 3 to 41
 
 void PlaceCursor() {
   GoTo(PadCursor.column, PadCursor.row);
@@ -35,13 +36,11 @@ void Shift(std::int16_t& coordinate, int by) {
   coordinate = static_cast<std::int16_t>(coordinate + by);
 }
 
-// Brings a command's move back onto the entries. A typed K at column 3 would land on column 1,
-// in the pad's margin, and further presses would walk off the window; it stays on column 3.
+// Brings a move back onto the entries: columns 3 to 40 (a typed character may still go to
+// column 41, since the correction comes before it is written), rows 5 to 13.
 void CorrectCursor() {
-  if (PadCursor.column < kFirstColumn) PadCursor.column = kFirstColumn;
-  if (PadCursor.column == kLastColumn + 1) PadCursor.column = kLastColumn;
-  if (PadCursor.row == kFirstRow - 1) PadCursor.row = kFirstRow;
-  if (PadCursor.row == kLastRow + 1) PadCursor.row = kLastRow;
+  PadCursor.column = std::clamp(PadCursor.column, kFirstColumn, kLastColumn);
+  PadCursor.row = std::clamp(PadCursor.row, kFirstRow, kLastRow);
 }
 
 void DrawPad() {
@@ -76,27 +75,54 @@ void PadKeyHelp() {
   windows::CloseWindow();
 }
 
-void PadCommandKey() {
+void PadCommandKey(bool extended) {
+  if (!extended) {
+    // Typed characters: three line keys and the characters that open the pages; every other
+    // character is typed.
+    switch (lastKey) {
+      case kEsc:
+        PadState.done = true;
+        break;
+      case kBackspace:
+        PadState.command = true;
+        PadState.backspace = true;
+        break;
+      case kEnter:
+        PadState.command = true;
+        Shift(PadCursor.row, 1);
+        PadCursor.column = kFirstColumn;
+        break;
+      case kF1:  // the semicolon
+        PadState.command = true;
+        PadKeyHelp();
+        break;
+      case kF2:  // '<', typed after the page
+        ShowEquationsPage(2, 2, 21, 14);
+        break;
+      case kF5:  // '?', typed after the page
+        ShowNoticePage();
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  // Keys without a character: never typed; the cursor keys move without writing.
+  PadState.command = true;
   switch (lastKey) {
     case kUp:
-      PadState.command = true;
       Shift(PadCursor.row, -1);
-      Shift(PadCursor.column, -1);
       break;
     case kDown:
-      PadState.command = true;
       Shift(PadCursor.row, 1);
-      Shift(PadCursor.column, -1);
       break;
     case kRight:
-      PadState.command = true;
+      Shift(PadCursor.column, 1);
       break;
     case kLeft:
-      PadState.command = true;
-      Shift(PadCursor.column, -2);
+      Shift(PadCursor.column, -1);
       break;
     case kF1:
-      PadState.command = true;
       PadKeyHelp();
       break;
     case kF2:
@@ -105,36 +131,19 @@ void PadCommandKey() {
     case kF5:
       ShowNoticePage();
       break;
-    case kEsc:
-      PadState.done = true;
-      break;
     case kF10:
-      PadState.command = true;
       PadState.clear = true;
       break;
-    case kBackspace:
-      PadState.command = true;
-      PadState.backspace = true;
-      break;
-    case kEnter:
-      PadState.command = true;
-      Shift(PadCursor.row, 1);
-      PadCursor.column = kFirstColumn;
-      break;
     case kHome:
-      PadState.command = true;
       PadCursor.column = kFirstColumn;
       break;
     case kEnd:
-      PadState.command = true;
       PadCursor.column = kLastColumn;
       break;
     case kPgUp:
-      PadState.command = true;
       PadCursor = {kFirstColumn, kFirstRow};
       break;
     case kPgDn:
-      PadState.command = true;
       PadCursor = {kLastColumn, kLastRow};
       break;
     default:
@@ -155,7 +164,9 @@ void WorkingPad() {
     PadState.clear = false;
     PlaceCursor();
     lastKey = pc::ReadKey();
-    PadCommandKey();
+    const bool extended = lastKey == 0;
+    if (extended) lastKey = pc::ReadKey();
+    PadCommandKey(extended);
     CorrectCursor();
     if (!PadState.command) {
       lastKey = pc::UpperCase(lastKey);

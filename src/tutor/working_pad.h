@@ -31,10 +31,13 @@ extern PadFlags PadState;
 // until Esc, and closes the pad again, restoring the screen beneath.
 void WorkingPad();
 
-// Acts on lastKey: moves PadCursor, sets the flags, opens the key help (F1 or ';'), the
-// equations page (F2 or '<') or the notice page (F5 or '?'). The zero code of a two-code key is
-// no command: it is typed as a blank.
-void PadCommandKey();
+// Acts on lastKey, a typed character or, when `extended`, the scan code of a key without a
+// character (read after its zero code). Keys without a character move PadCursor without writing,
+// clear the entry (F10) or open the key help (F1), the equations page (F2) or the notice page
+// (F5), and are never typed. Of the typed characters, Enter and Backspace are commands, Esc ends
+// the pad, ';' opens the key help and is not typed, '<' and '?' open the equations and notice
+// pages and are then typed, and every other character is typed.
+void PadCommandKey(bool extended);
 
 // The pad's key help window (21, 3)-(59, 23); waits for Space and closes again.
 void PadKeyHelp();

@@ -1,29 +1,77 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs and a fresh machine lacks.
-# Usage: scripts/install-deps.sh [build|test|bench]   (default: test)
+# Installs the Debian packages that building and testing need and this machine lacks, from the
+# compilers on: a plain Debian 12 (bookworm) or Ubuntu 24.04 desktop, or anything later of
+# either, needs nothing else. Uses sudo unless run as root.
+#
+# Usage: scripts/install-deps.sh [build|fuzz|test|bench]   (default: test)
+#   build  what scripts/run.sh needs: the programs, their install and package
+#   fuzz   build, plus clang with its sanitizer and libFuzzer run times
+#   test   fuzz, plus GoogleTest, MPFR and the terminals the end-to-end tests drive
+#   bench  build, plus Google Benchmark and the tools the benchmarks compare against
 set -euo pipefail
 
 purpose=${1:-test}
-packages=(hershey-fonts-data)
+# The tool chain, CMake with Ninja, the libraries the programs link and the font glyphs; the
+# direct-colour terminal descriptions (ncurses-term) for the exact colours.
+packages=(g++ cmake ninja-build pkgconf python3 libncurses-dev libpng-dev zlib1g-dev
+  hershey-fonts-data dpkg-dev ncurses-term)
+fuzz=(clang)
 case "$purpose" in
   build) ;;
-  test) packages+=(libmpfr-dev tmux) ;;
-  bench) packages+=(libmpfr-dev tmux libsixel-dev libsixel-bin python3-pyte) ;;
-  *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
+  fuzz) packages+=("${fuzz[@]}") ;;
+  test)
+    packages+=("${fuzz[@]}" libgtest-dev libgmock-dev libmpfr-dev libgmp-dev tmux man-db)
+    # The naming check of the test command.
+    packages+=(clang-tidy)
+    # The graph pages' end-to-end test in xterm under a virtual X server.
+    packages+=(xterm xvfb xdotool imagemagick x11-utils xfonts-base)
+    ;;
+  bench) packages+=(libbenchmark-dev libmpfr-dev tmux libsixel-dev libsixel-bin python3-pyte) ;;
+  *) echo "usage: $0 [build|fuzz|test|bench]" >&2; exit 2 ;;
 esac
-# The naming check of the test command.
-if [ "$purpose" = test ]; then packages+=(clang-tidy); fi
-# The graph pages' end-to-end test in xterm under a virtual X server.
-if [ "$purpose" = test ]; then packages+=(xterm xvfb xdotool imagemagick x11-utils xfonts-base); fi
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+  echo "$0: this needs a Debian or Ubuntu system (apt-get); install the equivalents of:" >&2
+  echo "  ${packages[*]}" >&2
+  exit 1
+fi
 
-echo "Installing: ${missing[*]}" >&2
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+missing() {
+  local p
+  for p in "$@"; do installed "$p" || echo "$p"; done
+}
+
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+updated=""
+install() {
+  [ $# -eq 0 ] && return 0
+  echo "Installing Debian packages: $*" >&2
+  if [ -z "$updated" ]; then
+    $sudo apt-get update -q >&2
+    updated=1
+  fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "$@" >&2
+}
+
+mapfile -t wanted < <(missing "${packages[@]}")
+install "${wanted[@]}"
+
+# clang's sanitizer and libFuzzer run times: a package of their own on newer releases
+# (libclang-rt-N-dev), part of libclang-common-N-dev on older ones.
+if [ "$purpose" = fuzz ] || [ "$purpose" = test ]; then
+  major=$(clang -dumpversion 2>/dev/null | cut -d. -f1)
+  if [ -n "$major" ] && ! installed "libclang-rt-$major-dev"; then
+    if [ -z "$updated" ] && ! apt-cache show "libclang-rt-$major-dev" >/dev/null 2>&1; then
+      $sudo apt-get update -q >&2
+      updated=1
+    fi
+    if apt-cache show "libclang-rt-$major-dev" >/dev/null 2>&1; then
+      install "libclang-rt-$major-dev"
+    fi
+  fi
+fi

@@ -41,7 +41,7 @@ options() {
   echo "${opts[@]}"
 }
 
-scripts/install-deps.sh build
+scripts/install-deps.sh fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DTORVA_SANITIZE=ON -DTORVA_FUZZ=ON -DTORVA_TESTS=OFF >/dev/null
 # shellcheck disable=SC2086

@@ -1,43 +1,101 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs and a fresh machine lacks.
-# Usage: scripts/install-deps.sh [build|test|bench|web]   (default: test)
+# Installs the Debian packages that building and testing need and this machine lacks, from the
+# compilers on: a plain Debian 12 (bookworm) or Ubuntu 24.04 desktop, or anything later of
+# either, needs nothing else. Uses sudo unless run as root.
+#
+# Usage: scripts/install-deps.sh [build|fuzz|test|bench|web]   (default: test)
+#   build  what scripts/run.sh needs: the programs, their install and package
+#   fuzz   build, plus clang with its sanitizer and libFuzzer run times
+#   test   fuzz, plus GoogleTest, MPFR, the terminals the end-to-end tests drive, the browser
+#          page's build and headless chromium with puppeteer-core (npm, from tests/web's lockfile)
+#   bench  build, plus Google Benchmark and the tools the benchmarks compare against, the browser
+#          page's build and chromium
+#   web    build, plus what scripts/web.sh needs: emscripten and the VGA font (console-data)
 set -euo pipefail
 
 purpose=${1:-test}
-packages=(hershey-fonts-data)
+# The tool chain, CMake with Ninja, the libraries the programs link and the font glyphs; the
+# direct-colour terminal descriptions (ncurses-term) for the exact colours.
+packages=(g++ cmake ninja-build pkgconf python3 libncurses-dev libpng-dev zlib1g-dev
+  hershey-fonts-data dpkg-dev ncurses-term)
+fuzz=(clang)
+# The browser page: its build (emscripten, with node), its VGA font (console-data); its tests
+# and benchmarks in headless chromium.
+web=(emscripten console-data)
+command -v node >/dev/null || web+=(nodejs)
+browser=(chromium)
+command -v npm >/dev/null || browser+=(npm)
 case "$purpose" in
   build) ;;
-  test) packages+=(libmpfr-dev tmux) ;;
-  bench) packages+=(libmpfr-dev tmux libsixel-dev libsixel-bin python3-pyte) ;;
-  web) packages+=(emscripten console-data) ;;
-  *) echo "usage: $0 [build|test|bench|web]" >&2; exit 2 ;;
+  fuzz) packages+=("${fuzz[@]}") ;;
+  test)
+    packages+=("${fuzz[@]}" libgtest-dev libgmock-dev libmpfr-dev libgmp-dev tmux man-db)
+    # The naming check of the test command.
+    packages+=(clang-tidy)
+    # The graph pages' end-to-end test in xterm under a virtual X server.
+    packages+=(xterm xvfb xdotool imagemagick x11-utils xfonts-base)
+    packages+=("${web[@]}" "${browser[@]}")
+    ;;
+  bench)
+    packages+=(libbenchmark-dev libmpfr-dev tmux libsixel-dev libsixel-bin python3-pyte)
+    packages+=("${web[@]}" "${browser[@]}")
+    ;;
+  web) packages+=("${web[@]}") ;;
+  *) echo "usage: $0 [build|fuzz|test|bench|web]" >&2; exit 2 ;;
 esac
-# The naming check of the test command.
-if [ "$purpose" = test ]; then packages+=(clang-tidy); fi
-# The browser page: its build (emscripten), its VGA font (console-data), and its end-to-end
-# tests and benchmarks in headless Chromium (the node modules come from tests/web's lockfile).
-if [ "$purpose" = test ] || [ "$purpose" = bench ]; then packages+=(emscripten console-data chromium); fi
-# The graph pages' end-to-end test in xterm under a virtual X server.
-if [ "$purpose" = test ]; then packages+=(xterm xvfb xdotool imagemagick x11-utils xfonts-base); fi
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}" >&2
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+  echo "$0: this needs a Debian or Ubuntu system (apt-get); install the equivalents of:" >&2
+  echo "  ${packages[*]}" >&2
+  exit 1
 fi
 
-# puppeteer-core for the browser tests, at the committed lockfile's versions; it downloads no
-# browser (the tests drive Debian's chromium). Done again only when the lockfile changes.
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+missing() {
+  local p
+  for p in "$@"; do installed "$p" || echo "$p"; done
+}
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+updated=""
+install() {
+  [ $# -eq 0 ] && return 0
+  echo "Installing Debian packages: $*" >&2
+  if [ -z "$updated" ]; then
+    $sudo apt-get update -q >&2
+    updated=1
+  fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "$@" >&2
+}
+
+mapfile -t wanted < <(missing "${packages[@]}")
+install "${wanted[@]}"
+
+# clang's sanitizer and libFuzzer run times: a package of their own on newer releases
+# (libclang-rt-N-dev), part of libclang-common-N-dev on older ones.
+if [ "$purpose" = fuzz ] || [ "$purpose" = test ]; then
+  major=$(clang -dumpversion 2>/dev/null | cut -d. -f1)
+  if [ -n "$major" ] && ! installed "libclang-rt-$major-dev"; then
+    if [ -z "$updated" ] && ! apt-cache show "libclang-rt-$major-dev" >/dev/null 2>&1; then
+      $sudo apt-get update -q >&2
+      updated=1
+    fi
+    if apt-cache show "libclang-rt-$major-dev" >/dev/null 2>&1; then
+      install "libclang-rt-$major-dev"
+    fi
+  fi
+fi
+
+# puppeteer-core for the browser tests and benchmarks, at the committed lockfile's versions; it
+# downloads no browser (they drive Debian's chromium). Done again only when the lockfile changes.
 if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
   web_tests="$(dirname "$0")/../tests/web"
   if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
      [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
-    (cd "$web_tests" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+    (cd "$web_tests" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >&2)
   fi
 fi

@@ -53,7 +53,7 @@ def gap(left, first, width, right=""):
 HELP = [
     " Work each question in steps: choose your unknown, type the values the",
     " question gives, pick an equation, use the pad, compare our answers.",
-    " KEYS while I wait for a key press (see the bottom line):",
+    " KEYS while I wait (or CTRL+G, E, T, R, N for F1 to F5; CTRL+K is F10):",
     "   F1  this help      F2  equations      F3  definitions",
     "   F4  derivations    F5  notice         ESC leave (asks to confirm)",
     " MENUS: move the red bar with the up and down arrows, then ENTER.",

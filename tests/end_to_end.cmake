@@ -17,6 +17,9 @@ if(TMUX_PROGRAM AND Python3_Interpreter_FOUND)
            $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data)
   add_test(NAME setup_e2e COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/setup_e2e.py
            $<TARGET_FILE:setup> ${CMAKE_SOURCE_DIR}/data)
+  add_test(NAME terminal_look_e2e COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/terminal_look_e2e.py
+           $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data)
+  list(APPEND TORVA_E2E_TESTS terminal_look_e2e)
   foreach(group signals junk input other ending)
     add_test(NAME terminal_faults_${group}_e2e
              COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/terminal_faults_e2e.py
@@ -39,4 +42,25 @@ if(XTERM_PROGRAM AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND IMPORT_PROGRAM
                    ${CMAKE_SOURCE_DIR}/data)
   set_tests_properties(xterm_sixel_e2e PROPERTIES TIMEOUT 120
                        ENVIRONMENT PYTHON=${Python3_EXECUTABLE})
+endif()
+# The installed command: installed into a scratch prefix, and the Debian package unpacked into
+# a scratch root, each run in tmux (tests/e2e/install_e2e.py). Both install from this build
+# folder, one at a time.
+find_program(DPKG_DEB_PROGRAM dpkg-deb)
+if(TMUX_PROGRAM AND Python3_Interpreter_FOUND AND TARGET torva AND TARGET setup)
+  add_test(NAME install_e2e
+           COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/install_e2e.py prefix ${CMAKE_COMMAND}
+                   ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/data)
+  set_tests_properties(install_e2e PROPERTIES TIMEOUT 180 ENVIRONMENT LANG=C.UTF-8
+                       RESOURCE_LOCK torva_install)
+  if(DPKG_DEB_PROGRAM)
+    add_test(NAME deb_package_e2e
+             COMMAND ${Python3_EXECUTABLE} ${TORVA_E2E}/install_e2e.py deb ${CMAKE_CPACK_COMMAND}
+                     ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/data ${PROJECT_VERSION})
+    set_tests_properties(deb_package_e2e PROPERTIES TIMEOUT 180 ENVIRONMENT LANG=C.UTF-8
+                         RESOURCE_LOCK torva_install)
+  endif()
+endif()
+if(TARGET launcher_test)
+  target_link_libraries(launcher_test PRIVATE torva_launcher)
 endif()

@@ -74,6 +74,15 @@ const std::vector<KeyCase>& Cases() {
       {"Ctrl+Q (flow control off)", false, 0x11, {0x11}},
       {"Ctrl+S (flow control off)", false, 0x13, {0x13}},
       {"Ctrl+Y", false, 0x19, {0x19}},
+      // The second keys of the function keys terminals keep for themselves.
+      {"Ctrl+G is F1", false, 0x07, {0x00, 0x3B}},
+      {"Ctrl+E is F2", false, 0x05, {0x00, 0x3C}},
+      {"Ctrl+T is F3", false, 0x14, {0x00, 0x3D}},
+      {"Ctrl+R is F4", false, 0x12, {0x00, 0x3E}},
+      {"Ctrl+N is F5", false, 0x0E, {0x00, 0x3F}},
+      {"Ctrl+K is F10", false, 0x0B, {0x00, 0x44}},
+      {"Ctrl+B stays a control code", false, 0x02, {0x02}},
+      {"Ctrl+W stays a control code", false, 0x17, {0x17}},
       {"Ctrl+C ends the program", false, 0x03, {}, KeyAction::kInterrupt},
       {"Ctrl+Z suspends", false, 0x1A, {}, KeyAction::kSuspend},
       // Key codes with a character.

@@ -100,6 +100,34 @@ TEST(TerminalScreen, EightColourTerminalsShowBrightTextAsBold) {
   }
 }
 
+TEST(TerminalScreen, DirectColourPairsAreTheVgaPalette) {
+  // The standard VGA text palette, by DOS colour number.
+  static constexpr std::array<int, 16> kVga = {
+      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  auto plan = PlanPairs(0x1000000, 0x10000);
+  plan.direct = true;
+  ASSERT_EQ(plan.depth, frontend::ColourDepth::kSixteen);
+  for (int attribute = 0; attribute < 128; ++attribute) {
+    const auto style = AttributeStyle(plan, static_cast<std::uint8_t>(attribute));
+    const auto [fg, bg] = PairColours(plan, style.pair);
+    EXPECT_EQ(fg, kVga[static_cast<std::size_t>(attribute & 0x0F)]) << attribute;
+    EXPECT_EQ(bg, kVga[static_cast<std::size_t>(attribute >> 4)]) << attribute;
+    EXPECT_FALSE(style.bold) << attribute;
+  }
+}
+
+TEST(TerminalScreen, TheScreenIsCentredInALargerTerminal) {
+  using frontend::CentredOrigin;
+  using frontend::Origin;
+  EXPECT_EQ(CentredOrigin(25, 80), (Origin{0, 0}));
+  EXPECT_EQ(CentredOrigin(30, 100), (Origin{2, 10}));
+  EXPECT_EQ(CentredOrigin(26, 81), (Origin{0, 0}));
+  EXPECT_EQ(CentredOrigin(27, 83), (Origin{1, 1}));
+  EXPECT_EQ(CentredOrigin(60, 240), (Origin{17, 80}));
+  EXPECT_EQ(CentredOrigin(20, 70), (Origin{0, 0})) << "too small: the notice covers it anyway";
+}
+
 TEST(TerminalScreen, WithoutColoursBackgroundsAreReverseVideo) {
   const auto plan = PlanPairs(0, 0);
   EXPECT_EQ(AttributeStyle(plan, 0x07), frontend::CellStyle{});
@@ -185,6 +213,17 @@ TEST_F(FinalScreen, EightColoursUseBoldAndAsciiStandIns) {
   Put(1, 1, "\xCD", 0x8E);
   const std::string out = frontend::RenderFinalScreen(video_, PlanPairs(8, 64), kAscii, sgr_);
   EXPECT_EQ(out, "<0><B><K><f3><b0>=<0>\r\n");
+}
+
+TEST_F(FinalScreen, DirectColourWritesTheVgaPaletteAsRgb) {
+  auto plan = PlanPairs(0x1000000, 0x10000);
+  plan.direct = true;
+  Put(1, 1, "Hi", 0x1E);  // yellow on blue
+  Put(3, 1, "!", 0x4C);   // light red on red
+  const std::string out = frontend::RenderFinalScreen(video_, plan, kUnicode, sgr_);
+  EXPECT_EQ(out,
+            "<0>\x1b[38;2;255;255;85m\x1b[48;2;0;0;170mHi"
+            "<0>\x1b[38;2;255;85;85m\x1b[48;2;170;0;0m!<0>\r\n");
 }
 
 TEST_F(FinalScreen, AnEmptyScreenWritesNothing) {

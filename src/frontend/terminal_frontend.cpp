@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frontend/terminal_colours.h"
 #include "frontend/terminal_frontend_detail.h"
 #include "frontend/terminal_keys.h"
 #include "frontend/terminal_signals.h"
@@ -63,6 +64,16 @@ std::string TerminalTypeProblem(const std::string& term) {
   return {};
 }
 
+// Whether the system has a terminal description named `name`.
+bool DescriptionExists(const std::string& name) {
+  TERMINAL* const saved = cur_term;
+  int status = 0;
+  const bool found = setupterm(name.c_str(), -1, &status) == OK;
+  if (found) del_curterm(cur_term);
+  set_curterm(saved);
+  return found;
+}
+
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
@@ -100,6 +111,18 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
 
   std::setlocale(LC_CTYPE, "");
   const bool ascii = std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0;
+  const bool colour = !frontend::ColourRefused(std::getenv("NO_COLOR"));
+  // Where COLORTERM says 24-bit colour and the description is indexed, its direct-colour
+  // variant, when the system has one.
+  std::string description = term;
+  if (colour && frontend::ColourTermIsDirect(std::getenv("COLORTERM"))) {
+    for (const std::string& name : frontend::DirectVariants(term)) {
+      if (DescriptionExists(name)) {
+        description = name;
+        break;
+      }
+    }
+  }
 
   termios shell_modes;
   if (tcgetattr(STDIN_FILENO, &shell_modes) != 0) {
@@ -108,7 +131,8 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
   }
   frontend::InstallSignalHandlers();
 
-  std::unique_ptr<TerminalFrontEnd> fe(new TerminalFrontEnd(ascii, MayAskKitty(term), shell_modes));
+  std::unique_ptr<TerminalFrontEnd> fe(
+      new TerminalFrontEnd(ascii, MayAskKitty(term), shell_modes, colour, description));
   if (!fe->Start(&message)) {
     frontend::RemoveSignalHandlers();
     if (std::string why = TerminalTypeProblem(term); !why.empty()) message = why;
@@ -117,8 +141,13 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
   return fe;
 }
 
-TerminalFrontEnd::TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes)
-    : ascii_(ascii), askKitty_(ask_kitty), shellModes_(shell_modes) {}
+TerminalFrontEnd::TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes, bool colour,
+                                   std::string description)
+    : ascii_(ascii),
+      askKitty_(ask_kitty),
+      colour_(colour),
+      description_(std::move(description)),
+      shellModes_(shell_modes) {}
 
 frontend::Millis TerminalFrontEnd::Now() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
@@ -163,7 +192,12 @@ void TerminalFrontEnd::Close() {
   std::string out;
   // Without an alternate screen the last frame is still there: start again from the top.
   if (Capability(exit_ca_mode).empty()) out += Capability(clear_screen);
-  out += frontend::RenderFinalScreen(VideoBytes(), plan_, glyphs_, sgr_);
+  // The last screen stays in the terminal's normal screen when the program ended by itself (a
+  // notice it ended on stays readable); after Ctrl+C or a signal the shell's screen comes back
+  // as it was, as after any full-screen program.
+  if (frontend::PendingTermination() == 0) {
+    out += frontend::RenderFinalScreen(VideoBytes(), plan_, glyphs_, sgr_);
+  }
   WriteRaw(out);
   delscreen(frontend::detail::the_screen);
   frontend::detail::the_screen = nullptr;
@@ -313,6 +347,7 @@ void TerminalFrontEnd::Resize() {
     resizeterm(size.ws_row, size.ws_col);
   }
   getmaxyx(stdscr, lines_, columns_);
+  painter_->SetOrigin(frontend::CentredOrigin(lines_, columns_));
   fullRepaint_ = true;
 }
 

@@ -1,16 +1,20 @@
 // The terminal front end: the emulated PC shown in a terminal through ncursesw.
 //
 // A program's entry point (terminal_main.cpp) opens it, runs the program on it through
-// windows::RunProgram, then calls Close, which leaves the last screen visible in the terminal,
-// and only then writes the program's standard output, which appears below that screen.
+// windows::RunProgram, then calls Close, which leaves the last screen visible in the terminal
+// when the program ended by itself, and only then writes the program's standard output, which
+// appears below that screen.
 //
 // What it does:
-// - The 80 x 25 text screen is drawn from video memory at the terminal's top-left corner, each
-//   code page 437 code as its Unicode glyph, DOS colours as the terminal's 16 colours (bright
-//   foregrounds as bold on 8-colour terminals), the cursor where the console's cursor stands.
-//   Only changed cells are drawn. A window smaller than 80 x 25 shows a notice asking for a
-//   larger one, and keys are not delivered (they are dropped) until the screen fits; a resize
-//   repaints at once.
+// - The 80 x 25 text screen is drawn from video memory in the middle of the terminal (at its
+//   top-left corner when it is no larger), each code page 437 code as its Unicode glyph, the
+//   cursor where the console's cursor stands. DOS colours are the VGA palette's exact colours
+//   where the terminal takes 24-bit colour (see terminal_colours.h) or can redefine its colours
+//   (its 16 are redefined while the program runs), otherwise the terminal's own 16 colours
+//   (bright foregrounds as bold on 8-colour terminals); none with NO_COLOR, as on a monochrome
+//   terminal. Only changed cells are drawn. A window smaller than 80 x 25 shows a notice asking
+//   for a larger one, and keys are not delivered (they are dropped) until the screen fits; a
+//   resize repaints at once.
 // - Keys become DOS key codes (terminal_input.h decodes the bytes, terminal_keys.h maps them), in
 //   the order typed, from the first byte on; the terminal's replies, asked for or not, whenever
 //   they come, are never keys. Ctrl+C, SIGINT, SIGTERM and SIGHUP end the
@@ -24,10 +28,11 @@
 //   pixels (the probe's queries go out at the start and its answers are read with the keys; a
 //   graphics page waits for them at most a moment), otherwise as character art with the page's
 //   texts written as characters at their places.
-// - Close (or the destructor, on any other way out) gives the terminal back; the last text
-//   screen is written into the terminal's normal screen so that it stays visible, and text
-//   printed afterwards appears below it. A fatal signal restores the terminal modes before the
-//   signal takes its course.
+// - Close (or the destructor, on any other way out) gives the terminal back. When the program
+//   ended by itself, the last text screen is written into the terminal's normal screen so that
+//   it stays visible (a notice it ended on), and text printed afterwards appears below it; after
+//   Ctrl+C or a terminating signal the normal screen comes back as it was. A fatal signal
+//   restores the terminal modes before the signal takes its course.
 //
 // Open refuses (returning nullptr with a message) when standard input or output is not a
 // terminal or TERM names no known terminal. A locale whose character set is not UTF-8 is
@@ -74,7 +79,8 @@ class TerminalFrontEnd : public pc::FrontEnd {
   void GraphicsModeChanged(bool on) override;
 
  private:
-  TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes);
+  TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes, bool colour,
+                   std::string description);
   // terminal_start.cpp: the terminal's modes, colours, key table and restore hooks.
   bool Start(std::string* error);
   void SetModes();
@@ -82,6 +88,8 @@ class TerminalFrontEnd : public pc::FrontEnd {
   void ReadAttributeStrings();
   std::vector<frontend::KeySequence> TerminfoKeys() const;
   void SetEmergencyRestore();
+  // Redefines the terminal's 16 colours as the VGA palette, where redefinePalette_.
+  void DefinePalette();
 
   using Clock = std::chrono::steady_clock;
   static frontend::Millis Now();
@@ -113,7 +121,10 @@ class TerminalFrontEnd : public pc::FrontEnd {
   void RemoveImage();
 
   bool ascii_;
-  bool askKitty_;  // the terminal type and environment allow the kitty graphics query
+  bool askKitty_;            // the terminal type and environment allow the kitty graphics query
+  bool colour_;              // colours wanted (NO_COLOR not set)
+  std::string description_;  // the terminal description opened (TERM or its direct variant)
+  bool redefinePalette_ = false;
   frontend::PixelSupport pixels_;  // none until the probe's answers are in
   bool probeTaken_ = false;        // pixels_ holds the probe's result
   termios shellModes_;

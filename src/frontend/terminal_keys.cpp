@@ -38,6 +38,29 @@ std::optional<std::uint8_t> FunctionKeyScan(int n) {
   return static_cast<std::uint8_t>(scan);
 }
 
+// The second keys of the function keys the programs use, for terminals that keep F1 or F10 for
+// themselves (GNOME Terminal and Xfce Terminal open their help on F1; they and LXTerminal open
+// their menu on F10): Ctrl+letters, which every terminal passes on. The programs give these
+// control codes no meaning of their own (the line input ignores them).
+std::optional<std::uint8_t> SecondKeyScan(std::uint32_t ch) {
+  switch (ch) {
+    case 0x07:  // Ctrl+G: F1, help
+      return 0x3B;
+    case 0x05:  // Ctrl+E: F2, equations
+      return 0x3C;
+    case 0x14:  // Ctrl+T: F3, definitions (terms)
+      return 0x3D;
+    case 0x12:  // Ctrl+R: F4, derivations
+      return 0x3E;
+    case 0x0E:  // Ctrl+N: F5, notice
+      return 0x3F;
+    case 0x0B:  // Ctrl+K: F10, clears a pad entry (kills the line)
+      return 0x44;
+    default:
+      return std::nullopt;
+  }
+}
+
 DosKey TranslateKeyCode(int code) {
   if (code >= KEY_F(1) && code <= KEY_F(60)) {
     if (const auto scan = FunctionKeyScan(code - KEY_F0)) return Extended(*scan);
@@ -89,6 +112,7 @@ DosKey TranslateKeyCode(int code) {
 }
 
 DosKey TranslateCharacter(std::uint32_t ch) {
+  if (const auto scan = SecondKeyScan(ch)) return Extended(*scan);
   switch (ch) {
     case keys::kCtrlC:
       return Action(KeyAction::kInterrupt);

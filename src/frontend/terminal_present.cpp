@@ -69,8 +69,9 @@ void TerminalFrontEnd::PresentText() {
   const int column = CursorScreenColumn();
   const int row = CursorScreenRow();
   if (column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows) {
+    const frontend::Origin origin = painter_->GetOrigin();
     curs_set(1);
-    wmove(stdscr, row - 1, column - 1);
+    wmove(stdscr, origin.row + row - 1, origin.column + column - 1);
   } else {
     curs_set(0);
   }

@@ -2,14 +2,18 @@
 
 #include <curses.h>
 
+#include <cstdio>
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/graphics.h"
 
 namespace frontend {
+using pc::kDosPalette;
 using pc::kScreenColumns;
 using pc::kScreenRows;
 using pc::kVideoBytes;
+using pc::Rgb;
 
 namespace {
 
@@ -30,6 +34,14 @@ bool IsBlankCode(std::uint8_t ch) {
   return ch == 0x00 || ch == 0x20 || ch == 0xFF;
 }
 
+// SGR 38;2 (foreground) or 48;2 (background) with an 0xRRGGBB colour.
+std::string DirectSgr(int which, int rgb) {
+  char text[24];
+  const int n = std::snprintf(text, sizeof text, "\033[%d;2;%d;%d;%dm", which, (rgb >> 16) & 0xFF,
+                              (rgb >> 8) & 0xFF, rgb & 0xFF);
+  return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
 }  // namespace
 
 PairPlan PlanPairs(int terminal_colours, int terminal_pairs) {
@@ -48,7 +60,18 @@ std::pair<int, int> PairColours(const PairPlan& plan, int pair) {
   const int fg_count = plan.depth == ColourDepth::kSixteen ? 16 : 8;
   const int fg = index % fg_count;
   const int bg = index / fg_count;
+  if (plan.direct) return {VgaRgb(fg), VgaRgb(bg)};
   return {kDosToAnsi[static_cast<std::size_t>(fg)], kDosToAnsi[static_cast<std::size_t>(bg)]};
+}
+
+int VgaRgb(int dos) {
+  const Rgb c = kDosPalette[static_cast<std::size_t>(dos & 0x0F)];
+  return (c.r << 16) | (c.g << 8) | c.b;
+}
+
+Origin CentredOrigin(int lines, int columns) {
+  return {lines > kScreenRows ? (lines - kScreenRows) / 2 : 0,
+          columns > kScreenColumns ? (columns - kScreenColumns) / 2 : 0};
 }
 
 CellStyle ColourStyle(const PairPlan& plan, int fg, int bg, bool blink) {
@@ -109,7 +132,8 @@ void ScreenPainter::UsePair(int pair) {
   if (pair < 1 || pair > plan_.pairs || defined_.test(static_cast<std::size_t>(pair))) return;
   defined_.set(static_cast<std::size_t>(pair));
   const auto [fg, bg] = PairColours(plan_, pair);
-  init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
+  // The extended form: RGB colour values do not fit a short.
+  init_extended_pair(pair, fg, bg);
 }
 
 bool ScreenPainter::Paint(const std::array<std::uint8_t, kVideoBytes>& video) {
@@ -139,7 +163,7 @@ bool ScreenPainter::Paint(const std::array<std::uint8_t, kVideoBytes>& video) {
       cchar_t glyph;
       UsePair(now.style.pair);
       setcchar(&glyph, text, attrs, static_cast<short>(now.style.pair), nullptr);
-      mvwadd_wch(stdscr, row, column, &glyph);
+      mvwadd_wch(stdscr, origin_.row + row, origin_.column + column, &glyph);
       drawn = true;
     }
   }
@@ -199,7 +223,10 @@ std::string RenderFinalScreen(const std::array<std::uint8_t, kVideoBytes>& video
         if (style.bold) out += sgr.bold;
         if (style.blink) out += sgr.blink;
         if (style.reverse) out += sgr.reverse;
-        if (plan.depth != ColourDepth::kNone) {
+        if (plan.direct) {
+          const auto [fg, bg] = PairColours(plan, style.pair);
+          out += DirectSgr(38, fg) + DirectSgr(48, bg);
+        } else if (plan.depth != ColourDepth::kNone) {
           const auto [fg, bg] = PairColours(plan, style.pair);
           out += sgr.foreground[static_cast<std::size_t>(fg)];
           out += sgr.background[static_cast<std::size_t>(bg)];

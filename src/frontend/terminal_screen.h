@@ -45,10 +45,24 @@ struct PairPlan {
   ColourDepth depth = ColourDepth::kNone;
   int backgrounds = 0;  // DOS backgrounds that have pairs of their own: 0, 8 or 16
   int pairs = 0;        // pairs 1 to `pairs` are used
+  // The terminal takes colours as 24-bit RGB values (a direct-colour description): the pairs are
+  // made of the VGA palette's colours, whatever the terminal's theme.
+  bool direct = false;
 };
 PairPlan PlanPairs(int terminal_colours, int terminal_pairs);
-// The ANSI foreground and background of pair `pair` (1 to plan.pairs).
+// The colours of pair `pair` (1 to plan.pairs), foreground and background: ANSI colour numbers,
+// or with plan.direct 0xRRGGBB values of the VGA palette.
 std::pair<int, int> PairColours(const PairPlan& plan, int pair);
+// The VGA palette's colour of DOS colour `dos` (0 to 15) as 0xRRGGBB.
+int VgaRgb(int dos);
+// Where the 80 x 25 screen stands in a terminal of `lines` x `columns`: centred, or at the
+// top-left corner where the terminal is no larger.
+struct Origin {
+  int row = 0;
+  int column = 0;
+  bool operator==(const Origin&) const = default;
+};
+Origin CentredOrigin(int lines, int columns);
 
 // The style of DOS foreground `fg` (0 to 15) on background `bg` (0 to 15; text attributes give
 // 0 to 7), with `blink`. Text attribute bytes: AttributeStyle.
@@ -66,8 +80,9 @@ using GlyphTable = std::array<char32_t, 256>;
 // one column (East Asian locales count box lines and Greek letters as wide), its ASCII stand-in.
 GlyphTable MakeGlyphTable(bool ascii, const std::function<int(char32_t)>& width = {});
 
-// Draws video memory into ncurses' standard screen at its top-left corner, only the cells whose
-// look changed since the last Paint (all of them after Invalidate). Does not refresh.
+// Draws video memory into ncurses' standard screen with its top-left corner at the origin (0, 0
+// unless SetOrigin moved it), only the cells whose look changed since the last Paint (all of them
+// after Invalidate or a new origin). Does not refresh.
 //
 // A blank (a blank code, or text in its background colour) shows only its background: it is
 // drawn in the colours and attributes of the cell before it (in reading order) where that cell
@@ -81,7 +96,13 @@ class ScreenPainter {
   // the start-up.
   void UsePair(int pair);
   void Invalidate() { valid_ = false; }
-  // Precondition: the standard screen is at least 80 x 25. Returns whether any cell was drawn.
+  void SetOrigin(Origin origin) {
+    if (origin != origin_) valid_ = false;
+    origin_ = origin;
+  }
+  Origin GetOrigin() const { return origin_; }
+  // Precondition: the standard screen holds 80 x 25 cells from the origin. Returns whether any
+  // cell was drawn.
   bool Paint(const std::array<std::uint8_t, pc::kVideoBytes>& video);
 
  private:
@@ -94,6 +115,7 @@ class ScreenPainter {
   GlyphTable glyphs_;
   std::bitset<257> defined_;  // pairs already defined in ncurses
   bool valid_ = false;
+  Origin origin_;
   std::array<Shown, std::size_t{pc::kScreenColumns} * pc::kScreenRows> shown_{};
 };
 
@@ -110,7 +132,8 @@ struct SgrStrings {
 
 // The text screen as lines of text with colour changes, each row ending "reset, CR LF": rows
 // after the last that holds anything but blanks on black are left out, and so are trailing
-// blanks on black within a row.
+// blanks on black within a row. With plan.direct the colours are written as SGR 38;2 and 48;2
+// RGB sequences instead of `sgr`'s colour strings.
 std::string RenderFinalScreen(const std::array<std::uint8_t, pc::kVideoBytes>& video,
                               const PairPlan& plan, const GlyphTable& glyphs,
                               const SgrStrings& sgr);

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <utility>
 
+#include "frontend/terminal_colours.h"
 #include "frontend/terminal_frontend.h"
 #include "frontend/terminal_frontend_detail.h"
 #include "frontend/terminal_signals.h"
@@ -21,7 +22,7 @@ namespace frontend {
 bool TerminalFrontEnd::Start(std::string* error) {
   // The terminal's description is read once, here; Open reads it again only to tell what is
   // wrong with it when this fails.
-  frontend::detail::the_screen = newterm(nullptr, stdout, stdin);
+  frontend::detail::the_screen = newterm(description_.c_str(), stdout, stdin);
   if (frontend::detail::the_screen == nullptr) {
     *error = "The terminal cannot be set up.";
     return false;
@@ -89,9 +90,17 @@ void TerminalFrontEnd::SetModes() {
 }
 
 void TerminalFrontEnd::PlanColours() {
-  if (has_colors()) {
+  if (colour_ && has_colors()) {
     start_color();
     plan_ = frontend::PlanPairs(COLORS, COLOR_PAIRS);
+    plan_.direct = frontend::DescriptionIsDirect(COLORS, false);
+    // A terminal that can redefine its colours shows its 16 as the VGA palette while the
+    // program runs. ncurses gives the terminal its own back (orig_colors) whenever it ends or
+    // suspends the screen, and defines them again when it resumes; the emergency restore does
+    // so after a fatal signal.
+    redefinePalette_ = !plan_.direct && plan_.depth == frontend::ColourDepth::kSixteen &&
+                       can_change_color() && !frontend::detail::Capability(orig_colors).empty();
+    DefinePalette();
   }
   glyphs_ = frontend::MakeGlyphTable(ascii_,
                                      [](char32_t ch) { return wcwidth(static_cast<wchar_t>(ch)); });
@@ -149,9 +158,24 @@ std::vector<frontend::KeySequence> TerminalFrontEnd::TerminfoKeys() const {
   return out;
 }
 
+void TerminalFrontEnd::DefinePalette() {
+  if (!redefinePalette_) return;
+  for (int dos = 0; dos < 16; ++dos) {
+    const int rgb = frontend::VgaRgb(dos);
+    // ncurses takes each component as 0 to 1000, and descriptions turn it back into 0 to 255
+    // rounding down: rounding up here makes the terminal get the component itself.
+    const auto scale = [](int component) {
+      return static_cast<short>((component * 1000 + 254) / 255);
+    };
+    init_color(static_cast<short>(frontend::kDosToAnsi[static_cast<std::size_t>(dos)]),
+               scale((rgb >> 16) & 0xFF), scale((rgb >> 8) & 0xFF), scale(rgb & 0xFF));
+  }
+}
+
 void TerminalFrontEnd::SetEmergencyRestore() {
   using frontend::detail::Capability;
   std::string restore = sgr_.reset + Capability(cursor_normal) + Capability(keypad_local);
+  if (redefinePalette_) restore += Capability(orig_colors);
   if (pixels_.protocol == frontend::PixelProtocol::kKitty) restore += frontend::KittyDeleteAll();
   restore += Capability(exit_ca_mode);
   frontend::SetEmergencyRestore(STDOUT_FILENO, restore, STDIN_FILENO, shellModes_);

@@ -242,16 +242,27 @@ struct Frame {
   Range range;
 } frame;
 
+// `x` rounded to the nearest integer, halves away from zero, as std::lround does, without the
+// call into libm: that one call made the program load the whole maths library at every start.
+// Precondition: |x| well inside the int range.
+int RoundToInt(double x) {
+  int n = static_cast<int>(x);  // towards zero; x - n is then exact
+  const double rest = x - n;
+  if (rest >= 0.5) ++n;
+  if (rest <= -0.5) --n;
+  return n;
+}
+
 // The row (offset from the frame's origin) of `value` on the frame drawn last.
 int RowOf(double value) {
   const double f = (value - frame.range.low) / (frame.range.high - frame.range.low);
   const double row = frameBottom - std::clamp(f, 0.0, 1.0) * (frameBottom - frameTop);
-  return static_cast<int>(std::lround(row));
+  return RoundToInt(row);
 }
 
 // The column (offset from the frame's origin) of time fraction f (0 to 1) of the motion.
 int ColumnOf(double f) {
-  return frameLeft + static_cast<int>(std::lround(f * (frameRight - frameLeft)));
+  return frameLeft + RoundToInt(f * (frameRight - frameLeft));
 }
 
 // Writes `text` left of the frame drawn last, its right edge 3 pixels before the vertical axis

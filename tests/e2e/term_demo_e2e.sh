@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end test of the terminal front end: the demo program in a tmux pane of 80 x 25, on a
 # tmux server of its own. Checks glyphs, colours, keys, resize, the bell, a pause that keeps
-# keys, the character-art graphics page, Ctrl+C ending with 130 and the last screen left visible.
+# keys, the character-art graphics page, Ctrl+C ending with 130 and the shell's screen given back.
 # Usage: term_demo_e2e.sh PATH_TO_term_demo   (KEEP=1 leaves its tmux server running to look at)
 set -uo pipefail
 
@@ -34,7 +34,8 @@ wait_for() {
   return 1
 }
 
-keys_row() { T capture-pane -t e2e:0 -p | sed -n 20p | sed 's/ *$//'; }
+# The row of keys read, wherever the screen stands (centred in a larger window).
+keys_row() { T capture-pane -t e2e:0 -p | grep -m1 '^ *Keys:' | sed 's/^ *//; s/ *$//'; }
 
 T new-session -d -s e2e -x 80 -y 25 \
   "env LANG=C.UTF-8 TERM=tmux-256color '$demo'; echo \$? > '$work/rc'; sleep 600"
@@ -77,6 +78,11 @@ sleep 0.3
 T resize-window -t e2e:0 -x 100 -y 30
 wait_for "Terminal front end demo" || fail "no repaint after enlarging"
 [ "$(keys_row)" = "$expected" ] || fail "a key typed in the small window arrived: '$(keys_row)'"
+# Centred in a larger window: 100 x 30 puts the screen 2 rows down and 10 columns in.
+[ "$(T capture-pane -t e2e:0 -p | sed -n 3p | cut -c1-10 | tr -d ' ')" = "" ] &&
+  T capture-pane -t e2e:0 -p | sed -n 3p | cut -c11- | grep -q "Terminal front end demo" ||
+  fail "the screen is not centred in 100 x 30"
+
 T resize-window -t e2e:0 -x 80 -y 25
 
 # The three-tone beep rings the bell once.
@@ -99,16 +105,14 @@ wait_for "⠉⠉⠉⠉" || fail "graphics page lines"
 T send-keys -t e2e:0 z
 wait_for "00h   ☺" || fail "text screen not back after the graphics page"
 
-# Ctrl+C ends with 130; the last screen stays, the program's output below it.
+# Ctrl+C ends with 130; the shell's screen comes back without the last frame, with the
+# program's output.
 T send-keys -t e2e:0 C-c
 for _ in $(seq 50); do [ -s "$work/rc" ] && break; sleep 0.1; done
 [ "$(cat "$work/rc" 2>/dev/null)" = "130" ] || fail "exit code after Ctrl+C: $(cat "$work/rc" 2>/dev/null)"
 screen=$(T capture-pane -t e2e:0 -p -S -)
-grep -q "Terminal front end demo" <<<"$screen" || fail "last screen not kept"
-after=$(grep -n "term_demo ended with code 130" <<<"$screen" | cut -d: -f1)
-before=$(grep -n "Press a key" <<<"$screen" | tail -1 | cut -d: -f1)
-[ -n "$after" ] && [ -n "$before" ] && [ "$after" -gt "$before" ] ||
-  fail "the output after the end is not below the last screen"
+grep -q "Terminal front end demo" <<<"$screen" && fail "the last screen was painted after Ctrl+C"
+grep -q "term_demo ended with code 130" <<<"$screen" || fail "the output after the end is missing"
 
 # Ctrl+Z suspends to the shell; fg brings the screen back.
 T new-session -d -s job -x 80 -y 25 "env -i PATH=/usr/bin:/bin TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc -i"

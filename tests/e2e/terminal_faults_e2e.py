@@ -72,9 +72,10 @@ def signal_case(wait, sig):
             expect(end == "exit %d" % (128 + sig), "%s ended with %s, not exit %d" % (
                 signal.Signals(sig).name, end, 128 + sig))
             s.check_restored()
+            # The shell's screen comes back as it was, without the last frame painted into it.
             if WAITS[wait]:
-                expect(re.search(WAITS[wait], s.screen(history=True)),
-                       "the last screen of the %s wait is not left standing" % wait)
+                expect(not re.search(WAITS[wait], s.screen(history=True)),
+                       "the last screen of the %s wait was written into the normal screen" % wait)
             if wait == "pause":
                 # The pause is 2000 ms: a signal must end it, not wait for it to run out.
                 expect(took < 1.5, "the program ended %.1f s after the signal" % took)
@@ -177,8 +178,8 @@ def suspend_case(how):
             s.wait_for(r"\x1b\[41mU : Initial Velocity", escapes=True, what="keys after fg")
             s.send("C-c")
             # After fg the rest of a command line is dropped: the status is asked for at the
-            # prompt that comes back.
-            s.wait_for(r"ESC-ESCAPE\s*\n\$$", what="the prompt after the end")
+            # prompt that comes back (the only prompt with nothing typed after it).
+            s.wait_for(r"^\$ ?$", what="the prompt after the end")
             s.type("echo rc=$?")
             s.send("Enter")
             s.wait_for(r"^rc=130$", history=True, what="exit code 130")
@@ -286,12 +287,12 @@ def hostile_file_case():
         red = [r for r in rows if "red←[41m" in r]
         expect(red and "\x1b[31m" not in red[0] and "\x1b[41m" not in red[0],
                "the colour sequences changed the colours: %r" % red[:1])
-        # Ended with the page standing: the last screen, written into the terminal's normal
-        # screen after the end, still changes nothing.
+        # Ended by Ctrl+C with the page standing: the shell's screen comes back without it, and
+        # the terminal's state is still unchanged.
         end_with_ctrl_c(s)
         kept = s.screen(history=True)
-        expect("←]0;pwned• and" in kept and "←[2J←[H←[3J here" in kept,
-               "the page is not left standing as glyphs")
+        expect("pwned" not in kept and "HELP" not in kept,
+               "the page was written into the normal screen after Ctrl+C")
         expect(s.display("#{pane_title}") == before["pane_title"], "the pane title changed")
         expect(s.display("#{mouse_any_flag} #{keypad_flag}") == "0 0", "mouse or keypad mode")
 
@@ -493,7 +494,8 @@ def kitty_query_case():
         expect(s.display("#{pane_title}") == title, "the pane title changed to %r" %
                s.display("#{pane_title}"))
         s.send("C-c")
-        s.wait_for(r"ESC-ESCAPE\s*\n\$$", what="the prompt after the end")
+        # After Ctrl+C the shell's screen comes back as it was: the command line, then the prompt.
+        s.wait_for(r"torva\s*\n\$ ?$", what="the prompt after the end")
 
 
 def cases(group):

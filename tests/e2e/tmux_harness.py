@@ -61,9 +61,11 @@ class Session:
     which is removed at the end.
 
     shell=True runs an interactive bash in the pane instead; the program is then started by
-    typing its path, as a user would (for job control)."""
+    typing its path, as a user would (for job control). `args` are the program's arguments;
+    `env` adds to or replaces variables of the environment the program starts in."""
 
-    def __init__(self, program, workdir, shell=False, width=80, height=25, name="e2e"):
+    def __init__(self, program, workdir, shell=False, width=80, height=25, name="e2e",
+                 args=(), env=None):
         with _counter_lock:
             n = next(_counter)
         self.socket = "torva-e2e-%d-%d" % (os.getpid(), n)
@@ -72,6 +74,8 @@ class Session:
         self.workdir = workdir
         self.state = tempfile.mkdtemp(prefix="torva-e2e-state-")
         self.shell = shell
+        self.args = list(args)
+        self.extra_env = dict(env or {})
         self.width, self.height = width, height
         self.log = []
 
@@ -89,6 +93,7 @@ class Session:
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("TMUX", "LC_")) and k not in ("LANG", "TERM")}
         env["LANG"] = "C.UTF-8"
+        env.update(self.extra_env)
         return env
 
     def __enter__(self):
@@ -106,6 +111,7 @@ class Session:
         else:
             command = "%s %s --wrap %s %s" % (_q(sys.executable), _q(os.path.abspath(__file__)),
                                                _q(self.state), _q(self.program))
+            command += "".join(" " + _q(a) for a in self.args)
         self.tmux("new-session", "-d", "-s", self.name, "-x", str(self.width), "-y",
                   str(self.height), "-c", self.workdir, command)
         if self.shell:
@@ -427,7 +433,7 @@ def go_to(s, wait):
 
 # ---- the wrapper -------------------------------------------------------------------------------
 
-def _wrap(state, program):
+def _wrap(state, program, args=()):
     """Runs `program` on this terminal, recording its pid, the modes around it and its end."""
     _write(os.path.join(state, "wrapper"), str(os.getpid()))
     before = termios.tcgetattr(0)
@@ -437,7 +443,7 @@ def _wrap(state, program):
             # As a shell starts a program: Python's own ignored signals back to their defaults.
             for sig in (signal.SIGPIPE, signal.SIGXFSZ, signal.SIGTTIN, signal.SIGTTOU):
                 signal.signal(sig, signal.SIG_DFL)
-            os.execv(program, [program])
+            os.execv(program, [program] + list(args))
         finally:
             os._exit(127)
     # The wrapper outlives the program whatever ends it, to record how it ended.
@@ -475,5 +481,5 @@ def _modes(attrs):
     return list(attrs[:6]) + [cc]
 
 
-if __name__ == "__main__" and len(sys.argv) == 4 and sys.argv[1] == "--wrap":
-    _wrap(sys.argv[2], sys.argv[3])
+if __name__ == "__main__" and len(sys.argv) >= 4 and sys.argv[1] == "--wrap":
+    _wrap(sys.argv[2], sys.argv[3], sys.argv[4:])

@@ -113,15 +113,16 @@ def resize_and_ctrl_c():
         after = s.wait_stable()
         expect(after == before, "the repaint after the resize differs from the screen before")
         expect(highlighted(s) == ["A : Acceleration"], "a key typed in the small window arrived")
-        # Larger: the screen stays at the top-left, the rest blank.
+        # Larger: the screen is centred, the rest blank (100 x 30: 2 rows above, 10 columns left).
         s.resize(100, 30)
         s.wait_for(r"\(it is", absent=True)
         s.wait_stable()
         big = s.rows()
-        expect(len(big) >= 30 and all(l.strip() == "" for l in big[25:30]),
-               "rows below the screen not blank")
-        expect([l.rstrip() for l in big[:25]] == [l.rstrip() for l in _plain_rows(before)],
-               "the screen is not drawn at the top-left of a larger window")
+        expect(len(big) >= 30 and all(l.strip() == "" for l in big[:2] + big[27:30]),
+               "rows above and below the screen not blank")
+        expect(all(l[:10].strip() == "" for l in big[2:27]), "columns left of the screen not blank")
+        expect([l[10:].rstrip() for l in big[2:27]] == [l.rstrip() for l in _plain_rows(before)],
+               "the screen is not drawn in the middle of a larger window")
         s.resize(80, 25)
         s.send("Down")
         s.wait_for(r"\x1b\[41mU : Initial Velocity", escapes=True, what="keys after resizing")
@@ -130,8 +131,9 @@ def resize_and_ctrl_c():
         end = s.wait_end()
         expect(end == "exit 130", "Ctrl+C: %s" % end)
         s.check_restored()
-        # The last screen stays visible above the marker.
-        expect("Your Unknown" in s.screen(history=True), "the last screen was not left standing")
+        # The shell's screen comes back as it was: the last frame is not painted into it.
+        expect("Your Unknown" not in s.screen(history=True),
+               "the last screen was painted into the normal screen after Ctrl+C")
 
 
 def _plain_rows(screen_with_escapes):

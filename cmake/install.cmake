@@ -1,0 +1,62 @@
+# The installed command and its files, and the Debian package made from them by CPack:
+#
+#   bin/torva                     the tutor behind the launcher's options
+#   libexec/torva/setup           setup, which only torva runs
+#   share/torva/                  the reference texts and SMALL.FNT, copied into working folders
+#   share/man/man1/torva.1        the manual page
+#   share/applications/torva.desktop
+#   share/doc/torva/              the licence and the fonts' notice
+include(GNUInstallDirs)
+
+# The launcher finds setup and the reference texts from its own folder, so that an installed
+# tree works wherever it is put (cmake --install --prefix, a .deb unpacked into any root).
+file(RELATIVE_PATH TORVA_SETUP_FROM_BIN ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/torva/setup)
+file(RELATIVE_PATH TORVA_DATA_FROM_BIN ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/torva)
+add_library(torva_launcher STATIC src/launcher/launcher.cpp)
+target_include_directories(torva_launcher PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(torva_launcher PRIVATE torva_warnings)
+# Small rather than fast: all but a few lines of it run once, on a first start.
+if(NOT TORVA_SANITIZE)
+  target_compile_options(torva_launcher PRIVATE -Os)
+endif()
+target_compile_definitions(torva_launcher PRIVATE
+  TORVA_VERSION="${PROJECT_VERSION}" TORVA_SETUP_FROM_BIN="${TORVA_SETUP_FROM_BIN}"
+  TORVA_DATA_FROM_BIN="${TORVA_DATA_FROM_BIN}")
+if(TARGET torva)
+  target_link_libraries(torva PRIVATE torva_launcher)
+endif()
+
+if(TARGET torva AND TARGET setup)
+  install(TARGETS torva RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS setup RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/torva)
+endif()
+file(GLOB TORVA_SHARED_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/TORVA.*
+     ${CMAKE_SOURCE_DIR}/data/*.FNT)
+install(FILES ${TORVA_SHARED_DATA} DESTINATION ${CMAKE_INSTALL_DATADIR}/torva)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/torva.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/torva.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/data/NOTICE-fonts
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_NAME torva)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive tutor for uniformly accelerated motion")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "An 80 x 25 text-screen tutor that leads a student through kinematics questions: the\n"
+  "unknown, the given values, the equation that links them, a scratch pad, the answer and\n"
+  "graphs of acceleration, velocity and displacement against time.")
+set(CPACK_PACKAGE_CONTACT "torva developers <torva@localhost>")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries the programs link (libc, ncursesw, libpng...) found by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The direct-colour terminal descriptions (xterm-direct and the like) for the exact colours.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ncurses-term)
+set(CPACK_GENERATOR DEB)
+include(CPack)

@@ -1,0 +1,61 @@
+// The installed command's front door: its options, the working folder it runs the programs in,
+// and the first start's seeding and setup. The programs themselves take no arguments.
+//
+// A working folder is one that holds any of the tutor's reference texts or "ScreenNo.TXT"
+// (names compared whatever their case). Started in one, torva runs the tutor there as it is;
+// started anywhere else, it uses the per-user folder $XDG_DATA_HOME/torva (by default
+// ~/.local/share/torva): made on first use, given every installed reference text it lacks (a
+// text already there, edited or not, is never replaced), and set up once, by running setup
+// there, while it has no "ScreenNo.TXT".
+//
+// Paths are plain strings and the calls POSIX ones: std::filesystem would double the size of
+// the program for these few calls, and every start of torva passes through here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace launcher {
+
+struct Options {
+  bool setup = false;    // --setup: run setup before the tutor
+  bool here = false;     // --here: the current folder is the working folder
+  bool help = false;     // --help
+  bool version = false;  // --version
+  std::string error;     // not empty: the arguments were not understood (exit 2)
+};
+
+Options ParseOptions(const std::vector<std::string>& arguments);
+
+std::string UsageText();
+std::string HelpText();
+std::string VersionText();
+
+// True when `folder` holds a reference text of the tutor or "ScreenNo.TXT".
+bool IsWorkingFolder(const std::string& folder);
+
+// True when `folder` holds "ScreenNo.TXT", in any case.
+bool HasScreenConfig(const std::string& folder);
+
+// The per-user working folder from the values of XDG_DATA_HOME and HOME (either may be null).
+// A relative XDG_DATA_HOME is ignored, as the XDG base directory rules ask. Empty when neither
+// gives an absolute folder.
+std::string UserFolder(const char* xdgDataHome, const char* home);
+
+// Makes `folder` and copies into it every regular file of `seeds` that it lacks (compared
+// whatever their case). Returns false with `error` set when the folder cannot be made or a
+// file cannot be copied.
+bool SeedFolder(const std::string& seeds, const std::string& folder, std::string* error);
+
+// The installed programs' places, found from the folder of the running program.
+struct Layout {
+  std::string seeds;  // the installed reference texts and font file
+  std::string setup;  // the setup program
+};
+Layout FindLayout(const std::string& programFolder);
+
+// The whole command: options, folder, setup when due, then `runTutor` in the working folder.
+// Returns the exit code for main.
+int Main(int argc, char** argv, int (*runTutor)());
+
+}  // namespace launcher

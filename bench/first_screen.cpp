@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <fstream>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "platform/console.h"
 #include "platform/frontend.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
-#include "tutor/problem_loop.h"
+#include "tutor/driver/problem_loop.h"
 #include "windows/run_program.h"
 
 int main(int argc, char** argv) {

@@ -19,14 +19,14 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/frontend.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
-#include "tutor/problem_loop.h"
+#include "tutor/driver/problem_loop.h"
 #include "windows/run_program.h"
 #include "windows/window_stack.h"
 

@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless.h"
-#include "frontend/terminal_graphics.h"
+#include "frontend/headless/headless.h"
+#include "frontend/terminal/terminal_graphics.h"
 #include "platform/frontend.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
-#include "tutor/graph_data.h"
-#include "tutor/graph_pages.h"
-#include "tutor/graphics_registration.h"
-#include "tutor/screen_config.h"
+#include "tutor/driver/graphics_registration.h"
+#include "tutor/driver/screen_config.h"
+#include "tutor/graphs/graph_data.h"
+#include "tutor/graphs/graph_pages.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "tutor/numbers.h"
-#include "tutor/real6.h"
+#include "tutor/problem/numbers.h"
+#include "tutor/problem/real6.h"
 
 namespace {
 

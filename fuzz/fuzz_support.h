@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "platform/frontend.h"
 
 namespace fuzzing {

@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/terminal_input.h"
-#include "frontend/terminal_keys.h"
+#include "frontend/terminal/terminal_input.h"
+#include "frontend/terminal/terminal_keys.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 
 #include "fuzz_support.h"
 #include "platform/console.h"
-#include "tutor/problem.h"
-#include "tutor/problem_loop.h"
-#include "tutor/screen_config.h"
+#include "tutor/driver/problem_loop.h"
+#include "tutor/driver/screen_config.h"
+#include "tutor/problem/problem.h"
 #include "windows/window_stack.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The answers screen on the headless PC, drawn into the values window that given-value entry
 // leaves open: the recalled equation, the answer prompt and its rewriting after a malformed
 // line, the cleared right part, the "MY ANSWERS" rows by equation, their colours and number forms.
-#include "tutor/answers.h"
+#include "tutor/solving/answers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "platform/console.h"
 #include "platform/video.h"
 #include "support/harness.h"
-#include "tutor/equation_text.h"
-#include "tutor/problem.h"
+#include "tutor/problem/problem.h"
 #include "tutor/screen.h"
+#include "tutor/solving/equation_text.h"
 #include "windows/window_stack.h"
 
 namespace {

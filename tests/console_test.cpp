@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "platform/video.h"
 #include "support/harness.h"
 

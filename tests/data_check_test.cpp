@@ -1,4 +1,4 @@
-#include "tutor/data_check.h"
+#include "tutor/solving/data_check.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "platform/console.h"
 #include "platform/video.h"
 #include "support/harness.h"
-#include "tutor/numbers.h"
-#include "tutor/problem.h"
+#include "tutor/problem/numbers.h"
+#include "tutor/problem/problem.h"
 #include "tutor/screen.h"
 #include "windows/window_stack.h"
 

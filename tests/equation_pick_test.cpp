@@ -1,6 +1,6 @@
 // Picking the equation on the headless PC: the picking window, the menu's highlight and wrap,
 // the verdict against the suitable equations, and the retry loop the problem loop runs.
-#include "tutor/equation_pick.h"
+#include "tutor/solving/equation_pick.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "platform/console.h"
 #include "platform/video.h"
 #include "support/harness.h"
-#include "tutor/equation_text.h"
-#include "tutor/problem.h"
+#include "tutor/problem/problem.h"
+#include "tutor/solving/equation_text.h"
 #include "windows/window_stack.h"
 
 namespace {

@@ -35,8 +35,8 @@
 #include "platform/runtime.h"
 #include "setup/setup_program.h"
 #include "support/harness.h"
-#include "tutor/problem_loop.h"
-#include "tutor/screen_config.h"
+#include "tutor/driver/problem_loop.h"
+#include "tutor/driver/screen_config.h"
 #include "windows/window_stack.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The graph data file "Temp.dat" and the axis labels cut from it.
-#include "tutor/graph_data.h"
+#include "tutor/graphs/graph_data.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "support/harness.h"
-#include "tutor/problem.h"
+#include "tutor/problem/problem.h"
 
 namespace {
 

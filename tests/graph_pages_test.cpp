@@ -1,6 +1,6 @@
 // The motion graph pages: their geometry on each layout, colours, texts and labels, the page
 // loop's keys, the prompt and its window, and the screen without graphics.
-#include "tutor/graph_pages.h"
+#include "tutor/graphs/graph_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +21,11 @@
 #include "platform/graphics.h"
 #include "platform/video.h"
 #include "support/harness.h"
-#include "tutor/graph_data.h"
-#include "tutor/graphics_registration.h"
-#include "tutor/problem.h"
-#include "tutor/reference_keys.h"
-#include "tutor/screen_config.h"
+#include "tutor/driver/graphics_registration.h"
+#include "tutor/driver/screen_config.h"
+#include "tutor/graphs/graph_data.h"
+#include "tutor/problem/problem.h"
+#include "tutor/reference/reference_keys.h"
 #include "windows/window_stack.h"
 
 namespace {

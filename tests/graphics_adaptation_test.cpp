@@ -1,5 +1,5 @@
 // The adaptation of colours, pens, fonts and vertical positions to the configured adapter.
-#include "tutor/graphics_adaptation.h"
+#include "tutor/graphs/graphics_adaptation.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "platform/graphics.h"
 #include "support/harness.h"
-#include "tutor/graphics_registration.h"
-#include "tutor/screen_config.h"
+#include "tutor/driver/graphics_registration.h"
+#include "tutor/driver/screen_config.h"
 
 namespace {
 

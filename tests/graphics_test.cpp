@@ -17,7 +17,7 @@
 #include <tuple>
 #include <utility>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "platform/png_writer.h"
 #include "platform/stroked_font.h"
 #include "platform/video.h"

@@ -11,7 +11,7 @@
 #include "platform/heap.h"
 #include "platform/runtime.h"
 #include "support/harness.h"
-#include "tutor/problem_loop.h"
+#include "tutor/driver/problem_loop.h"
 #include "windows/window_stack.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,6 +1,6 @@
 // The exponential and fixed renderings of a Real6 and the parser of typed numbers: tables of the
 // cases that matter, plus differential checks against GNU MPFR's decimal conversions.
-#include "tutor/numbers.h"
+#include "tutor/problem/numbers.h"
 
 #include <gtest/gtest.h>
 

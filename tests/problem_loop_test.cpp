@@ -1,6 +1,6 @@
 // Whole problems worked through the tutor on the headless PC, from the title screen to the
 // finish prompt.
-#include "tutor/problem_loop.h"
+#include "tutor/driver/problem_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "platform/runtime.h"
 #include "platform/video.h"
 #include "support/harness.h"
-#include "tutor/problem.h"
+#include "tutor/problem/problem.h"
 #include "windows/run_program.h"
 #include "windows/window_stack.h"
 

@@ -1,5 +1,5 @@
 // The problem record's per-problem reset and its fresh state.
-#include "tutor/problem.h"
+#include "tutor/problem/problem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The missing-file notice and the exit confirmation in the bottom box.
-#include "tutor/prompt_windows.h"
+#include "tutor/driver/prompt_windows.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/graphics.h"

@@ -1,7 +1,7 @@
 // The character art of graphics pages: lines as braille or ASCII shapes in their colours, texts
 // drawn one character at a time joined, every text placed whole without covering another, and
 // the real graph pages readable at several window sizes on every layout.
-#include "frontend/terminal_art.h"
+#include "frontend/terminal/terminal_art.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "frontend/terminal_screen.h"
+#include "frontend/terminal/terminal_screen.h"
 #include "platform/graphics.h"
 #include "support/harness.h"
-#include "tutor/graph_data.h"
-#include "tutor/graph_pages.h"
-#include "tutor/graphics_registration.h"
-#include "tutor/problem.h"
-#include "tutor/screen_config.h"
+#include "tutor/driver/graphics_registration.h"
+#include "tutor/driver/screen_config.h"
+#include "tutor/graphs/graph_data.h"
+#include "tutor/graphs/graph_pages.h"
+#include "tutor/problem/problem.h"
 
 namespace {
 

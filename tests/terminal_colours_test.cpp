@@ -1,6 +1,6 @@
 // The terminal front end's choice of colours: NO_COLOR, COLORTERM, direct-colour descriptions and
 // the direct variants tried for a terminal type.
-#include "frontend/terminal_colours.h"
+#include "frontend/terminal/terminal_colours.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>

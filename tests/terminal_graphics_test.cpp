@@ -1,6 +1,6 @@
 // Graphics pages in a terminal: the pixel probe's replies, scaling, and the sixel and kitty
 // encodings (decoded again here). The character art is tested in terminal_art_test.cpp.
-#include "frontend/terminal_graphics.h"
+#include "frontend/terminal/terminal_graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 
 #include "platform/graphics.h"
 #include "support/harness.h"
-#include "tutor/graph_pages.h"
-#include "tutor/graphics_registration.h"
-#include "tutor/screen_config.h"
+#include "tutor/driver/graphics_registration.h"
+#include "tutor/driver/screen_config.h"
+#include "tutor/graphs/graph_pages.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The terminal's input path without a terminal: byte streams to keys and replies, the waits for
 // the rest of a sequence, and the pixel probe fed through it with keys typed around its answers.
-#include "frontend/terminal_input.h"
+#include "frontend/terminal/terminal_input.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>

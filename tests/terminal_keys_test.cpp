@@ -1,6 +1,6 @@
 // The terminal's key table: ncurses key codes and characters to DOS key codes, and the escape
 // sequences the front end adds to a terminal's description.
-#include "frontend/terminal_keys.h"
+#include "frontend/terminal/terminal_keys.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The pixel probe against a terminal played on a pseudo-terminal: which queries each kind of
 // terminal gets, and the cell size that a sixel terminal's graphics area gives when the window's
 // pixel size counts borders.
-#include "frontend/terminal_probe.h"
+#include "frontend/terminal/terminal_probe.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/terminal_graphics.h"
-#include "frontend/terminal_input.h"
+#include "frontend/terminal/terminal_graphics.h"
+#include "frontend/terminal/terminal_input.h"
 
 namespace {
 

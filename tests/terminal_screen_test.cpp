@@ -1,6 +1,6 @@
 // The terminal's text screen: colour pairs per terminal, DOS attributes to terminal colours,
 // glyphs, and the last screen written into the terminal at the end.
-#include "frontend/terminal_screen.h"
+#include "frontend/terminal/terminal_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 //
 // Each case runs in a child process with the real handlers installed; the signal is raised
 // while the replacement's scratch file exists.
-#include "frontend/terminal_signals.h"
+#include "frontend/terminal/terminal_signals.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "platform/clock.h"
 #include "support/harness.h"
-#include "tutor/data_check.h"
-#include "tutor/problem.h"
-#include "tutor/problem_loop.h"
+#include "tutor/driver/problem_loop.h"
+#include "tutor/problem/problem.h"
+#include "tutor/solving/data_check.h"
 
 namespace {
 

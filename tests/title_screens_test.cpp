@@ -1,5 +1,5 @@
 // The title bar, the introduction picture and the plan of action that begin every problem.
-#include "tutor/title_screens.h"
+#include "tutor/reference/title_screens.h"
 
 #include <gtest/gtest.h>
 

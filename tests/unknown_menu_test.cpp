@@ -1,4 +1,4 @@
-#include "tutor/unknown_menu.h"
+#include "tutor/problem/unknown_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "platform/video.h"
 #include "support/harness.h"
-#include "tutor/problem.h"
-#include "tutor/reference_keys.h"
+#include "tutor/problem/problem.h"
+#include "tutor/reference/reference_keys.h"
 #include "windows/window_stack.h"
 
 namespace {

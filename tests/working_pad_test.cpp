@@ -1,7 +1,7 @@
 // The working pad on the headless PC: its layout, every key of its table as a key sequence with
 // the cells and the cursor it leaves, the two-code keys, the cursor corrections, the pages it
 // opens and the restoration of the screen when it closes.
-#include "tutor/working_pad.h"
+#include "tutor/pad/working_pad.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "platform/console.h"
 #include "platform/video.h"
 #include "support/harness.h"
-#include "tutor/equation_text.h"
-#include "tutor/problem.h"
+#include "tutor/problem/problem.h"
+#include "tutor/solving/equation_text.h"
 #include "windows/window_stack.h"
 
 namespace {

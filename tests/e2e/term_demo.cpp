@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frontend/terminal_frontend.h"
+#include "frontend/terminal/terminal_frontend.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"

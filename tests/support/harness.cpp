@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "platform/frontend.h"
 #include "platform/video.h"
-#include "tutor/numbers.h"
+#include "tutor/problem/numbers.h"
 #include "windows/run_program.h"
 
 namespace testing_support {

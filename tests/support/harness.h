@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/headless.h"
-#include "tutor/real6.h"
+#include "frontend/headless/headless.h"
+#include "tutor/problem/real6.h"
 
 namespace testing_support {
 

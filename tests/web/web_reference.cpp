@@ -22,7 +22,7 @@
 #include "frontend/web/vga_text.h"
 #include "platform/graphics.h"
 #include "support/harness.h"
-#include "tutor/problem_loop.h"
+#include "tutor/driver/problem_loop.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/runtime.h"
 #include "platform/video.h"
 #include "setup/setup_program.h"
-#include "tutor/problem_loop.h"
+#include "tutor/driver/problem_loop.h"
 #include "windows/run_program.h"
 
 namespace {

@@ -1,0 +1,260 @@
+#include "frontend/terminal/terminal_graphics.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace frontend {
+using pc::Rgb;
+
+namespace {
+
+constexpr std::string_view kKittyQuery = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\";
+constexpr std::string_view kCellSizeQuery = "\033[16t";
+constexpr std::string_view kDeviceAttributesQuery = "\033[c";
+constexpr std::string_view kSecondaryAttributesQuery = "\033[>c";
+constexpr std::string_view kSixelAreaQuery = "\033[?2;1;0S";  // XTSMGRAPHICS: read the area
+
+// The numeric parameters of a CSI sequence's parameter bytes ("62;4;22" -> 62, 4, 22).
+std::vector<int> Parameters(std::string_view text) {
+  std::vector<int> values;
+  int value = 0;
+  bool any = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      value = std::min(value * 10 + (c - '0'), 1 << 20);
+      any = true;
+    } else if (c == ';') {
+      values.push_back(any ? value : 0);
+      value = 0;
+      any = false;
+    }
+  }
+  if (any) values.push_back(value);
+  return values;
+}
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string Base64(const std::vector<std::uint8_t>& data) {
+  std::string out;
+  out.reserve((data.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < data.size(); i += 3) {
+    const unsigned v = (unsigned{data[i]} << 16) | (unsigned{data[i + 1]} << 8) | data[i + 2];
+    out += kBase64[(v >> 18) & 63];
+    out += kBase64[(v >> 12) & 63];
+    out += kBase64[(v >> 6) & 63];
+    out += kBase64[v & 63];
+  }
+  if (i < data.size()) {
+    const bool two = i + 1 < data.size();
+    const unsigned v = (unsigned{data[i]} << 16) | (two ? unsigned{data[i + 1]} << 8 : 0U);
+    out += kBase64[(v >> 18) & 63];
+    out += kBase64[(v >> 12) & 63];
+    out += two ? kBase64[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ProbeQueries() {
+  std::string out(kCellSizeQuery);
+  out += kSecondaryAttributesQuery;
+  out += kDeviceAttributesQuery;
+  return out;
+}
+
+std::string KittyQueries() {
+  std::string out(kKittyQuery);
+  out += kDeviceAttributesQuery;
+  return out;
+}
+
+ProbeReplies ParseProbeReplies(std::string_view bytes) {
+  ProbeReplies r;
+  std::size_t i = 0;
+  while (i < bytes.size() && !r.da1) {
+    if (bytes[i] != '\033' || i + 1 >= bytes.size()) {
+      ++i;
+      continue;
+    }
+    if (bytes[i + 1] == '_') {  // APC ... ST
+      const std::size_t end = bytes.find("\033\\", i + 2);
+      if (end == std::string_view::npos) break;
+      const std::string_view body = bytes.substr(i + 2, end - (i + 2));
+      if (body.rfind("Gi=31", 0) == 0) {
+        const std::size_t semi = body.find(';');
+        if (semi != std::string_view::npos && body.substr(semi + 1).rfind("OK", 0) == 0) {
+          r.kittyOk = true;
+        }
+      }
+      i = end + 2;
+      continue;
+    }
+    if (bytes[i + 1] == '[') {  // CSI parameters final
+      std::size_t j = i + 2;
+      while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) >= 0x20 &&
+             static_cast<unsigned char>(bytes[j]) <= 0x3F) {
+        ++j;
+      }
+      if (j >= bytes.size()) break;
+      const std::string_view params = bytes.substr(i + 2, j - (i + 2));
+      const char final = bytes[j];
+      if (final == 'c' && !params.empty() && params[0] == '>') {
+        const std::vector<int> values = Parameters(params.substr(1));
+        r.multiplexer = !values.empty() && (values[0] == 83 || values[0] == 84);
+      } else if (final == 'c' && !params.empty() && params[0] == '?') {
+        r.da1 = true;
+        const std::vector<int> values = Parameters(params.substr(1));
+        r.sixel =
+            std::find(values.begin() + (values.empty() ? 0 : 1), values.end(), 4) != values.end();
+      } else if (final == 't') {
+        const std::vector<int> values = Parameters(params);
+        if (values.size() == 3 && values[0] == 6) {
+          r.cellHeight = values[1];
+          r.cellWidth = values[2];
+        }
+      } else if (final == 'S' && !params.empty() && params[0] == '?') {
+        // XTSMGRAPHICS: item 2 (sixel geometry), status 0 (success), width, height.
+        const std::vector<int> values = Parameters(params.substr(1));
+        if (values.size() == 4 && values[0] == 2 && values[1] == 0) {
+          r.sixelAreaWidth = values[2];
+          r.sixelAreaHeight = values[3];
+        }
+      }
+      i = j + 1;
+      continue;
+    }
+    ++i;
+  }
+  return r;
+}
+
+PixelSupport SupportFrom(const ProbeReplies& replies, int columns, int rows) {
+  PixelSupport s;
+  if (replies.kittyOk) {
+    s.protocol = PixelProtocol::kKitty;
+  } else if (replies.sixel) {
+    s.protocol = PixelProtocol::kSixel;
+  }
+  const auto plausible = [](int width, int height) {
+    return width > 0 && height > 0 && width < 1000 && height < 1000;
+  };
+  if (plausible(replies.cellWidth, replies.cellHeight)) {
+    s.cellWidth = replies.cellWidth;
+    s.cellHeight = replies.cellHeight;
+  } else if (columns > 0 && rows > 0 &&
+             plausible(replies.sixelAreaWidth / columns, replies.sixelAreaHeight / rows)) {
+    s.cellWidth = replies.sixelAreaWidth / columns;
+    s.cellHeight = replies.sixelAreaHeight / rows;
+  }
+  return s;
+}
+
+std::string SixelAreaQuery() {
+  std::string out(kSixelAreaQuery);
+  out += kDeviceAttributesQuery;
+  return out;
+}
+
+IndexedImage ScaleImage(const IndexedImage& source, int width, int height,
+                        const std::array<std::uint64_t, 16>* priority) {
+  IndexedImage out;
+  out.width = std::max(width, 0);
+  out.height = std::max(height, 0);
+  out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+  if (source.width <= 0 || source.height <= 0 || out.pixels.empty()) return out;
+  for (int y = 0; y < out.height; ++y) {
+    const int y0 = static_cast<int>(std::int64_t{y} * source.height / out.height);
+    const int y1 =
+        std::max(y0 + 1, static_cast<int>(std::int64_t{y + 1} * source.height / out.height));
+    for (int x = 0; x < out.width; ++x) {
+      const int x0 = static_cast<int>(std::int64_t{x} * source.width / out.width);
+      const int x1 =
+          std::max(x0 + 1, static_cast<int>(std::int64_t{x + 1} * source.width / out.width));
+      std::array<int, 16> counts{};
+      for (int sy = y0; sy < y1; ++sy) {
+        const std::uint8_t* row = source.pixels.data() + static_cast<std::size_t>(sy) *
+                                                             static_cast<std::size_t>(source.width);
+        for (int sx = x0; sx < x1; ++sx) ++counts[row[sx] & 0x0F];
+      }
+      int best = 0;
+      for (int c = 1; c < 16; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        if (counts[k] == 0) continue;
+        const auto b = static_cast<std::size_t>(best);
+        const bool better = best == 0 || (priority != nullptr ? (*priority)[k] > (*priority)[b]
+                                                              : counts[k] > counts[b]);
+        if (better) best = c;
+      }
+      out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) +
+                 static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(best);
+    }
+  }
+  return out;
+}
+
+std::pair<int, int> FitFourByThree(int avail_width, int avail_height) {
+  int width = std::min(avail_width, static_cast<int>(std::int64_t{avail_height} * 4 / 3));
+  int height = static_cast<int>(std::int64_t{width} * 3 / 4);
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  return {width, height};
+}
+
+IndexedImage FitPageImage(const IndexedImage& page, int avail_width, int avail_height) {
+  if (page.width <= 0 || page.height <= 0) return ScaleImage(page, 1, 1);
+  const std::int64_t base_height = std::int64_t{page.width} * 3 / 4;
+  const std::int64_t factor = std::min(std::int64_t{avail_width} / page.width,
+                                       avail_height / std::max<std::int64_t>(base_height, 1));
+  if (factor >= 1) {
+    return ScaleImage(page, static_cast<int>(factor * page.width),
+                      static_cast<int>(factor * base_height));
+  }
+  const auto [width, height] = FitFourByThree(avail_width, avail_height);
+  return ScaleImage(page, width, height);
+}
+
+std::string EncodeKitty(const IndexedImage& image, const std::array<Rgb, 16>& palette, int id,
+                        int columns, int rows) {
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(image.pixels.size() * 3);
+  for (const std::uint8_t p : image.pixels) {
+    const Rgb& c = palette[p & 0x0F];
+    rgb.push_back(c.r);
+    rgb.push_back(c.g);
+    rgb.push_back(c.b);
+  }
+  const std::string data = Base64(rgb);
+  constexpr std::size_t kChunk = 4096;
+  std::string out;
+  std::size_t offset = 0;
+  bool first = true;
+  do {
+    const std::size_t n = std::min(kChunk, data.size() - offset);
+    const bool more = offset + n < data.size();
+    out += "\033_G";
+    if (first) {
+      out += "a=T,f=24,s=" + std::to_string(image.width) + ",v=" + std::to_string(image.height) +
+             ",i=" + std::to_string(id);
+      if (columns > 0 && rows > 0) {
+        out += ",c=" + std::to_string(columns) + ",r=" + std::to_string(rows);
+      }
+      out += ",C=1,q=2,";
+    }
+    out += more ? "m=1;" : "m=0;";
+    out.append(data, offset, n);
+    out += "\033\\";
+    offset += n;
+    first = false;
+  } while (offset < data.size());
+  return out;
+}
+
+std::string KittyDeleteAll() {
+  return "\033_Ga=d,d=A,q=2\033\\";
+}
+
+}  // namespace frontend

@@ -1,0 +1,136 @@
+// The input path of the terminal front end, with no terminal in it: bytes in, keys and replies
+// out. Testable and fuzzable as it is; the front end only reads the bytes, tells the time and
+// writes what the probe asks for.
+//
+// InputDecoder splits the bytes the terminal sends into
+// - keys: a character (UTF-8, or one byte a character in other locales), or a key sequence of
+//   the key table (ESC [ A and the like) as the ncurses key code TranslateKey takes;
+// - replies: any other complete control sequence (CSI ... final, SS3 ..., OSC ... BEL or ST,
+//   DCS/APC/PM ... ST) whenever it arrives: the answers to the pixel probe, late or not, and
+//   strings nobody asked for, none of which is a key.
+// An incomplete sequence is held until the rest arrives or a short wait passes (kKeyWaitMs after
+// the last byte; kReplyWaitMs for a reply-shaped beginning while the probe is outstanding); it
+// then becomes keys as typed (ESC is the Esc key, the rest are characters). A control character
+// inside a sequence (Ctrl+C, Enter, Esc that does not end a string, ...) breaks it at once: no
+// reply holds one. So nothing is held longer than the wait, nothing is lost, and Ctrl+C always
+// gets through, in order.
+//
+// TerminalInput adds the pixel probe (terminal_probe.h) and TranslateKey: the replies go to the
+// probe, the keys come out as DOS codes, and the probe's next queries come out for the terminal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "frontend/terminal/terminal_keys.h"
+#include "frontend/terminal/terminal_probe.h"
+
+namespace frontend {
+
+// Milliseconds on a monotonic clock.
+using Millis = std::int64_t;
+
+// What the bytes held: a key (as TranslateKey takes it) or a reply.
+struct InputEvent {
+  enum class Kind : std::uint8_t { kKey, kReply };
+  Kind kind = Kind::kKey;
+  bool isKeyCode = false;
+  std::uint32_t value = 0;
+  std::string reply;      // kReply: its bytes, ESC included
+  std::size_t bytes = 0;  // input bytes it took
+  bool operator==(const InputEvent&) const = default;
+};
+
+// The key table in force: `terminfo` (the terminal description's keys, the first binding of a
+// sequence winning), then `extra.additions` where they bind a sequence that is neither bound nor
+// the beginning or extension of a bound one, then `extra.overrides` whatever was there. Only
+// sequences that begin with ESC are kept: a single byte is a character.
+std::vector<KeySequence> BuildKeyTable(const std::vector<KeySequence>& terminfo,
+                                       KeySequences extra);
+
+class InputDecoder {
+ public:
+  static constexpr Millis kKeyWaitMs = 25;
+  static constexpr Millis kReplyWaitMs = 100;
+  static constexpr std::size_t kMaxSequence = 512;  // a longer one is broken
+
+  // `keys`: sequences that begin with ESC (others are left out); of two equal ones the first.
+  InputDecoder(const std::vector<KeySequence>& keys, bool utf8);
+
+  // While the probe is outstanding, reply-shaped beginnings wait kReplyWaitMs for their rest.
+  void SetProbeOutstanding(bool outstanding) { probeOutstanding_ = outstanding; }
+  void Feed(std::string_view bytes, Millis now);
+  // The next event complete at `now`; nullopt when nothing is held or the bytes held wait for
+  // more input or time.
+  std::optional<InputEvent> Next(Millis now);
+  // When the bytes held become events without more input; nullopt when nothing is held.
+  std::optional<Millis> Deadline() const;
+  std::size_t Held() const { return buffer_.size() - start_; }
+
+ private:
+  enum class Shape : std::uint8_t { kComplete, kIncomplete, kBroken };
+  struct Extent {
+    Shape shape;
+    std::size_t length;  // kComplete: bytes of the sequence
+    bool replyShaped;    // CSI or a string
+  };
+  static Extent SequenceExtent(std::string_view held);
+  std::optional<InputEvent> NextCharacter(std::string_view held, Millis now);
+  std::optional<InputEvent> NextSequence(std::string_view held, Millis now);
+  Millis WaitFor(std::string_view held) const;
+  InputEvent Take(InputEvent event);
+
+  // The key table, compact: the sequences one after another in blob_, sorted entries into it.
+  struct Key {
+    std::uint16_t offset;
+    std::uint8_t length;
+    int code;
+  };
+  std::string_view Sequence(const Key& k) const {
+    return std::string_view(blob_).substr(k.offset, k.length);
+  }
+  std::string blob_;
+  std::vector<Key> keys_;
+  std::size_t maxKey_ = 0;  // the longest key's length
+  bool utf8_;
+  bool probeOutstanding_ = false;
+  std::string buffer_;
+  std::size_t start_ = 0;
+  Millis lastInput_ = 0;
+};
+
+class TerminalInput {
+ public:
+  TerminalInput(const std::vector<KeySequence>& keys, bool utf8) : decoder_(keys, utf8) {}
+
+  // Begins the pixel probe (see PixelProbe::Start); returns the queries to send.
+  std::string StartProbe(bool may_ask_kitty, int columns, int rows, Millis now);
+  void Feed(std::string_view bytes, Millis now) { decoder_.Feed(bytes, now); }
+
+  // Decodes what is complete at `now`: the DOS codes of keys are appended to `codes` in order,
+  // the probe's next queries to `to_terminal`. Stops after Ctrl+C or Ctrl+Z and returns its
+  // action (the keys after it stay held); otherwise returns kIgnore once everything complete is
+  // decoded.
+  KeyAction Decode(Millis now, std::vector<std::uint8_t>* codes, std::string* to_terminal);
+  // When Decode has more to do without more input; nullopt when nothing waits.
+  std::optional<Millis> Deadline() const;
+
+  const PixelProbe& Probe() const { return probe_; }
+  std::size_t Held() const { return decoder_.Held(); }
+
+ private:
+  InputDecoder decoder_;
+  PixelProbe probe_;
+};
+
+// Sends the probe on `out_fd` and reads the replies from `in_fd` (a terminal already in raw mode,
+// echo off) until the probe ends; every round waits at most `timeout_ms`. Keys typed meanwhile
+// are lost.
+PixelSupport ProbeTerminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms);
+
+}  // namespace frontend

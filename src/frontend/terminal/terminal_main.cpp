@@ -1,0 +1,27 @@
+#include "frontend/terminal/terminal_main.h"
+
+#include <cstdio>
+#include <string>
+
+#include "frontend/terminal/terminal_frontend.h"
+#include "platform/runtime.h"
+#include "windows/run_program.h"
+
+namespace frontend {
+
+int RunInTerminal(void (*program)()) {
+  std::string error;
+  auto terminal = frontend::TerminalFrontEnd::Open(&error);
+  if (!terminal) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const windows::ProgramOutcome outcome = windows::RunProgram(*terminal, program);
+  terminal->Close();
+  const std::string output = pc::TakeStandardOutput();
+  std::fputs(output.c_str(), stdout);
+  std::fflush(stdout);
+  return outcome.ended ? outcome.exitCode : 0;
+}
+
+}  // namespace frontend

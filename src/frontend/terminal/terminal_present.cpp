@@ -1,0 +1,200 @@
+// Presentation of the terminal front end: the text screen from video memory, the graphics page
+// as a pixel image or character art, the notice of a window too small, and the image's removal.
+#include <curses.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "frontend/terminal/terminal_art.h"
+#include "frontend/terminal/terminal_frontend.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/video.h"
+
+namespace frontend {
+using pc::CursorScreenColumn;
+using pc::CursorScreenRow;
+using pc::Graphics;
+using pc::GraphicsState;
+using pc::kScreenColumns;
+using pc::kScreenRows;
+using pc::Rgb;
+using pc::VideoBytes;
+using pc::VideoGeneration;
+
+namespace {
+
+constexpr int kKittyImageId = 1;
+constexpr int kMaxSixelSide = 1000;  // xterm's default limit of a sixel image
+
+}  // namespace
+
+void TerminalFrontEnd::Present() {
+  if (!open_) return;
+  if (!Fits()) {
+    PresentTooSmall();
+    return;
+  }
+  if (showingNotice_) {
+    showingNotice_ = false;
+    fullRepaint_ = true;
+  }
+  if (Graphics().graphicsMode) {
+    FinishProbe();  // the page is drawn as the terminal's answers allow
+    PresentGraphics();
+    return;
+  }
+  if (graphicsShown_) {
+    RemoveImage();
+    graphicsShown_ = false;
+    fullRepaint_ = true;
+  }
+  PresentText();
+}
+
+void TerminalFrontEnd::PresentText() {
+  const std::uint64_t generation = VideoGeneration();
+  if (fullRepaint_) {
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    painter_->Invalidate();
+    fullRepaint_ = false;
+    shownVideo_ = ~generation;
+  }
+  if (generation != shownVideo_) {
+    painter_->Paint(VideoBytes());
+    shownVideo_ = generation;
+  }
+  const int column = CursorScreenColumn();
+  const int row = CursorScreenRow();
+  if (column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows) {
+    const frontend::Origin origin = painter_->GetOrigin();
+    curs_set(1);
+    wmove(stdscr, origin.row + row - 1, origin.column + column - 1);
+  } else {
+    curs_set(0);
+  }
+  wrefresh(stdscr);
+}
+
+void TerminalFrontEnd::PresentGraphics() {
+  const GraphicsState& g = Graphics();
+  if (!fullRepaint_ && graphicsShown_ && g.generation == shownGraphics_) return;
+  const bool fresh = fullRepaint_ || !graphicsShown_;
+  fullRepaint_ = false;
+  graphicsShown_ = true;
+  shownGraphics_ = g.generation;
+  painter_->Invalidate();
+  shownVideo_ = ~VideoGeneration();
+  curs_set(0);
+  if (pixels_.protocol != frontend::PixelProtocol::kNone && g.width > 0 && g.height > 0) {
+    PresentPixelImage(g, fresh);
+  } else {
+    PresentCharArt(g, fresh);
+  }
+}
+
+void TerminalFrontEnd::PresentPixelImage(const GraphicsState& g, bool fresh) {
+  werase(stdscr);
+  if (fresh) clearok(curscr, TRUE);
+  wrefresh(stdscr);
+  int cell_width = pixels_.cellWidth;
+  int cell_height = pixels_.cellHeight;
+  winsize size{};
+  if ((cell_width <= 0 || cell_height <= 0) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+      size.ws_xpixel > 0 && size.ws_ypixel > 0 && size.ws_col > 0 && size.ws_row > 0) {
+    cell_width = size.ws_xpixel / size.ws_col;
+    cell_height = size.ws_ypixel / size.ws_row;
+  }
+  const bool cells_known = cell_width > 0 && cell_height > 0;
+  if (!cells_known) {
+    cell_width = 10;
+    cell_height = 20;
+  }
+  const std::array<Rgb, 16> palette = g.Palette();
+  const frontend::IndexedImage page{g.width, g.height, g.framebuffer};
+  std::string out = "\0337\033[1;1H";
+  if (pixels_.protocol == frontend::PixelProtocol::kSixel) {
+    // One row is left free below the image: a sixel reaching the last row scrolls the screen.
+    out += frontend::EncodeSixel(
+        frontend::FitPageImage(page, std::min(columns_ * cell_width, kMaxSixelSide),
+                               std::min((lines_ - 1) * cell_height, kMaxSixelSide)),
+        palette);
+  } else {
+    // Scaled here; the terminal shows it at its own pixels unless the cells' size is a guess.
+    const frontend::IndexedImage shown =
+        frontend::FitPageImage(page, columns_ * cell_width, lines_ * cell_height);
+    out += frontend::KittyDeleteAll();
+    out += frontend::EncodeKitty(shown, palette, kKittyImageId,
+                                 cells_known ? 0 : std::max(1, shown.width / cell_width),
+                                 cells_known ? 0 : std::max(1, shown.height / cell_height));
+  }
+  out += "\0338";
+  WriteRaw(out);
+  imageShown_ = true;
+}
+
+void TerminalFrontEnd::PresentCharArt(const GraphicsState& g, bool fresh) {
+  const std::vector<frontend::ArtCell> art =
+      frontend::RenderCharArt(g, columns_, lines_, glyphs_, braille_);
+  if (fresh) clearok(curscr, TRUE);
+  for (int row = 0; row < lines_; ++row) {
+    for (int column = 0; column < columns_; ++column) {
+      const frontend::ArtCell& a =
+          art[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+              static_cast<std::size_t>(column)];
+      const frontend::CellStyle style = frontend::ColourStyle(plan_, a.fg, a.bg, false);
+      painter_->UsePair(style.pair);
+      attr_t attrs = A_NORMAL;
+      if (style.bold) attrs |= A_BOLD;
+      if (style.reverse) attrs |= A_REVERSE;
+      const wchar_t text[2] = {style.blank ? L' ' : static_cast<wchar_t>(a.glyph), L'\0'};
+      cchar_t cell;
+      setcchar(&cell, text, attrs, static_cast<short>(style.pair), nullptr);
+      mvwadd_wch(stdscr, row, column, &cell);
+    }
+  }
+  wrefresh(stdscr);
+}
+
+void TerminalFrontEnd::PresentTooSmall() {
+  if (showingNotice_ && !fullRepaint_) return;
+  RemoveImage();
+  showingNotice_ = true;
+  fullRepaint_ = false;
+  graphicsShown_ = false;
+  painter_->Invalidate();
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  const std::string notice = "Please enlarge this window to at least 80 x 25 (it is " +
+                             std::to_string(columns_) + " x " + std::to_string(lines_) + ").";
+  // Word-wrapped to the window's width.
+  int row = 0;
+  std::string line;
+  std::size_t start = 0;
+  while (start < notice.size() && row < lines_) {
+    std::size_t end = notice.find(' ', start);
+    if (end == std::string::npos) end = notice.size();
+    const std::string word = notice.substr(start, end - start);
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > columns_) {
+      mvwaddnstr(stdscr, row++, 0, line.c_str(), columns_);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  if (!line.empty() && row < lines_) mvwaddnstr(stdscr, row, 0, line.c_str(), columns_);
+  curs_set(0);
+  wrefresh(stdscr);
+}
+
+void TerminalFrontEnd::RemoveImage() {
+  if (!imageShown_) return;
+  imageShown_ = false;
+  if (pixels_.protocol == frontend::PixelProtocol::kKitty) WriteRaw(frontend::KittyDeleteAll());
+  clearok(curscr, TRUE);  // a sixel image goes when the screen is cleared
+  fullRepaint_ = true;
+}
+
+}  // namespace frontend

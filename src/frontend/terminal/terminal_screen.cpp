@@ -1,0 +1,245 @@
+#include "frontend/terminal/terminal_screen.h"
+
+#include <curses.h>
+
+#include <cstdio>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "platform/graphics.h"
+
+namespace frontend {
+using pc::kDosPalette;
+using pc::kScreenColumns;
+using pc::kScreenRows;
+using pc::kVideoBytes;
+using pc::Rgb;
+
+namespace {
+
+// ASCII stand-ins for code page 437, used where the terminal's locale is not UTF-8.
+constexpr std::string_view kAsciiControl = " oov****#o#mfdd*><|!PS_|^v><L-^v";
+constexpr std::string_view kAsciiHigh =
+    "CueaaaaceeeiiiAA"   // 80h
+    "EaAooouuyOUcLYPf"   // 90h
+    "aiounNao?--%%!<>"   // A0h
+    ".:#|++++++|+++++"   // B0h
+    "++++-++++++++=++"   // C0h
+    "+++++++++++#####"   // D0h
+    "aBGpSsutFOOd8fen"   // E0h
+    "=+><()/~o..vn2# ";  // F0h
+static_assert(kAsciiControl.size() == 32 && kAsciiHigh.size() == 128);
+
+bool IsBlankCode(std::uint8_t ch) {
+  return ch == 0x00 || ch == 0x20 || ch == 0xFF;
+}
+
+// SGR 38;2 (foreground) or 48;2 (background) with an 0xRRGGBB colour.
+std::string DirectSgr(int which, int rgb) {
+  char text[24];
+  const int n = std::snprintf(text, sizeof text, "\033[%d;2;%d;%d;%dm", which, (rgb >> 16) & 0xFF,
+                              (rgb >> 8) & 0xFF, rgb & 0xFF);
+  return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+}  // namespace
+
+PairPlan PlanPairs(int terminal_colours, int terminal_pairs) {
+  if (terminal_colours >= 16 && terminal_pairs > 256) return {ColourDepth::kSixteen, 16, 256};
+  if (terminal_colours >= 16 && terminal_pairs > 128) return {ColourDepth::kSixteen, 8, 128};
+  // 64 pairs (screen, linux) leave 63 besides pair 0: the last combination, light grey on light
+  // grey, borrows another pair (see ColourStyle).
+  if (terminal_colours >= 8 && terminal_pairs >= 64) {
+    return {ColourDepth::kEight, 8, terminal_pairs > 64 ? 64 : 63};
+  }
+  return {ColourDepth::kNone, 0, 0};
+}
+
+std::pair<int, int> PairColours(const PairPlan& plan, int pair) {
+  const int index = pair - 1;
+  const int fg_count = plan.depth == ColourDepth::kSixteen ? 16 : 8;
+  const int fg = index % fg_count;
+  const int bg = index / fg_count;
+  if (plan.direct) return {VgaRgb(fg), VgaRgb(bg)};
+  return {kDosToAnsi[static_cast<std::size_t>(fg)], kDosToAnsi[static_cast<std::size_t>(bg)]};
+}
+
+int VgaRgb(int dos) {
+  const Rgb c = kDosPalette[static_cast<std::size_t>(dos & 0x0F)];
+  return (c.r << 16) | (c.g << 8) | c.b;
+}
+
+Origin CentredOrigin(int lines, int columns) {
+  return {lines > kScreenRows ? (lines - kScreenRows) / 2 : 0,
+          columns > kScreenColumns ? (columns - kScreenColumns) / 2 : 0};
+}
+
+CellStyle ColourStyle(const PairPlan& plan, int fg, int bg, bool blink) {
+  fg &= 0x0F;
+  bg &= 0x0F;
+  CellStyle style;
+  style.blink = blink;
+  switch (plan.depth) {
+    case ColourDepth::kNone:
+      style.bold = fg >= 8;
+      style.reverse = (bg & 7) != 0;
+      style.blank = (fg & 7) == (bg & 7) && fg < 8;
+      return style;
+    case ColourDepth::kSixteen:
+      if (bg >= plan.backgrounds) bg &= 7;
+      style.pair = 1 + bg * 16 + fg;
+      return style;
+    case ColourDepth::kEight:
+      break;
+  }
+  style.bold = fg >= 8;
+  fg &= 7;
+  bg &= 7;
+  style.pair = 1 + bg * 8 + fg;
+  if (style.pair > plan.pairs) {
+    // No pair left for this combination: dark text on the same background instead, and a
+    // blank where the text would not show anyway.
+    style.blank = !style.bold;
+    style.bold = false;
+    style.pair = 1 + bg * 8 + (bg == 0 ? 7 : 0);
+  }
+  return style;
+}
+
+CellStyle AttributeStyle(const PairPlan& plan, std::uint8_t attribute) {
+  return ColourStyle(plan, attribute & 0x0F, (attribute >> 4) & 0x07, (attribute & 0x80) != 0);
+}
+
+char32_t Glyph(std::uint8_t ch, bool ascii) {
+  if (!ascii) return pc::kCp437ToUnicode[ch];
+  if (ch < 0x20) return static_cast<char32_t>(kAsciiControl[ch]);
+  if (ch == 0x7F) return U'd';  // the "change in" sign
+  if (ch < 0x80) return ch;
+  return static_cast<char32_t>(kAsciiHigh[static_cast<std::size_t>(ch - 0x80)]);
+}
+
+GlyphTable MakeGlyphTable(bool ascii, const std::function<int(char32_t)>& width) {
+  GlyphTable table{};
+  for (int ch = 0; ch < 256; ++ch) {
+    const auto code = static_cast<std::uint8_t>(ch);
+    table[code] = Glyph(code, ascii);
+    if (width && width(table[code]) != 1) table[code] = Glyph(code, true);
+  }
+  return table;
+}
+
+void ScreenPainter::UsePair(int pair) {
+  if (pair < 1 || pair > plan_.pairs || defined_.test(static_cast<std::size_t>(pair))) return;
+  defined_.set(static_cast<std::size_t>(pair));
+  const auto [fg, bg] = PairColours(plan_, pair);
+  // The extended form: RGB colour values do not fit a short.
+  init_extended_pair(pair, fg, bg);
+}
+
+bool ScreenPainter::Paint(const std::array<std::uint8_t, kVideoBytes>& video) {
+  bool drawn = false;
+  const Shown* previous = nullptr;
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const std::size_t cell = static_cast<std::size_t>(row * kScreenColumns + column);
+      const std::uint8_t code = video[cell * 2];
+      CellStyle style = AttributeStyle(plan_, video[cell * 2 + 1]);
+      Shown now{style.blank ? U' ' : glyphs_[code], style};
+      if ((style.blank || IsBlankCode(code)) && previous != nullptr &&
+          plan_.depth != ColourDepth::kNone && !style.reverse && !previous->style.reverse &&
+          PairColours(plan_, previous->style.pair).second ==
+              PairColours(plan_, style.pair).second) {
+        now.style = previous->style;
+      }
+      Shown& shown = shown_[cell];
+      previous = &shown;
+      if (valid_ && shown == now) continue;
+      shown = now;
+      attr_t attrs = A_NORMAL;
+      if (now.style.bold) attrs |= A_BOLD;
+      if (now.style.blink) attrs |= A_BLINK;
+      if (now.style.reverse) attrs |= A_REVERSE;
+      const wchar_t text[2] = {static_cast<wchar_t>(now.glyph), L'\0'};
+      cchar_t glyph;
+      UsePair(now.style.pair);
+      setcchar(&glyph, text, attrs, static_cast<short>(now.style.pair), nullptr);
+      mvwadd_wch(stdscr, origin_.row + row, origin_.column + column, &glyph);
+      drawn = true;
+    }
+  }
+  valid_ = true;
+  return drawn;
+}
+
+void AppendUtf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
+std::string RenderFinalScreen(const std::array<std::uint8_t, kVideoBytes>& video,
+                              const PairPlan& plan, const GlyphTable& glyphs,
+                              const SgrStrings& sgr) {
+  const auto cell = [&](int row, int column) {
+    return std::size_t(row * kScreenColumns + column) * 2;
+  };
+  // A cell that shows nothing: a blank glyph on black, not blinking.
+  const auto empty = [&](int row, int column) {
+    const std::size_t i = cell(row, column);
+    return IsBlankCode(video[i]) && (video[i + 1] & 0xF0) == 0;
+  };
+  std::array<int, kScreenRows> ends{};  // columns to print in each row
+  int rows = 0;
+  for (int row = 0; row < kScreenRows; ++row) {
+    int end = kScreenColumns;
+    while (end > 0 && empty(row, end - 1)) --end;
+    ends[static_cast<std::size_t>(row)] = end;
+    if (end > 0) rows = row + 1;
+  }
+
+  std::string out;
+  for (int row = 0; row < rows; ++row) {
+    bool styled = false;
+    CellStyle current;
+    for (int column = 0; column < ends[static_cast<std::size_t>(row)]; ++column) {
+      const std::size_t i = cell(row, column);
+      const CellStyle style = AttributeStyle(plan, video[i + 1]);
+      CellStyle look = style;
+      look.blank = false;
+      if (!styled || look != current) {
+        out += sgr.reset;
+        if (style.bold) out += sgr.bold;
+        if (style.blink) out += sgr.blink;
+        if (style.reverse) out += sgr.reverse;
+        if (plan.direct) {
+          const auto [fg, bg] = PairColours(plan, style.pair);
+          out += DirectSgr(38, fg) + DirectSgr(48, bg);
+        } else if (plan.depth != ColourDepth::kNone) {
+          const auto [fg, bg] = PairColours(plan, style.pair);
+          out += sgr.foreground[static_cast<std::size_t>(fg)];
+          out += sgr.background[static_cast<std::size_t>(bg)];
+        }
+        current = look;
+        styled = true;
+      }
+      AppendUtf8(out, style.blank ? U' ' : glyphs[video[i]]);
+    }
+    if (styled) out += sgr.reset;
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace frontend

@@ -1,0 +1,94 @@
+#include "tutor/driver/problem_loop.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "platform/console.h"
+#include "platform/runtime.h"
+#include "tutor/driver/graphics_registration.h"
+#include "tutor/driver/prompt_windows.h"
+#include "tutor/driver/screen_config.h"
+#include "tutor/graphs/graph_data.h"
+#include "tutor/graphs/graph_pages.h"
+#include "tutor/pad/working_pad.h"
+#include "tutor/problem/given_values.h"
+#include "tutor/problem/problem.h"
+#include "tutor/problem/unknown_menu.h"
+#include "tutor/reference/reference_keys.h"
+#include "tutor/reference/reference_pages.h"
+#include "tutor/reference/title_screens.h"
+#include "tutor/screen.h"
+#include "tutor/solving/answers.h"
+#include "tutor/solving/data_check.h"
+#include "tutor/solving/equation_pick.h"
+#include "windows/window_stack.h"
+
+namespace tutor {
+
+bool AskFinished() {
+  const std::uint8_t key = AskInBottomBox(4, "Have you finished all your questions? [ ]");
+  windows::CloseWindow();
+  return key == 'Y';
+}
+
+namespace {
+
+void RunOneProblem(bool& finished) {
+  ReadScreenConfig();
+  ShowTitleBar();
+  ShowIntroduction();
+  ShowPlanOfAction();
+  do {
+    ChooseUnknown();
+    FillVariables();
+    AskGivenValues();
+    CheckData();
+  } while (!Problem().stepAccepted);
+  ShowEquationScreen();
+  do {
+    PickEquation();
+    VerifyEquation();
+  } while (!Problem().stepAccepted);
+  windows::CloseWindow();
+  WorkingPad();
+  ShowAnswers();
+  const char equation = Problem().chosenEquation;
+  if (ScreenNumber != 0 && (equation == '3' || equation == '4' || equation == '5')) {
+    OfferGraphs();
+  }
+  finished = AskFinished();
+  windows::CloseWindow();
+  windows::CloseWindow();
+  windows::CloseWindow();
+  SetBackground(colour::kBlack);
+  pc::ClearWindow();
+}
+
+}  // namespace
+
+void RunTorva() {
+  windows::InitWindows();
+  RegisterLinkedGraphics();
+  bool finished = false;
+  while (!finished) RunOneProblem(finished);
+  pc::EndProgram(0);
+}
+
+void ResetTutorState() {
+  ResetProblemStateForNewRun();
+  windows::InitWindows();
+  lastKey = 0;
+  filePresent = false;
+  ScreenNumber = 0;
+  ReferenceFile = pc::TextFile{};
+  decimalPlaces = DecimalPlacesAnswer{};
+  PadCursor = PadPosition{};
+  PadState = PadFlags{};
+  Labels() = GraphLabels{};
+  for (std::int16_t* value :
+       {&frameLeft, &frameTop, &frameRight, &frameBottom, &gridStepX, &gridStepY, &pageX, &pageY}) {
+    *value = 0;
+  }
+}
+
+}  // namespace tutor

@@ -1,0 +1,528 @@
+#include "tutor/graphs/graph_pages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/keys.h"
+#include "tutor/driver/prompt_windows.h"
+#include "tutor/driver/screen_config.h"
+#include "tutor/graphs/graph_data.h"
+#include "tutor/graphs/graphics_adaptation.h"
+#include "tutor/problem/problem.h"
+#include "tutor/reference/reference_keys.h"
+#include "tutor/screen.h"
+#include "windows/window_stack.h"
+
+namespace tutor {
+
+using namespace pc::keys;
+
+std::int16_t frameLeft = 0;
+std::int16_t frameTop = 0;
+std::int16_t frameRight = 0;
+std::int16_t frameBottom = 0;
+std::int16_t gridStepX = 0;
+std::int16_t gridStepY = 0;
+std::int16_t pageX = 0;
+std::int16_t pageY = 0;
+
+std::int64_t Trunc(Real6 value) {
+  if (!value.IsValid() || value.IsZero()) return 0;
+  constexpr int kSignificandBits = 40;
+  // A 40-bit significand shifted up by 24 or more reaches 2^63.
+  constexpr int kLargestShift = 63 - kSignificandBits;
+  const int exponent = value.ScaleExponent();
+  if (exponent > kLargestShift) {
+    return value.IsNegative() ? std::numeric_limits<std::int64_t>::min()
+                              : std::numeric_limits<std::int64_t>::max();
+  }
+  std::uint64_t magnitude = value.Significand();
+  if (exponent >= 0) {
+    magnitude <<= exponent;
+  } else if (exponent > -kSignificandBits) {
+    magnitude >>= -exponent;
+  } else {
+    magnitude = 0;
+  }
+  // magnitude is at most 2^63, reached only by a negative value at the bound.
+  if (value.IsNegative()) return static_cast<std::int64_t>(0 - magnitude);
+  return static_cast<std::int64_t>(magnitude);
+}
+
+namespace {
+
+// 16-bit results, wrapping as the machine's integers do.
+std::int16_t I16(long long value) {
+  return static_cast<std::int16_t>(value);
+}
+std::int16_t Div(long long dividend, std::int16_t divisor) {
+  return static_cast<std::int16_t>(I16(dividend) / divisor);
+}
+
+// ScaleY of a lone vertical layout value.
+std::int16_t Scaled(std::int16_t y) {
+  std::int16_t x = 0;
+  ScaleY(x, y);
+  return y;
+}
+
+void Line(long long x1, long long y1, long long x2, long long y2) {
+  pc::gfx::Line(I16(x1), I16(y1), I16(x2), I16(y2));
+}
+
+// A box of pixels: columns left to right - 1, rows top to bottom - 1.
+struct Box {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  Box Grown(int by) const { return {left - by, top - by, right + by, bottom + by}; }
+  bool Overlaps(const Box& o) const {
+    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+  }
+};
+
+// A line drawn on the page that texts must keep clear of: its end points and how far its
+// pixels reach from the line between them.
+struct Stroke {
+  int x1, y1, x2, y2;
+  int reach;
+};
+
+// What the page holds so far, for placing the texts that move with the data.
+struct PageContents {
+  std::vector<Box> texts;
+  std::vector<Stroke> strokes;
+} page;
+
+// Whether the segment comes within `stroke.reach` pixels of `box` (Liang-Barsky clipping).
+bool Crosses(const Stroke& stroke, const Box& box) {
+  const Box b = box.Grown(stroke.reach);
+  const double dx = stroke.x2 - stroke.x1;
+  const double dy = stroke.y2 - stroke.y1;
+  double t0 = 0;
+  double t1 = 1;
+  // The box's last pixel column is right - 1; a pixel covers up to its next neighbour.
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {stroke.x1 - (b.left - 0.5), (b.right - 0.5) - stroke.x1,
+                       stroke.y1 - (b.top - 0.5), (b.bottom - 0.5) - stroke.y1};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// Whether a text's box is clear of every text (with a pixel between) and line on the page.
+bool Clear(const Box& box) {
+  for (const Box& t : page.texts) {
+    if (t.Grown(1).Overlaps(box)) return false;
+  }
+  for (const Stroke& s : page.strokes) {
+    if (Crosses(s, box)) return false;
+  }
+  return true;
+}
+
+// The box `text` covers at (x, y) in the current text style.
+Box TextBox(int x, int y, std::string_view text) {
+  return {x, y, x + pc::gfx::TextWidth(text) + 1, y + pc::gfx::TextHeight(text) + 1};
+}
+
+void Text(long long x, long long y, std::string_view text) {
+  pc::gfx::OutText(I16(x), I16(y), text);
+  const pc::GraphicsState& g = pc::Graphics();
+  if (!g.texts.empty()) {
+    const pc::PixelBox& b = g.texts.back().box;
+    page.texts.push_back({b.left, b.top, b.left + b.width, b.top + b.height});
+  }
+}
+
+void Plotted(long long x1, long long y1, long long x2, long long y2, int reach) {
+  page.strokes.push_back({static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                          static_cast<int>(y2), reach});
+}
+
+// A thick line of the data, kept clear of texts.
+void DataLine(long long x1, long long y1, long long x2, long long y2) {
+  Line(x1, y1, x2, y2);
+  Plotted(x1, y1, x2, y2, 2);
+}
+
+std::string_view AxisTitle(std::string_view name) {
+  const bool shortTitles = ScreenNumber == 1 || ScreenNumber == 2;
+  if (name == "Acceleration") return shortTitles ? "Accel  " : "Acceleration (m/s2)";
+  if (name == "Velocity") return shortTitles ? "Veloc  " : "Velocity (m/s)    ";
+  return shortTitles ? "Displ  " : "Displacement (metres)";
+}
+
+// The motion of the solved problem, from t = 0 to T.
+struct Motion {
+  double a = 0;
+  double u = 0;
+  double v = 0;
+  double s = 0;
+  double t = 0;
+};
+
+double Finite(Real6 value) {
+  const double d = value.IsValid() ? value.ToDouble() : 0.0;
+  return std::isfinite(d) ? d : 0.0;
+}
+
+Motion CurrentMotion() {
+  const ProblemState& p = Problem();
+  return {Finite(p.value(Quantity::Acceleration)), Finite(p.value(Quantity::InitialVelocity)),
+          Finite(p.value(Quantity::FinalVelocity)), Finite(p.value(Quantity::Displacement)),
+          Finite(p.value(Quantity::Time))};
+}
+
+double VelocityAt(const Motion& m, double t) {
+  return m.u + m.a * t;
+}
+double DisplacementAt(const Motion& m, double t) {
+  return m.u * t + 0.5 * m.a * t * t;
+}
+
+// The values a frame's vertical axis spans, bottom to top. A constant is drawn half way up,
+// with the zero level at the frame's edge (at both halves' meeting when it is zero itself).
+struct Range {
+  double low = -1;
+  double high = 1;
+  bool HasZero() const { return low <= 0 && 0 <= high; }
+};
+
+Range RangeOf(double low, double high) {
+  const double size = std::max(std::fabs(low), std::fabs(high));
+  if (high - low > size * 1e-9) return {low, high};
+  const double c = (low + high) / 2;
+  if (c > 0) return {0, 2 * c};
+  if (c < 0) return {2 * c, 0};
+  return {-1, 1};
+}
+
+// The range of a quantity over the motion, by frame name.
+Range DataRange(std::string_view name, const Motion& m) {
+  if (name == "Acceleration") return RangeOf(m.a, m.a);
+  if (name == "Velocity") {
+    const double end = VelocityAt(m, m.t);
+    return RangeOf(std::min(m.u, end), std::max(m.u, end));
+  }
+  double low = std::min(0.0, DisplacementAt(m, m.t));
+  double high = std::max(0.0, DisplacementAt(m, m.t));
+  if (m.a != 0) {
+    // The turning point, where the velocity is zero, when it falls inside the motion.
+    const double turn = -m.u / m.a;
+    if ((turn > 0 && turn < m.t) || (turn < 0 && turn > m.t)) {
+      low = std::min(low, DisplacementAt(m, turn));
+      high = std::max(high, DisplacementAt(m, turn));
+    }
+  }
+  return RangeOf(low, high);
+}
+
+// The frame drawn last: its origin and range.
+struct Frame {
+  int x = 0;
+  int y = 0;
+  Range range;
+} frame;
+
+// `x` rounded to the nearest integer, halves away from zero, as std::lround does, without the
+// call into libm: that one call made the program load the whole maths library at every start.
+// Precondition: |x| well inside the int range.
+int RoundToInt(double x) {
+  int n = static_cast<int>(x);  // towards zero; x - n is then exact
+  const double rest = x - n;
+  if (rest >= 0.5) ++n;
+  if (rest <= -0.5) --n;
+  return n;
+}
+
+// The row (offset from the frame's origin) of `value` on the frame drawn last.
+int RowOf(double value) {
+  const double f = (value - frame.range.low) / (frame.range.high - frame.range.low);
+  const double row = frameBottom - std::clamp(f, 0.0, 1.0) * (frameBottom - frameTop);
+  return RoundToInt(row);
+}
+
+// The column (offset from the frame's origin) of time fraction f (0 to 1) of the motion.
+int ColumnOf(double f) {
+  return frameLeft + RoundToInt(f * (frameRight - frameLeft));
+}
+
+// Writes `text` left of the frame drawn last, its right edge 3 pixels before the vertical axis
+// (at `left` when it is not negative), on the free rows nearest to standing centred on `row`
+// (page coordinates).
+void AxisLabel(std::string_view text, int row, int left = -1) {
+  if (text.empty()) return;
+  const int width = pc::gfx::TextWidth(text) + 1;
+  const int height = pc::gfx::TextHeight(text) + 1;
+  const int x = left >= 0 ? left : frame.x + frameLeft - 3 - width;
+  const int wanted = row - height / 2;
+  const int lowest = pc::Graphics().height - height;
+  for (int d = 0; d <= pc::Graphics().height; ++d) {
+    for (const int y : {wanted - d, wanted + d}) {
+      if (y < 0 || y > lowest || !Clear(TextBox(x, y, text))) continue;
+      Text(x, y, text);
+      return;
+    }
+  }
+  Text(x, std::clamp(wanted, 0, std::max(lowest, 0)), text);
+}
+
+// Lines of text written one under the other, `gap` pixels between their tops.
+struct TextBlock {
+  std::vector<std::string_view> lines;
+  int gap = 0;
+};
+
+Box BlockBox(const TextBlock& block, int x, int y) {
+  Box box = TextBox(x, y, block.lines.front());
+  for (std::size_t i = 1; i < block.lines.size(); ++i) {
+    const Box b = TextBox(x, y + static_cast<int>(i) * block.gap, block.lines[i]);
+    box.right = std::max(box.right, b.right);
+    box.bottom = std::max(box.bottom, b.bottom);
+  }
+  return box;
+}
+
+// Writes `block` inside the frame drawn last at the free place nearest to (x, y) (page
+// coordinates), where no line of the data and no other text crosses it; the grid lines behind
+// it are cleared.
+void FrameText(const TextBlock& block, int x, int y) {
+  const Box inside{frame.x + frameLeft + 4, frame.y + frameTop + 2, frame.x + frameRight - 2,
+                   frame.y + frameBottom - 2};
+  const Box at = BlockBox(block, x, y);
+  const int width = at.right - at.left;
+  const int height = at.bottom - at.top;
+  const auto shifted = [&](int cx, int cy) { return Box{cx, cy, cx + width, cy + height}; };
+  long long best = -1;
+  int bestX = x;
+  int bestY = y;
+  for (int cy = inside.top; cy + height <= inside.bottom; ++cy) {
+    for (int cx = inside.left; cx + width <= inside.right; ++cx) {
+      const long long dx = cx - x;
+      const long long dy = cy - y;
+      const long long cost = dx * dx + 4 * dy * dy;
+      if (best >= 0 && cost >= best) continue;
+      if (!Clear(shifted(cx, cy))) continue;
+      best = cost;
+      bestX = cx;
+      bestY = cy;
+    }
+  }
+  const Box box = shifted(bestX, bestY);
+  for (int py = box.top - 1; py <= box.bottom; ++py) {
+    for (int px = box.left - 1; px <= box.right; ++px) pc::gfx::PutPixel(px, py, 0);
+  }
+  for (std::size_t i = 0; i < block.lines.size(); ++i) {
+    Text(bestX, bestY + static_cast<int>(i) * block.gap, block.lines[i]);
+  }
+}
+
+// Starts graphics mode and writes the page number; false (nothing drawn) when the mode did not
+// start.
+bool DrawPageHeader(std::string_view title) {
+  page = {};
+  OpenGraphicsPage(0);
+  if (!pc::gfx::IsGraphicsMode()) return false;
+  SetDrawColour(15);
+  SetLabelFont(6);
+  Text(500, Scaled(5), title);
+  return true;
+}
+
+// The velocity line of the frame drawn last and its three texts.
+void DrawVelocityGraph() {
+  const Motion m = CurrentMotion();
+  SetThickPen(14);
+  DataLine(pageX + frameLeft, pageY + RowOf(m.u), pageX + frameRight,
+           pageY + RowOf(VelocityAt(m, m.t)));
+  SetLabelFont(5);
+  SetDrawColour(15);
+  FrameText({{"Slope = Acceleration"}}, Div(frameRight, 4) + pageX,
+            Div(3 * frameBottom, 9) + pageY);
+  const int first = Div(3 * frameBottom, 5);
+  FrameText({{"Area under line", "= Displacement"}, Div(3 * frameBottom, 4) - first},
+            Div(2 * frameRight, 3) + pageX, first + pageY);
+}
+
+// The displacement curve of the frame drawn last: s = U t + A t^2 / 2 from t = 0 to T, a
+// continuous yellow line whatever the adapter's colour rule.
+void DrawDisplacementCurve() {
+  const Motion m = CurrentMotion();
+  pc::gfx::SetColour(14);
+  pc::gfx::SetLineStyle(pc::gfx::kSolidLine, 0, pc::gfx::kThickWidth);
+  constexpr int kSteps = 100;
+  int lastX = pageX + ColumnOf(0);
+  int lastY = pageY + RowOf(0);
+  for (int i = 1; i <= kSteps; ++i) {
+    const double f = static_cast<double>(i) / kSteps;
+    const int x = pageX + ColumnOf(f);
+    const int y = pageY + RowOf(DisplacementAt(m, f * m.t));
+    DataLine(lastX, lastY, x, y);
+    lastX = x;
+    lastY = y;
+  }
+}
+
+// Tells the student that the graphs cannot be drawn, in the prompt's place, and waits for a
+// key. The window stays open, as a declined prompt does.
+void ReportNoGraphics() {
+  OpenBottomBox();
+  WriteAt(3, 1, "Graphics cannot be shown here.");
+  WriteAt(35, 1, colour::kLightBlue, "Press any key");
+  lastKey = pc::ReadKey();
+  // A two-code key is taken whole, so that its scan code answers nothing after this.
+  if (lastKey == 0) lastKey = pc::ReadKey();
+}
+
+// Page 1, page 2, page 1, ... with one key code after each, until Esc.
+void ShowPages() {
+  bool pageOne = true;
+  do {
+    if (pageOne) {
+      DrawPageOne();
+    } else {
+      DrawPageTwo();
+    }
+    if (!pc::gfx::IsGraphicsMode()) {
+      ReportNoGraphics();
+      return;
+    }
+    pageOne = !pageOne;
+    lastKey = pc::ReadKey();
+    pc::gfx::Close();
+  } while (lastKey != kEsc);
+}
+
+}  // namespace
+
+void DrawAxisFrame(std::int16_t x, std::int16_t y, std::string_view name) {
+  const Motion m = CurrentMotion();
+  frame = {x, y, DataRange(name, m)};
+
+  SetTitleFont(1);
+  SetDrawColour(14);
+  Text(x + 100, y, name);
+  Text(x + 210, y, "  versus Time");
+
+  frameLeft = 0;
+  frameTop = 15;
+  frameRight = 400;
+  frameBottom = 75;
+  ScaleY(frameLeft, frameTop);
+  ScaleY(frameRight, frameBottom);
+  // The grid first and the axes over it, then the zero level: where lines meet, the one that
+  // matters more is drawn last.
+  SetThinPen(9);
+  gridStepX = 80;
+  gridStepY = 12;
+  ScaleY(gridStepX, gridStepY);
+  Line(x + frameLeft, y + frameTop, x + frameRight, y + frameTop);
+  Line(x + frameRight, y + frameTop, x + frameRight, y + frameBottom);
+  for (int i = 1; i <= 4; ++i) {
+    const int row = y + frameTop + i * gridStepY;
+    Line(x + frameLeft, row, x + frameRight, row);
+    const int column = x + frameLeft + i * gridStepX;
+    Line(column, y + frameTop, column, y + frameBottom);
+  }
+  SetThickPen(4);
+  Line(x + frameLeft, y + frameTop, x + frameLeft, y + frameBottom);
+  Line(x + frameLeft, y + frameBottom, x + frameRight, y + frameBottom);
+  const int zeroRow = y + RowOf(0);
+  if (frame.range.HasZero() && zeroRow != y + frameBottom) {
+    SetThinPen(4);
+    Line(x + frameLeft, zeroRow, x + frameRight, zeroRow);
+    Plotted(x + frameLeft, zeroRow, x + frameRight, zeroRow, 0);
+  }
+
+  const GraphLabels& labels = Labels();
+  SetLabelFont(5);
+  SetDrawColour(15);
+  Text(x + frameRight + 10, y + frameBottom, "Time (Seconds)");
+  Text(x - 10, y + frameBottom + Div(gridStepY, 2), "T=0");
+  Text(x + frameRight - 42, y + frameBottom + Div(gridStepY, 2), labels.timeLabel);
+
+  SetVerticalLabelFont(5);
+  Text(x - gridStepX, y, AxisTitle(name));
+
+  SetLabelFont(5);
+  const int zeroLeft = x - gridStepX + 40;
+  if (name == "Acceleration") {
+    AxisLabel("A=0", zeroRow, zeroLeft);
+    AxisLabel(labels.accelerationLabel, y + RowOf(m.a));
+  } else if (name == "Velocity") {
+    AxisLabel(labels.initialVelocityLabel, y + RowOf(m.u));
+    AxisLabel(labels.finalVelocityLabel, y + RowOf(m.v));
+    if (frame.range.low < 0 && 0 < frame.range.high) AxisLabel("V=0", zeroRow, zeroLeft);
+  } else if (name == "Displacement") {
+    AxisLabel("S=0", zeroRow, zeroLeft);
+    AxisLabel(labels.displacementLabel, y + RowOf(m.s));
+  }
+}
+
+void DrawPageOne() {
+  if (!DrawPageHeader("Page 1")) return;
+  pageX = 100;
+  pageY = Scaled(1);
+  DrawAxisFrame(pageX, pageY, "Acceleration");
+  SetThickPen(14);
+  const int lineRow = pageY + RowOf(CurrentMotion().a);
+  DataLine(pageX + frameLeft, lineRow, pageX + frameRight, lineRow);
+  SetLabelFont(5);
+  SetDrawColour(15);
+  FrameText({{"Acceleration is constant"}}, Div(frameRight, 3) + pageX,
+            Div(3 * frameBottom, 8) + pageY);
+  FrameText({{"Area under line = change in Velocity"}}, Div(frameRight, 3) + pageX,
+            Div(3 * frameBottom, 5) + pageY);
+
+  pageY = Scaled(85);
+  DrawAxisFrame(pageX, pageY, "Velocity");
+  DrawVelocityGraph();
+}
+
+void DrawPageTwo() {
+  if (!DrawPageHeader("Page 2")) return;
+  pageX = 100;
+  pageY = Scaled(1);
+  DrawAxisFrame(pageX, pageY, "Velocity");
+  DrawVelocityGraph();
+
+  pageY = Scaled(85);
+  DrawAxisFrame(pageX, pageY, "Displacement");
+  DrawDisplacementCurve();
+  SetLabelFont(5);
+  SetDrawColour(15);
+  FrameText({{"Slope = Velocity"}}, Div(frameRight, 4) + pageX, Div(3 * frameBottom, 9) + pageY);
+}
+
+void OfferGraphs() {
+  WriteGraphData();
+  OpenBottomBox();
+  WriteAt(3, 1, "Do you want graphs of your results? (Y/N) [ ]");
+  GoTo(46, 1);
+  AwaitAnswer();
+  if (lastKey == 'Y') {
+    windows::CloseWindow();
+    ShowPages();
+  }
+  pc::gfx::Close();
+}
+
+}  // namespace tutor

@@ -1,0 +1,195 @@
+#include "tutor/pad/working_pad.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/keys.h"
+#include "tutor/problem/problem.h"
+#include "tutor/reference/reference_keys.h"
+#include "tutor/reference/reference_pages.h"
+#include "tutor/screen.h"
+#include "tutor/solving/equation_text.h"
+#include "windows/window_stack.h"
+
+namespace tutor {
+
+using namespace pc::keys;
+
+PadPosition PadCursor;
+PadFlags PadState;
+
+namespace {
+
+constexpr std::int16_t kFirstColumn = 3;
+constexpr std::int16_t kLastColumn = 40;
+constexpr std::int16_t kFirstRow = 5;
+constexpr std::int16_t kLastRow = 13;
+constexpr int kClearedWidth = 39;  // columns 3 to 41
+
+void PlaceCursor() {
+  GoTo(PadCursor.column, PadCursor.row);
+}
+
+void Shift(std::int16_t& coordinate, int by) {
+  coordinate = static_cast<std::int16_t>(coordinate + by);
+}
+
+// Brings a move back onto the entries: columns 3 to 40 (a typed character may still go to
+// column 41, since the correction comes before it is written), rows 5 to 13.
+void CorrectCursor() {
+  PadCursor.column = std::clamp(PadCursor.column, kFirstColumn, kLastColumn);
+  PadCursor.row = std::clamp(PadCursor.row, kFirstRow, kLastRow);
+}
+
+void DrawPad() {
+  pc::SetTextColour(colour::kYellow);
+  WriteAt(14, 4, EquationText(Problem().chosenEquation));
+  WriteHeading(14, 1, "WORKING PAD");
+  WriteAt(2, 14, colour::kLightBlue, "This is your working pad.  When you are");
+  WriteAt(2, 15, "ready to tell me your answer, press ESC.");
+  pc::SetTextColour(colour::kWhite);
+}
+
+}  // namespace
+
+void PadKeyHelp() {
+  OpenFramedWindow(21, 3, 59, 23, colour::kBlack);
+  WriteAt(13, 1, colour::kYellow, "HELP");
+  WriteAt(5, 3, colour::kWhite, "\x18\x19 - Moving Up/Down Entries.");
+  WriteAt(5, 4, "\x1B\x1A - Moving Across an Entry.");
+  WriteAt(4, 6, "HOME  - Move to START of Entry.");
+  WriteAt(4, 7, "END   - Move to END of Entry.");
+  WriteAt(4, 8, "PgDp  - Move to Bottom Right.");
+  WriteAt(4, 9, "PgUp  - Move to Top Left.");
+  WriteAt(4, 10, "B/Sp  - Deletes a Letter.");
+  WriteAt(4, 11, "ENTER - Start of Next Entry.");
+  WriteAt(4, 13, "   F1 - HELP");
+  WriteAt(4, 14, "   F2 - Equations/Symbols");
+  WriteAt(4, 15, "   F5 - NOTICE");
+  WriteAt(4, 16, "  F10 - CLEAR an Entry.");
+  WriteAt(7, 18, colour::kLightBlue, "Press SPACEBAR....");
+  while (pc::ReadKey() != kSpace) {
+  }
+  windows::CloseWindow();
+}
+
+void PadCommandKey(bool extended) {
+  if (!extended) {
+    // Typed characters: three line keys and the characters that open the pages; every other
+    // character is typed.
+    switch (lastKey) {
+      case kEsc:
+        PadState.done = true;
+        break;
+      case kBackspace:
+        PadState.command = true;
+        PadState.backspace = true;
+        break;
+      case kEnter:
+        PadState.command = true;
+        Shift(PadCursor.row, 1);
+        PadCursor.column = kFirstColumn;
+        break;
+      case kF1:  // the semicolon
+        PadState.command = true;
+        PadKeyHelp();
+        break;
+      case kF2:  // '<', typed after the page
+        ShowEquationsPage(2, 2, 21, 14);
+        break;
+      case kF5:  // '?', typed after the page
+        ShowNoticePage();
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  // Keys without a character: never typed; the cursor keys move without writing.
+  PadState.command = true;
+  switch (lastKey) {
+    case kUp:
+      Shift(PadCursor.row, -1);
+      break;
+    case kDown:
+      Shift(PadCursor.row, 1);
+      break;
+    case kRight:
+      Shift(PadCursor.column, 1);
+      break;
+    case kLeft:
+      Shift(PadCursor.column, -1);
+      break;
+    case kF1:
+      PadKeyHelp();
+      break;
+    case kF2:
+      ShowEquationsPage(2, 2, 21, 14);
+      break;
+    case kF5:
+      ShowNoticePage();
+      break;
+    case kF10:
+      PadState.clear = true;
+      break;
+    case kHome:
+      PadCursor.column = kFirstColumn;
+      break;
+    case kEnd:
+      PadCursor.column = kLastColumn;
+      break;
+    case kPgUp:
+      PadCursor = {kFirstColumn, kFirstRow};
+      break;
+    case kPgDn:
+      PadCursor = {kLastColumn, kLastRow};
+      break;
+    default:
+      break;
+  }
+}
+
+void WorkingPad() {
+  OpenFramedWindow(3, 6, 46, 22, colour::kWhite);
+  DrawPad();
+  PadState.done = false;
+  PadCursor = {4, 6};
+  PlaceCursor();
+
+  while (!PadState.done) {
+    PadState.command = false;
+    PadState.backspace = false;
+    PadState.clear = false;
+    PlaceCursor();
+    lastKey = pc::ReadKey();
+    const bool extended = lastKey == 0;
+    if (extended) lastKey = pc::ReadKey();
+    PadCommandKey(extended);
+    CorrectCursor();
+    if (!PadState.command) {
+      lastKey = pc::UpperCase(lastKey);
+      pc::WriteChar(lastKey);
+      Shift(PadCursor.column, 1);
+      PlaceCursor();
+    }
+    if (PadState.backspace) {
+      Shift(PadCursor.column, -1);
+      if (PadCursor.column == kFirstColumn - 1) PadCursor.column = kFirstColumn;
+      PlaceCursor();
+      pc::WriteChar(' ');
+      PlaceCursor();
+    }
+    if (PadState.clear) {
+      PadCursor.column = kFirstColumn;
+      PlaceCursor();
+      pc::WriteText(std::string(kClearedWidth, ' '));
+      PlaceCursor();
+    }
+  }
+
+  windows::CloseWindow();
+}
+
+}  // namespace tutor

@@ -1,0 +1,157 @@
+#include "tutor/problem/given_values.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+#include "tutor/problem/numbers.h"
+#include "tutor/problem/problem.h"
+#include "tutor/reference/reference_keys.h"
+#include "tutor/screen.h"
+#include "windows/window_stack.h"
+
+namespace tutor {
+
+DecimalPlacesAnswer decimalPlaces;
+
+namespace {
+
+// The last column of the values window's inside.
+constexpr int kValuesWindowLastColumn = 73;
+
+constexpr std::array<std::string_view, 9> kExplanation = {
+    "  It is acceptable to enter  ",    "  exponential numbers here,  ",
+    "  although the numbers need  ",    "  to be written in the form  ",
+    "  suggested below :          ",    "                             ",
+    "  eg:  4.53E2  = 4.53 x 10\xFD  ", "  or:  4.53E-2 = 4.53 x 10\x7E\xFD ",
+    "                             ",
+};
+
+// The question window on the bottom lines, used for the number format and for every quantity.
+void OpenQuestionWindow() {
+  OpenFramedWindow(20, 21, 78, 24, colour::kWhite);
+}
+
+void WriteValuePrompt(std::string_view label) {
+  pc::SetTextColour(colour::kWhite);
+  WriteAt(3, 1, std::string("Enter the value of your ").append(label).append(" : "));
+  WriteAt(3, 2, " > ");
+  pc::SetTextColour(colour::kYellow);
+}
+
+}  // namespace
+
+void ReadDecimalPlaces() {
+  decimalPlaces.accepted = false;
+  const std::uint8_t key = pc::ReadKey();
+  if (key >= '1' && key <= '7') {
+    decimalPlaces.accepted = true;
+    decimalPlaces.digits = key - '0';
+  }
+}
+
+void FillVariables() {
+  OpenFramedWindow(3, 12, 77, 23, colour::kBlack);
+  WriteHeading(40, 1, "FILLING VARIABLES");
+
+  pc::SetTextColour(colour::kWhite);
+  SetBackground(colour::kRed);
+  for (std::size_t i = 0; i < kExplanation.size(); ++i) {
+    WriteAt(3, static_cast<int>(i) + 1, kExplanation[i]);
+  }
+  pc::Delay(250);
+  SetBackground(colour::kBlack);
+  pc::SetTextColour(colour::kWhite);
+
+  ProblemState& p = Problem();
+  for (std::size_t i = 0; i < kQuantityCount; ++i) {
+    if (p.status[i] == kUnknown) {
+      WriteAt(kValueListColumn, kFirstValueListRow + static_cast<int>(i),
+              std::string(kValueLabels[i]) + " = Unknown");
+    }
+  }
+
+  OpenQuestionWindow();
+  WriteAt(6, 1, "Do you want to use exponential numbers (Y/N) ? ");
+  AwaitAnswer();
+  pc::ClearWindow();
+  if (lastKey == 'Y') {
+    p.numberFormat.exponential = true;
+  } else {
+    p.numberFormat.exponential = false;
+    do {
+      pc::ClearWindow();
+      WriteAt(8, 2, colour::kLightBlue, "Answer must be less than eight (8)");
+      WriteAt(6, 1, colour::kWhite, "How many decimal places would you like? ");
+      pc::SetTextColour(colour::kYellow);
+      ReadDecimalPlaces();
+    } while (!decimalPlaces.accepted);
+  }
+  windows::CloseWindow();
+  if (!p.numberFormat.exponential) p.numberFormat.decimals = decimalPlaces.digits;
+}
+
+void ReadRealValue(int column, int row, Real6& value, std::string_view label) {
+  for (;;) {
+    const std::string line = pc::ReadLine();
+    const ParsedNumber parsed = ParseNumber(line);
+    if (!parsed.error) {
+      value = parsed.value;
+      return;
+    }
+    WriteAt(column, row, "*** Incorrect Format for a REAL Number! ***");
+    pc::ReadKey();
+    pc::ClearWindow();
+    WriteValuePrompt(label);
+  }
+}
+
+void AskGivenValue(std::string_view label, Real6& value, int position, int column, int row) {
+  OpenQuestionWindow();
+  WriteAt(3, 1, colour::kWhite,
+          std::string("Does the question give you ").append(label).append(" (Y/N) ? "));
+  AwaitAnswer();
+  if (lastKey != 'Y') {
+    windows::CloseWindow();
+    return;
+  }
+  ProblemState& p = Problem();
+  p.status[static_cast<std::size_t>(position - 1)] = kGiven;
+  pc::ClearWindow();
+  WriteValuePrompt(label);
+  ReadRealValue(3, 2, value, label);
+  windows::CloseWindow();
+
+  pc::SetTextColour(colour::kWhite);
+  // The value's field runs to the window's last column; a fixed form too long for it is shown
+  // in the exponential form.
+  std::string line(label);
+  const std::string fixed = FormatNumber(value, p.numberFormat);
+  const std::size_t room =
+      static_cast<std::size_t>(kValuesWindowLastColumn - column + 1) - line.size() - 3;
+  if (p.numberFormat.exponential || fixed.size() > room) {
+    line.append(" =").append(FormatExponential(value));
+  } else {
+    line.append(" = ").append(fixed);
+  }
+  WriteAt(column, row, line);
+}
+
+void AskGivenValues() {
+  ProblemState& p = Problem();
+  for (std::size_t i = 0; i < kQuantityCount; ++i) {
+    if (p.status[i] == kNotGiven) {
+      AskGivenValue(kValueLabels[i], p.values[i], static_cast<int>(i) + 1, kValueListColumn,
+                    kFirstValueListRow + static_cast<int>(i));
+    }
+  }
+  for (int row = 1; row <= 9; ++row) {
+    for (int column = 1; column <= 30; ++column) WriteAt(column, row, " ");
+  }
+  SetBackground(colour::kRed);
+  WriteAt(31, 10, " ");
+  SetBackground(colour::kBlack);
+}
+
+}  // namespace tutor

@@ -1,0 +1,103 @@
+// The problem record: everything the tutor knows about the question in hand, one record for the
+// whole run, read and written in turn by every step of the problem loop.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tutor/problem/real6.h"
+
+namespace tutor {
+
+// The six quantities, in the fixed order of every list, menu and status string.
+enum class Quantity {
+  Acceleration,
+  InitialVelocity,
+  FinalVelocity,
+  Displacement,
+  Time,
+  AverageVelocity,
+};
+
+inline constexpr std::size_t kQuantityCount = 6;
+
+inline constexpr std::size_t Index(Quantity q) {
+  return static_cast<std::size_t>(q);
+}
+
+inline constexpr std::array<Quantity, kQuantityCount> kQuantities = {
+    Quantity::Acceleration,  Quantity::InitialVelocity,
+    Quantity::FinalVelocity, Quantity::Displacement,
+    Quantity::Time,          Quantity::AverageVelocity,
+};
+
+// The letter of each quantity in the equations, and its name on screen, by Index.
+inline constexpr std::array<std::string_view, kQuantityCount> kQuantityLetters = {
+    "A", "U", "V", "S", "T", "av V",
+};
+inline constexpr std::array<std::string_view, kQuantityCount> kQuantityNames = {
+    "Acceleration", "Initial Velocity", "Final Velocity", "Displacement",
+    "Time",         "Average Velocity",
+};
+
+// The letters of `status`.
+inline constexpr char kNotGiven = 'N';
+inline constexpr char kGiven = 'Y';
+inline constexpr char kUnknown = 'U';
+
+// An equation, held as its digit character '1' to '5':
+//   '1' av V = (V + U) / 2      '2' av V = S / T      '3' V = U + (A x T)
+//   '4' V^2 = U^2 + 2AS         '5' S = UT + AT^2 / 2
+using EquationId = char;
+inline constexpr int kEquationCount = 5;
+inline constexpr bool IsEquationId(char c) {
+  return c >= '1' && c <= '5';
+}
+
+// How numbers are shown: exponential, or fixed with `decimals` (1 to 7) decimal places.
+// `decimals` means nothing in exponential mode.
+struct NumberFormat {
+  bool exponential = false;
+  int decimals = 2;
+};
+
+// A fresh record (program start) holds zero values, "NNNNNN", no suitable equation ("----"),
+// no chosen equation ('\0') and the menu cursor on its first line; each step rewrites its fields
+// before anyone reads them.
+struct ProblemState {
+  std::array<Real6, kQuantityCount> values{};  // indexed by Quantity
+  std::string status = "NNNNNN";               // one of N / Y / U per Quantity
+  NumberFormat numberFormat{};
+  std::int16_t menuCursor = 1;
+  char chosenEquation = '\0';              // an EquationId once one is picked
+  std::string suitableEquations = "----";  // '-' or an EquationId in each of 4 fixed slots
+  bool stepAccepted = false;
+  Real6 studentAnswer{};
+  // Written by the data check: which values the data fix (a value not fixed is not shown as a
+  // number), and the second moment at which the body has the displacement when the unknown time
+  // came from two roots that are both not negative.
+  std::array<bool, kQuantityCount> determined{true, true, true, true, true, true};
+  std::optional<Real6> laterTime;
+
+  Real6& value(Quantity q) { return values[Index(q)]; }
+  const Real6& value(Quantity q) const { return values[Index(q)]; }
+  char& statusOf(Quantity q) { return status[Index(q)]; }
+  char statusOf(Quantity q) const { return status[Index(q)]; }
+};
+
+// The one problem record of the run.
+ProblemState& Problem();
+
+// Starts a problem: values A = 1, U = 1, V = 2, S = 1, T = 1, av V = 1 and status "NNNNNN".
+// Every other field keeps what the previous problem left.
+void ResetProblem();
+
+// Puts the whole record back to its program-start state (for a test or fuzz run that starts
+// afresh).
+void ResetProblemStateForNewRun();
+
+}  // namespace tutor

@@ -27,9 +27,6 @@ from pathlib import Path
 TOP = Path(__file__).resolve().parent.parent
 DATABASES = [TOP / "build" / "test", TOP / "build" / "fuzz", TOP / "build" / "bench"]
 CHECKED = re.compile(r"^(src|tests|fuzz|bench)/.*\.(cpp|h)$")
-# The terminal front end's files still carry snake_case parameters and locals from before the
-# rule; they join it when they are renamed.
-NOT_YET = re.compile(r"^src/frontend/")
 WARNING = re.compile(r"^(/[^:]+):(\d+):(\d+): warning: (.*) \[readability-identifier-naming\]$")
 
 
@@ -65,7 +62,7 @@ def touched_lines(base):
     for line in diff.splitlines():
         if line.startswith("+++ "):
             path = line[6:] if line.startswith("+++ b/") else None
-            if path and (not CHECKED.match(path) or NOT_YET.match(path)):
+            if path and not CHECKED.match(path):
                 path = None
         elif path and line.startswith("@@"):
             match = re.match(r"@@ -\S+ \+(\d+)(?:,(\d+))? @@", line)

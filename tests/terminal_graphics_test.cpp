@@ -80,10 +80,10 @@ TEST(TerminalGraphicsScale, ThinLinesSurviveShrinkingAndUpscalingRepeatsPixels) 
   for (int y = 0; y < 480; ++y) page.pixels[static_cast<std::size_t>(y * 640 + 3)] = 12;
   const IndexedImage small = frontend::ScaleImage(page, 160, 100);
   ASSERT_EQ(small.pixels.size(), 160U * 100U);
-  const int line_row = 241 * 100 / 480;
+  const int lineRow = 241 * 100 / 480;
   for (int x = 1; x < 160; ++x) {
-    EXPECT_EQ(small.pixels[static_cast<std::size_t>(line_row * 160 + x)], 14) << x;
-    EXPECT_EQ(small.pixels[static_cast<std::size_t>((line_row + 1) * 160 + x)], 0) << x;
+    EXPECT_EQ(small.pixels[static_cast<std::size_t>(lineRow * 160 + x)], 14) << x;
+    EXPECT_EQ(small.pixels[static_cast<std::size_t>((lineRow + 1) * 160 + x)], 0) << x;
   }
   for (int y = 0; y < 100; ++y) EXPECT_EQ(small.pixels[static_cast<std::size_t>(y * 160)], 12);
 

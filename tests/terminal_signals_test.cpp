@@ -51,17 +51,17 @@ struct ChildEnd {
 // Runs a replacement of "Temp.dat" in a child process with the handlers installed and the
 // restore bytes going to a pipe; `during` runs while the scratch file exists.
 ChildEnd ReplaceInChild(const SignalCase& c, const std::function<void()>& during) {
-  int pipe_fds[2];
-  EXPECT_EQ(::pipe(pipe_fds), 0);
+  int pipeFds[2];
+  EXPECT_EQ(::pipe(pipeFds), 0);
   const pid_t child = ::fork();
   if (child == 0) {
-    ::close(pipe_fds[0]);
+    ::close(pipeFds[0]);
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     if (c.ignoredAtStart) ::signal(c.sig, SIG_IGN);
     frontend::InstallSignalHandlers();
     const termios modes{};
-    frontend::SetEmergencyRestore(pipe_fds[1], kRestoreBytes, pipe_fds[1], modes);
+    frontend::SetEmergencyRestore(pipeFds[1], kRestoreBytes, pipeFds[1], modes);
     pc::SetIoChecking(false);
     pc::SetReplacementHook(during);
     pc::TextFile file;
@@ -70,13 +70,13 @@ ChildEnd ReplaceInChild(const SignalCase& c, const std::function<void()>& during
     pc::CloseFile(file);
     ::_exit(pc::IoResult() == 0 ? 0 : 1);
   }
-  ::close(pipe_fds[1]);
+  ::close(pipeFds[1]);
   ChildEnd end;
   char buffer[256];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
     end.restoreOutput.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(pipe_fds[0]);
+  ::close(pipeFds[0]);
   EXPECT_EQ(::waitpid(child, &end.status, 0), child);
   return end;
 }

@@ -28,12 +28,12 @@ char32_t AsciiShape(unsigned bits) {
   if (bits == 0) return U' ';
   const unsigned left = bits & 0x47;   // dots 1, 2, 3, 7
   const unsigned right = bits & 0xB8;  // dots 4, 5, 6, 8
-  const bool one_column = left == 0 || right == 0;
+  const bool oneColumn = left == 0 || right == 0;
   // Rows: dots 1/4, 2/5, 3/6, 7/8.
-  int rows_used = 0;
-  for (const unsigned mask : {0x09U, 0x12U, 0x24U, 0xC0U}) rows_used += (bits & mask) != 0;
-  if (rows_used == 1) return U'-';
-  if (one_column) return U'|';
+  int rowsUsed = 0;
+  for (const unsigned mask : {0x09U, 0x12U, 0x24U, 0xC0U}) rowsUsed += (bits & mask) != 0;
+  if (rowsUsed == 1) return U'-';
+  if (oneColumn) return U'|';
   return U'#';
 }
 
@@ -122,9 +122,9 @@ bool Continues(const DrawnText& last, const DrawnText& next, int pitch, int colu
   if (step <= 0) return false;
   if (pitch != 0) return step == pitch;
   // No larger than a character cell: the font's (its cell height) or the terminal's.
-  const bool within_font_cell = step <= std::max(last.box.height, next.box.height);
-  const bool within_terminal_cell = std::int64_t{step} * columns <= width;
-  return within_font_cell || within_terminal_cell;
+  const bool withinFontCell = step <= std::max(last.box.height, next.box.height);
+  const bool withinTerminalCell = std::int64_t{step} * columns <= width;
+  return withinFontCell || withinTerminalCell;
 }
 
 // Where a text may be written.
@@ -169,15 +169,15 @@ bool Free(const Grid& grid, int row, int column, int length, bool down, bool spa
 }
 
 // The free place nearest to (row, column) for a text of `length` cells, its first character's
-// row limited to `first_row` ... `last_row`; distances weighed in page pixels, ties going to
+// row limited to `firstRow` ... `lastRow`; distances weighed in page pixels, ties going to
 // the smaller move across rows, then along them, then up and left. False when there is none.
 bool Nearest(const Grid& grid, int row, int column, int length, bool down, bool spaced,
-             int first_row, int last_row, double row_pixels, double column_pixels, int& out_row,
-             int& out_column) {
-  const int max_column = down ? grid.columns - 1 : grid.columns - length;
-  const int max_row = down ? grid.rows - length : grid.rows - 1;
-  first_row = std::max(first_row, 0);
-  last_row = std::min(last_row, max_row);
+             int firstRow, int lastRow, double rowPixels, double columnPixels, int& outRow,
+             int& outColumn) {
+  const int maxColumn = down ? grid.columns - 1 : grid.columns - length;
+  const int maxRow = down ? grid.rows - length : grid.rows - 1;
+  firstRow = std::max(firstRow, 0);
+  lastRow = std::min(lastRow, maxRow);
   struct Key {
     double cost;
     int rows;
@@ -186,16 +186,16 @@ bool Nearest(const Grid& grid, int row, int column, int length, bool down, bool 
   };
   Key best{std::numeric_limits<double>::infinity(), 0, 0};
   bool found = false;
-  for (int r = first_row; r <= last_row; ++r) {
-    const double row_cost = std::abs(r - row) * row_pixels;
-    if (row_cost > best.cost) continue;
-    for (int c = 0; c <= max_column; ++c) {
-      const Key key{row_cost + std::abs(c - column) * column_pixels, std::abs(r - row),
+  for (int r = firstRow; r <= lastRow; ++r) {
+    const double rowCost = std::abs(r - row) * rowPixels;
+    if (rowCost > best.cost) continue;
+    for (int c = 0; c <= maxColumn; ++c) {
+      const Key key{rowCost + std::abs(c - column) * columnPixels, std::abs(r - row),
                     std::abs(c - column)};
       if (!(key < best) || !Free(grid, r, c, length, down, spaced)) continue;
       best = key;
-      out_row = r;
-      out_column = c;
+      outRow = r;
+      outColumn = c;
       found = true;
     }
   }
@@ -307,14 +307,14 @@ namespace {
 std::vector<ArtText> PlaceCroppedTexts(const GraphicsState& state, int columns, int rows) {
   std::vector<ArtText> texts = JoinTexts(state, columns);
   if (texts.empty() || rows <= 0) return texts;
-  const auto to_row = [&](std::int64_t y) {
+  const auto toRow = [&](std::int64_t y) {
     return static_cast<int>(std::clamp<std::int64_t>(y * rows / state.height, 0, rows - 1));
   };
-  const auto to_column = [&](std::int64_t x) {
+  const auto toColumn = [&](std::int64_t x) {
     return static_cast<int>(std::clamp<std::int64_t>(x * columns / state.width, 0, columns - 1));
   };
-  const double row_pixels = static_cast<double>(state.height) / rows;
-  const double column_pixels = static_cast<double>(state.width) / columns;
+  const double rowPixels = static_cast<double>(state.height) / rows;
+  const double columnPixels = static_cast<double>(state.width) / columns;
   Grid grid{
       columns, rows,
       std::vector<int>(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), -1)};
@@ -329,9 +329,9 @@ std::vector<ArtText> PlaceCroppedTexts(const GraphicsState& state, int columns, 
   }
   for (const std::size_t k : order) {
     ArtText& t = texts[k];
-    const int r0 = to_row(t.box.top);
-    const int r1 = to_row(std::int64_t{t.box.top} + t.box.height - 1);
-    const int c0 = to_column(t.box.left);
+    const int r0 = toRow(t.box.top);
+    const int r1 = toRow(std::int64_t{t.box.top} + t.box.height - 1);
+    const int c0 = toColumn(t.box.left);
     int length = static_cast<int>(t.text.size());
     bool placed = false;
     if (t.vertical && length <= r1 - r0 + 1) {
@@ -340,7 +340,7 @@ std::vector<ArtText> PlaceCroppedTexts(const GraphicsState& state, int columns, 
       int top = 0;
       for (const bool spaced : {true, false}) {
         placed = Nearest(grid, r1 - length + 1, c0, length, true, spaced, r0, r1 - length + 1,
-                         row_pixels, column_pixels, top, t.column);
+                         rowPixels, columnPixels, top, t.column);
         if (placed) break;
       }
       t.up = placed;
@@ -367,7 +367,7 @@ std::vector<ArtText> PlaceCroppedTexts(const GraphicsState& state, int columns, 
            {0, rows - 1, false}}};
       for (const Attempt& a : attempts) {
         placed = Nearest(grid, row, column, length, false, a.spaced, a.firstRow, a.lastRow,
-                         row_pixels, column_pixels, t.row, t.column);
+                         rowPixels, columnPixels, t.row, t.column);
         if (placed) break;
       }
       if (!placed) {
@@ -385,9 +385,9 @@ std::vector<ArtText> PlaceCroppedTexts(const GraphicsState& state, int columns, 
 
 }  // namespace
 
-std::vector<ArtCell> RenderCharArt(const GraphicsState& page_state, int columns, int rows,
+std::vector<ArtCell> RenderCharArt(const GraphicsState& pageState, int columns, int rows,
                                    const GlyphTable& glyphs, bool braille) {
-  const GraphicsState state = ArtPage(page_state);
+  const GraphicsState state = ArtPage(pageState);
   std::vector<ArtCell> cells;
   if (columns <= 0 || rows <= 0) return cells;
   const std::uint8_t background = static_cast<std::uint8_t>(state.background & 0x0F);

@@ -6,8 +6,8 @@
 
 namespace frontend {
 
-bool ColourRefused(const char* no_color) {
-  return no_color != nullptr && no_color[0] != '\0';
+bool ColourRefused(const char* noColor) {
+  return noColor != nullptr && noColor[0] != '\0';
 }
 
 bool ColourTermIsDirect(const char* colorterm) {
@@ -16,8 +16,8 @@ bool ColourTermIsDirect(const char* colorterm) {
   return value == "truecolor" || value == "24bit";
 }
 
-bool DescriptionIsDirect(int colours, bool rgb_flag) {
-  return rgb_flag || colours >= 0x1000000;
+bool DescriptionIsDirect(int colours, bool rgbFlag) {
+  return rgbFlag || colours >= 0x1000000;
 }
 
 std::vector<std::string> DirectVariants(const std::string& term) {

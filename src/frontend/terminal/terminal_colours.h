@@ -17,11 +17,11 @@
 namespace frontend {
 
 // NO_COLOR set to anything but the empty string (no-color.org): monochrome.
-bool ColourRefused(const char* no_color);
+bool ColourRefused(const char* noColor);
 // COLORTERM names 24-bit colour.
 bool ColourTermIsDirect(const char* colorterm);
 // A description of `colours` colours, with or without the RGB flag, takes 24-bit values.
-bool DescriptionIsDirect(int colours, bool rgb_flag);
+bool DescriptionIsDirect(int colours, bool rgbFlag);
 // The direct-colour descriptions to try for terminal type `term`, best first ("xterm-256color":
 // "xterm-direct"); none for a type that already is one or has no such variant.
 std::vector<std::string> DirectVariants(const std::string& term);

@@ -102,8 +102,8 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
     message = "This program needs a terminal: its standard input and output must be a terminal.";
     return nullptr;
   }
-  const char* term_env = std::getenv("TERM");
-  const std::string term = term_env != nullptr ? term_env : "";
+  const char* termEnv = std::getenv("TERM");
+  const std::string term = termEnv != nullptr ? termEnv : "";
   if (term.empty()) {
     message = "The terminal type is not known: TERM is not set.";
     return nullptr;
@@ -124,15 +124,15 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
     }
   }
 
-  termios shell_modes;
-  if (tcgetattr(STDIN_FILENO, &shell_modes) != 0) {
+  termios shellModes;
+  if (tcgetattr(STDIN_FILENO, &shellModes) != 0) {
     message = "The terminal's modes cannot be read.";
     return nullptr;
   }
   frontend::InstallSignalHandlers();
 
   std::unique_ptr<TerminalFrontEnd> fe(
-      new TerminalFrontEnd(ascii, MayAskKitty(term), shell_modes, colour, description));
+      new TerminalFrontEnd(ascii, MayAskKitty(term), shellModes, colour, description));
   if (!fe->Start(&message)) {
     frontend::RemoveSignalHandlers();
     if (std::string why = TerminalTypeProblem(term); !why.empty()) message = why;
@@ -141,13 +141,13 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
   return fe;
 }
 
-TerminalFrontEnd::TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes, bool colour,
+TerminalFrontEnd::TerminalFrontEnd(bool ascii, bool askKitty, termios shellModes, bool colour,
                                    std::string description)
     : ascii_(ascii),
-      askKitty_(ask_kitty),
+      askKitty_(askKitty),
       colour_(colour),
       description_(std::move(description)),
-      shellModes_(shell_modes) {}
+      shellModes_(shellModes) {}
 
 frontend::Millis TerminalFrontEnd::Now() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())

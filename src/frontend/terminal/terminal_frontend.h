@@ -79,7 +79,7 @@ class TerminalFrontEnd : public pc::FrontEnd {
   void GraphicsModeChanged(bool on) override;
 
  private:
-  TerminalFrontEnd(bool ascii, bool ask_kitty, termios shell_modes, bool colour,
+  TerminalFrontEnd(bool ascii, bool askKitty, termios shellModes, bool colour,
                    std::string description);
   // terminal_start.cpp: the terminal's modes, colours, key table and restore hooks.
   bool Start(std::string* error);

@@ -196,24 +196,24 @@ IndexedImage ScaleImage(const IndexedImage& source, int width, int height,
   return out;
 }
 
-std::pair<int, int> FitFourByThree(int avail_width, int avail_height) {
-  int width = std::min(avail_width, static_cast<int>(std::int64_t{avail_height} * 4 / 3));
+std::pair<int, int> FitFourByThree(int availWidth, int availHeight) {
+  int width = std::min(availWidth, static_cast<int>(std::int64_t{availHeight} * 4 / 3));
   int height = static_cast<int>(std::int64_t{width} * 3 / 4);
   width = std::max(width, 1);
   height = std::max(height, 1);
   return {width, height};
 }
 
-IndexedImage FitPageImage(const IndexedImage& page, int avail_width, int avail_height) {
+IndexedImage FitPageImage(const IndexedImage& page, int availWidth, int availHeight) {
   if (page.width <= 0 || page.height <= 0) return ScaleImage(page, 1, 1);
-  const std::int64_t base_height = std::int64_t{page.width} * 3 / 4;
-  const std::int64_t factor = std::min(std::int64_t{avail_width} / page.width,
-                                       avail_height / std::max<std::int64_t>(base_height, 1));
+  const std::int64_t baseHeight = std::int64_t{page.width} * 3 / 4;
+  const std::int64_t factor = std::min(std::int64_t{availWidth} / page.width,
+                                       availHeight / std::max<std::int64_t>(baseHeight, 1));
   if (factor >= 1) {
     return ScaleImage(page, static_cast<int>(factor * page.width),
-                      static_cast<int>(factor * base_height));
+                      static_cast<int>(factor * baseHeight));
   }
-  const auto [width, height] = FitFourByThree(avail_width, avail_height);
+  const auto [width, height] = FitFourByThree(availWidth, availHeight);
   return ScaleImage(page, width, height);
 }
 

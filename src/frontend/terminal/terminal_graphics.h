@@ -68,15 +68,15 @@ struct IndexedImage {
 IndexedImage ScaleImage(const IndexedImage& source, int width, int height,
                         const std::array<std::uint64_t, 16>* priority = nullptr);
 
-// The largest width x height of aspect 4:3 in `avail_width` x `avail_height` (pixels), at least
+// The largest width x height of aspect 4:3 in `availWidth` x `availHeight` (pixels), at least
 // 1 x 1.
-std::pair<int, int> FitFourByThree(int avail_width, int avail_height);
+std::pair<int, int> FitFourByThree(int availWidth, int availHeight);
 
-// The page as shown in `avail_width` x `avail_height` pixels, 4:3, scaled here so that the
+// The page as shown in `availWidth` x `availHeight` pixels, 4:3, scaled here so that the
 // terminal need not: where the space holds the page's width (and its 4:3 height) k times, the
 // page k times its width, each pixel repeated (rows as often as 4:3 asks); else shrunk to the
 // largest 4:3 size that fits by ScaleImage, which keeps a pixel of every stroke.
-IndexedImage FitPageImage(const IndexedImage& page, int avail_width, int avail_height);
+IndexedImage FitPageImage(const IndexedImage& page, int availWidth, int availHeight);
 
 // A sixel image (DCS ... ST) of `image` with its colours defined from `palette`.
 std::string EncodeSixel(const IndexedImage& image, const std::array<pc::Rgb, 16>& palette);

@@ -221,23 +221,23 @@ InputDecoder::Extent InputDecoder::SequenceExtent(std::string_view held) {
 
 std::optional<InputEvent> InputDecoder::NextSequence(std::string_view held, Millis now) {
   // The longest key that begins the bytes held, and whether they begin a longer key.
-  const auto first_not_before = [this](std::string_view text) {
+  const auto firstNotBefore = [this](std::string_view text) {
     return std::lower_bound(keys_.begin(), keys_.end(), text,
                             [this](const Key& k, std::string_view t) { return Sequence(k) < t; });
   };
   const Key* longest = nullptr;
   for (std::size_t n = std::min(held.size(), maxKey_); n >= 2 && longest == nullptr; --n) {
-    const auto it = first_not_before(held.substr(0, n));
+    const auto it = firstNotBefore(held.substr(0, n));
     if (it != keys_.end() && Sequence(*it) == held.substr(0, n)) longest = &*it;
   }
-  auto longer = first_not_before(held);
+  auto longer = firstNotBefore(held);
   if (longer != keys_.end() && Sequence(*longer) == held) ++longer;  // the held bytes' own key
-  const bool may_grow =
+  const bool mayGrow =
       longer != keys_.end() && longer->length > held.size() && StartsWith(Sequence(*longer), held);
   const Extent extent = SequenceExtent(held);
-  const bool timed_out = now >= lastInput_ + WaitFor(held);
+  const bool timedOut = now >= lastInput_ + WaitFor(held);
 
-  if (may_grow && !timed_out) return std::nullopt;
+  if (mayGrow && !timedOut) return std::nullopt;
   InputEvent event;
   if (longest != nullptr) {
     event.isKeyCode = true;
@@ -251,7 +251,7 @@ std::optional<InputEvent> InputDecoder::NextSequence(std::string_view held, Mill
     event.bytes = extent.length;
     return Take(event);
   }
-  if (extent.shape == Shape::kIncomplete && !timed_out) return std::nullopt;
+  if (extent.shape == Shape::kIncomplete && !timedOut) return std::nullopt;
   // Not a sequence after all: ESC is the Esc key, and what follows is decoded afresh.
   event.value = kEscByte;
   event.bytes = 1;
@@ -269,21 +269,21 @@ std::optional<Millis> InputDecoder::Deadline() const {
   return lastInput_ + WaitFor(held);
 }
 
-std::string TerminalInput::StartProbe(bool may_ask_kitty, int columns, int rows, Millis now) {
-  std::string queries = probe_.Start(may_ask_kitty, columns, rows, now);
+std::string TerminalInput::StartProbe(bool mayAskKitty, int columns, int rows, Millis now) {
+  std::string queries = probe_.Start(mayAskKitty, columns, rows, now);
   decoder_.SetProbeOutstanding(true);
   return queries;
 }
 
 KeyAction TerminalInput::Decode(Millis now, std::vector<std::uint8_t>* codes,
-                                std::string* to_terminal) {
+                                std::string* toTerminal) {
   for (;;) {
     probe_.Expire(now);
     decoder_.SetProbeOutstanding(probe_.Outstanding());
     const std::optional<InputEvent> event = decoder_.Next(now);
     if (!event) return KeyAction::kIgnore;
     if (event->kind == InputEvent::Kind::kReply) {
-      to_terminal->append(probe_.OnReply(event->reply, now));
+      toTerminal->append(probe_.OnReply(event->reply, now));
       continue;
     }
     const DosKey key = TranslateKey(event->isKeyCode, event->value);
@@ -308,40 +308,40 @@ std::optional<Millis> TerminalInput::Deadline() const {
   return decoder ? decoder : probe;
 }
 
-PixelSupport ProbeTerminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms) {
+PixelSupport ProbeTerminal(int inFd, int outFd, bool askKitty, int timeoutMs) {
   const auto now = [] {
     return static_cast<Millis>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now().time_since_epoch())
                                    .count());
   };
-  const auto write_all = [out_fd](std::string_view bytes) {
+  const auto writeAll = [outFd](std::string_view bytes) {
     while (!bytes.empty()) {
-      const ssize_t n = write(out_fd, bytes.data(), bytes.size());
+      const ssize_t n = write(outFd, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return;
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
   };
   winsize size{};
-  if (ioctl(out_fd, TIOCGWINSZ, &size) != 0) size = {};
+  if (ioctl(outFd, TIOCGWINSZ, &size) != 0) size = {};
   InputDecoder decoder({}, true);
   PixelProbe probe;
-  write_all(probe.Start(ask_kitty, size.ws_col, size.ws_row, now(), timeout_ms));
+  writeAll(probe.Start(askKitty, size.ws_col, size.ws_row, now(), timeoutMs));
   decoder.SetProbeOutstanding(true);
   while (probe.Outstanding()) {
     const Millis left = *probe.Deadline() - now();
-    pollfd p{in_fd, POLLIN, 0};
+    pollfd p{inFd, POLLIN, 0};
     const int ready = left > 0 ? poll(&p, 1, static_cast<int>(left)) : 0;
     if (ready < 0 && errno == EINTR) continue;
     if (ready > 0 && (p.revents & POLLIN) != 0) {
       char buffer[512];
-      const ssize_t n = read(in_fd, buffer, sizeof buffer);
+      const ssize_t n = read(inFd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), now());
     }
     while (const auto event = decoder.Next(now())) {
-      if (event->kind == InputEvent::Kind::kReply) write_all(probe.OnReply(event->reply, now()));
+      if (event->kind == InputEvent::Kind::kReply) writeAll(probe.OnReply(event->reply, now()));
     }
     probe.Expire(now());
   }

@@ -109,14 +109,14 @@ class TerminalInput {
   TerminalInput(const std::vector<KeySequence>& keys, bool utf8) : decoder_(keys, utf8) {}
 
   // Begins the pixel probe (see PixelProbe::Start); returns the queries to send.
-  std::string StartProbe(bool may_ask_kitty, int columns, int rows, Millis now);
+  std::string StartProbe(bool mayAskKitty, int columns, int rows, Millis now);
   void Feed(std::string_view bytes, Millis now) { decoder_.Feed(bytes, now); }
 
   // Decodes what is complete at `now`: the DOS codes of keys are appended to `codes` in order,
-  // the probe's next queries to `to_terminal`. Stops after Ctrl+C or Ctrl+Z and returns its
+  // the probe's next queries to `toTerminal`. Stops after Ctrl+C or Ctrl+Z and returns its
   // action (the keys after it stay held); otherwise returns kIgnore once everything complete is
   // decoded.
-  KeyAction Decode(Millis now, std::vector<std::uint8_t>* codes, std::string* to_terminal);
+  KeyAction Decode(Millis now, std::vector<std::uint8_t>* codes, std::string* toTerminal);
   // When Decode has more to do without more input; nullopt when nothing waits.
   std::optional<Millis> Deadline() const;
 
@@ -128,9 +128,9 @@ class TerminalInput {
   PixelProbe probe_;
 };
 
-// Sends the probe on `out_fd` and reads the replies from `in_fd` (a terminal already in raw mode,
-// echo off) until the probe ends; every round waits at most `timeout_ms`. Keys typed meanwhile
+// Sends the probe on `outFd` and reads the replies from `inFd` (a terminal already in raw mode,
+// echo off) until the probe ends; every round waits at most `timeoutMs`. Keys typed meanwhile
 // are lost.
-PixelSupport ProbeTerminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms);
+PixelSupport ProbeTerminal(int inFd, int outFd, bool askKitty, int timeoutMs);
 
 }  // namespace frontend

@@ -162,8 +162,8 @@ void AddFunctionKeyForms(std::vector<KeySequence>& out) {
 
 }  // namespace
 
-DosKey TranslateKey(bool is_key_code, std::uint32_t value) {
-  if (is_key_code) {
+DosKey TranslateKey(bool isKeyCode, std::uint32_t value) {
+  if (isKeyCode) {
     if (value > 0x7FFFFFFFU) return {};
     return TranslateKeyCode(static_cast<int>(value));
   }
@@ -223,8 +223,8 @@ KeySequences ExtraKeySequences(const std::string& term) {
 
   // rxvt and the Linux console number Shift+F1 and F2 as F11 and F12 (the same sequences) and
   // Shift+F3 to F10 as F13 to F20, so their descriptions' kf13 ... mean Shift+F3 ...
-  const bool rxvt_numbering = term.rfind("rxvt", 0) == 0 || term.rfind("linux", 0) == 0;
-  if (rxvt_numbering) {
+  const bool rxvtNumbering = term.rfind("rxvt", 0) == 0 || term.rfind("linux", 0) == 0;
+  if (rxvtNumbering) {
     static constexpr std::array<int, 8> kShiftF3ToF10 = {25, 26, 28, 29, 31, 32, 33, 34};
     for (int i = 0; i < 8; ++i) {
       result.overrides.push_back(

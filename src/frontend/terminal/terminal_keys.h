@@ -41,10 +41,10 @@ struct DosKey {
   bool operator==(const DosKey&) const = default;
 };
 
-// Maps what get_wch returned: with `is_key_code` (KEY_CODE_YES) `value` is an ncurses key code,
+// Maps what get_wch returned: with `isKeyCode` (KEY_CODE_YES) `value` is an ncurses key code,
 // otherwise it is a character (a Unicode code point; control characters included). The second
 // keys Ctrl+G, Ctrl+E, Ctrl+T, Ctrl+R, Ctrl+N and Ctrl+K are F1, F2, F3, F4, F5 and F10.
-DosKey TranslateKey(bool is_key_code, std::uint32_t value);
+DosKey TranslateKey(bool isKeyCode, std::uint32_t value);
 
 // A human-readable form of a DOS key for test messages: "0D", "00 3B", "ignore", "interrupt".
 std::string DescribeDosKey(const DosKey& key);

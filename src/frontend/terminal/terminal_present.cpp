@@ -99,18 +99,18 @@ void TerminalFrontEnd::PresentPixelImage(const GraphicsState& g, bool fresh) {
   werase(stdscr);
   if (fresh) clearok(curscr, TRUE);
   wrefresh(stdscr);
-  int cell_width = pixels_.cellWidth;
-  int cell_height = pixels_.cellHeight;
+  int cellWidth = pixels_.cellWidth;
+  int cellHeight = pixels_.cellHeight;
   winsize size{};
-  if ((cell_width <= 0 || cell_height <= 0) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+  if ((cellWidth <= 0 || cellHeight <= 0) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
       size.ws_xpixel > 0 && size.ws_ypixel > 0 && size.ws_col > 0 && size.ws_row > 0) {
-    cell_width = size.ws_xpixel / size.ws_col;
-    cell_height = size.ws_ypixel / size.ws_row;
+    cellWidth = size.ws_xpixel / size.ws_col;
+    cellHeight = size.ws_ypixel / size.ws_row;
   }
-  const bool cells_known = cell_width > 0 && cell_height > 0;
-  if (!cells_known) {
-    cell_width = 10;
-    cell_height = 20;
+  const bool cellsKnown = cellWidth > 0 && cellHeight > 0;
+  if (!cellsKnown) {
+    cellWidth = 10;
+    cellHeight = 20;
   }
   const std::array<Rgb, 16> palette = g.Palette();
   const frontend::IndexedImage page{g.width, g.height, g.framebuffer};
@@ -118,17 +118,17 @@ void TerminalFrontEnd::PresentPixelImage(const GraphicsState& g, bool fresh) {
   if (pixels_.protocol == frontend::PixelProtocol::kSixel) {
     // One row is left free below the image: a sixel reaching the last row scrolls the screen.
     out += frontend::EncodeSixel(
-        frontend::FitPageImage(page, std::min(columns_ * cell_width, kMaxSixelSide),
-                               std::min((lines_ - 1) * cell_height, kMaxSixelSide)),
+        frontend::FitPageImage(page, std::min(columns_ * cellWidth, kMaxSixelSide),
+                               std::min((lines_ - 1) * cellHeight, kMaxSixelSide)),
         palette);
   } else {
     // Scaled here; the terminal shows it at its own pixels unless the cells' size is a guess.
     const frontend::IndexedImage shown =
-        frontend::FitPageImage(page, columns_ * cell_width, lines_ * cell_height);
+        frontend::FitPageImage(page, columns_ * cellWidth, lines_ * cellHeight);
     out += frontend::KittyDeleteAll();
     out += frontend::EncodeKitty(shown, palette, kKittyImageId,
-                                 cells_known ? 0 : std::max(1, shown.width / cell_width),
-                                 cells_known ? 0 : std::max(1, shown.height / cell_height));
+                                 cellsKnown ? 0 : std::max(1, shown.width / cellWidth),
+                                 cellsKnown ? 0 : std::max(1, shown.height / cellHeight));
   }
   out += "\0338";
   WriteRaw(out);

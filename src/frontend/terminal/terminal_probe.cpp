@@ -8,13 +8,13 @@ constexpr std::size_t kMaxRoundReplies = 4096;
 
 }  // namespace
 
-std::string PixelProbe::Start(bool may_ask_kitty, int columns, int rows, std::int64_t now,
-                              std::int64_t round_ms) {
+std::string PixelProbe::Start(bool mayAskKitty, int columns, int rows, std::int64_t now,
+                              std::int64_t roundMs) {
   round_ = Round::kFirst;
-  mayAskKitty_ = may_ask_kitty;
+  mayAskKitty_ = mayAskKitty;
   columns_ = columns;
   rows_ = rows;
-  roundMs_ = round_ms;
+  roundMs_ = roundMs;
   deadline_ = now + roundMs_;
   replies_.clear();
   answers_ = {};

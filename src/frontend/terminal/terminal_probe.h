@@ -27,8 +27,8 @@ class PixelProbe {
 
   // Round 1's queries; `columns` x `rows` is the window (0 when unknown). Times are
   // milliseconds on a monotonic clock.
-  std::string Start(bool may_ask_kitty, int columns, int rows, std::int64_t now,
-                    std::int64_t round_ms = kRoundMs);
+  std::string Start(bool mayAskKitty, int columns, int rows, std::int64_t now,
+                    std::int64_t roundMs = kRoundMs);
   // Takes one reply of the terminal; returns the queries of the next round ("" for none).
   std::string OnReply(std::string_view reply, std::int64_t now);
   // Ends the probe when the current round's deadline has passed by `now`.

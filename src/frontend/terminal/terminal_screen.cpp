@@ -44,22 +44,22 @@ std::string DirectSgr(int which, int rgb) {
 
 }  // namespace
 
-PairPlan PlanPairs(int terminal_colours, int terminal_pairs) {
-  if (terminal_colours >= 16 && terminal_pairs > 256) return {ColourDepth::kSixteen, 16, 256};
-  if (terminal_colours >= 16 && terminal_pairs > 128) return {ColourDepth::kSixteen, 8, 128};
+PairPlan PlanPairs(int terminalColours, int terminalPairs) {
+  if (terminalColours >= 16 && terminalPairs > 256) return {ColourDepth::kSixteen, 16, 256};
+  if (terminalColours >= 16 && terminalPairs > 128) return {ColourDepth::kSixteen, 8, 128};
   // 64 pairs (screen, linux) leave 63 besides pair 0: the last combination, light grey on light
   // grey, borrows another pair (see ColourStyle).
-  if (terminal_colours >= 8 && terminal_pairs >= 64) {
-    return {ColourDepth::kEight, 8, terminal_pairs > 64 ? 64 : 63};
+  if (terminalColours >= 8 && terminalPairs >= 64) {
+    return {ColourDepth::kEight, 8, terminalPairs > 64 ? 64 : 63};
   }
   return {ColourDepth::kNone, 0, 0};
 }
 
 std::pair<int, int> PairColours(const PairPlan& plan, int pair) {
   const int index = pair - 1;
-  const int fg_count = plan.depth == ColourDepth::kSixteen ? 16 : 8;
-  const int fg = index % fg_count;
-  const int bg = index / fg_count;
+  const int fgCount = plan.depth == ColourDepth::kSixteen ? 16 : 8;
+  const int fg = index % fgCount;
+  const int bg = index / fgCount;
   if (plan.direct) return {VgaRgb(fg), VgaRgb(bg)};
   return {kDosToAnsi[static_cast<std::size_t>(fg)], kDosToAnsi[static_cast<std::size_t>(bg)]};
 }

@@ -40,7 +40,7 @@ struct CellStyle {
 };
 
 // The colour pairs this front end defines for `depth`, given that the terminal has
-// `terminal_pairs` pairs (COLOR_PAIRS). Pair 0, the terminal's own default colours, is never used.
+// `terminalPairs` pairs (COLOR_PAIRS). Pair 0, the terminal's own default colours, is never used.
 struct PairPlan {
   ColourDepth depth = ColourDepth::kNone;
   int backgrounds = 0;  // DOS backgrounds that have pairs of their own: 0, 8 or 16
@@ -49,7 +49,7 @@ struct PairPlan {
   // made of the VGA palette's colours, whatever the terminal's theme.
   bool direct = false;
 };
-PairPlan PlanPairs(int terminal_colours, int terminal_pairs);
+PairPlan PlanPairs(int terminalColours, int terminalPairs);
 // The colours of pair `pair` (1 to plan.pairs), foreground and background: ANSI colour numbers,
 // or with plan.direct 0xRRGGBB values of the VGA palette.
 std::pair<int, int> PairColours(const PairPlan& plan, int pair);

@@ -61,10 +61,10 @@ volatile std::sig_atomic_t restore_set = 0;
 
 void Wake() {
   if (pipe_write < 0) return;
-  const int saved_errno = errno;
+  const int savedErrno = errno;
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = write(pipe_write, &byte, 1);
-  errno = saved_errno;
+  errno = savedErrno;
 }
 
 void OnTerminating(int sig) {
@@ -190,13 +190,13 @@ bool TakeContinueSignal() {
   return was;
 }
 
-void SetEmergencyRestore(int fd, const std::string& bytes, int tty_fd, const termios& modes) {
+void SetEmergencyRestore(int fd, const std::string& bytes, int ttyFd, const termios& modes) {
   restore_set = 0;
   const std::size_t n = bytes.size() < kRestoreCapacity ? bytes.size() : kRestoreCapacity;
   std::memcpy(restore_bytes, bytes.data(), n);
   restore_length = static_cast<std::sig_atomic_t>(n);
   restore_fd = fd;
-  restore_tty_fd = tty_fd;
+  restore_tty_fd = ttyFd;
   restore_modes = modes;
   restore_set = 1;
 }

@@ -41,8 +41,8 @@ bool TakeSuspendSignal();
 bool TakeContinueSignal();
 
 // What a fatal signal restores: `bytes` written to `fd` (attributes off, cursor shown, the
-// alternate screen left) and `modes` set on `tty_fd`. Copied into static storage.
-void SetEmergencyRestore(int fd, const std::string& bytes, int tty_fd, const termios& modes);
+// alternate screen left) and `modes` set on `ttyFd`. Copied into static storage.
+void SetEmergencyRestore(int fd, const std::string& bytes, int ttyFd, const termios& modes);
 void ClearEmergencyRestore();
 // Does the emergency restore now (async-signal-safe; does nothing when none is set).
 void EmergencyRestore();

@@ -152,7 +152,7 @@ std::uint64_t NotBackground64(const std::uint8_t* p, int background) {
 // Returns the colours seen.
 unsigned ScanBand(const std::uint8_t* top, int width, int rows, int background, Band& band) {
   const std::size_t stride = static_cast<std::size_t>(width);
-  const std::uint64_t background_word = static_cast<std::uint64_t>(background) * kEveryByte;
+  const std::uint64_t backgroundWord = static_cast<std::uint64_t>(background) * kEveryByte;
   unsigned used = 0;
   band.first.fill(width);
   band.last.fill(-1);
@@ -181,7 +181,7 @@ unsigned ScanBand(const std::uint8_t* top, int width, int rows, int background, 
 #endif
     for (; x < width; x += 8) {
       const int end = std::min(x + 8, width);
-      if (end - x == 8 && ((Load8(row + x) ^ background_word) & kLowNibbles) == 0) continue;
+      if (end - x == 8 && ((Load8(row + x) ^ backgroundWord) & kLowNibbles) == 0) continue;
       unsigned seen = 0;
       for (int p = x; p < end; ++p) {
         if ((row[p] & 0x0F) != background) seen |= mark(p);
@@ -218,14 +218,14 @@ void WriteSixels(Writer& out, const unsigned char* sixels, int from, int to) {
 // The colour register of each colour (see the top of the file).
 std::array<int, 16> Registers(unsigned used) {
   std::array<int, 16> registers{};
-  int free_register = 0;
+  int freeRegister = 0;
   for (int c = 0; c < 16; ++c) {
     registers[static_cast<std::size_t>(c)] = c;
     if (c < 10 || (used & (1U << c)) == 0) continue;
-    while (free_register < 10 && (used & (1U << free_register)) != 0) ++free_register;
-    if (free_register < 10) {
-      registers[static_cast<std::size_t>(c)] = free_register;
-      used |= 1U << free_register;
+    while (freeRegister < 10 && (used & (1U << freeRegister)) != 0) ++freeRegister;
+    if (freeRegister < 10) {
+      registers[static_cast<std::size_t>(c)] = freeRegister;
+      used |= 1U << freeRegister;
     }
   }
   return registers;

@@ -42,17 +42,17 @@ bool TerminalFrontEnd::Start(std::string* error) {
   SetModes();
   PlanColours();
   ReadAttributeStrings();
-  const char* term_name = termname();
+  const char* termName = termname();
   input_ = std::make_unique<frontend::TerminalInput>(
       frontend::BuildKeyTable(TerminfoKeys(),
-                              frontend::ExtraKeySequences(term_name != nullptr ? term_name : "")),
+                              frontend::ExtraKeySequences(termName != nullptr ? termName : "")),
       !ascii_);
 
   SetEmergencyRestore();
-  static bool exit_hook = false;
-  if (!exit_hook) {
+  static bool exitHook = false;
+  if (!exitHook) {
     std::atexit([] { frontend::EmergencyRestore(); });
-    exit_hook = true;
+    exitHook = true;
   }
 
   getmaxyx(stdscr, lines_, columns_);

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Prints the benchmark table: each figure beside its reference, their ratio and its aim.
 
-Usage: report.py SIXEL_JSON TERMINAL_JSON
+Usage: report.py SIXEL_JSON TERMINAL_JSON [WEB_JSON]
   SIXEL_JSON     Google Benchmark's JSON output of sixel_bench
   TERMINAL_JSON  the output of terminal_bench.py
+  WEB_JSON       the output of web_bench.js (the browser page's rows)
 """
 
 import json
@@ -56,8 +57,29 @@ def compared(ours, reference, form, aim, met):
     return form % ratio, aim, yes(met(ratio))
 
 
+def web_rows(w):
+    """The browser page's rows: download, navigation to the first screen, key to canvas."""
+    d = w["download"]
+    f = w["firstScreen"]
+    k = w["keys"]
+    frames = k["frames_max"]
+    return [
+        row("Browser: bytes downloaded, gzip -9 (%s files)" % shown("%d", d["files"]),
+            shown("%d B", d["ours"]), shown("%d B", d["native"]) + "  native torva, gzip -9",
+            *compared(d["ours"], d["native"], "%.2f", "<= 1.5", lambda r: r <= 1.5)),
+        row("Browser: navigation to first complete screen (median of %d)" % f["runs"],
+            shown("%.1f ms", f["ours_ms"]),
+            shown("%.1f ms", f["picture_ms"]) + "  static page, picture of that screen",
+            *compared(f["ours_ms"], f["picture_ms"], "%.2f", "<= 2", lambda r: r <= 2)),
+        row("Browser: key event to changed canvas (worst of %d)" % k["count"],
+            shown("%d frames", frames), "-", "-", "<= 1 frame",
+            NA if frames is None else yes(frames <= 1)),
+        row("  the same, median time", shown("%.1f ms", k["ms_median"]), "-", "-", "-", "-"),
+    ]
+
+
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
     sixel = load_sixel(sys.argv[1])
     with open(sys.argv[2]) as f:
@@ -104,6 +126,12 @@ def main():
                             shown("%.0f us", ref_us) + "  " + label,
                             *compared(ours_us, ref_us, "%.3f", "<= 0.1", lambda r: r <= 0.1)))
 
+    web = None
+    if len(sys.argv) == 4:
+        with open(sys.argv[3]) as f:
+            web = json.load(f)
+        rows.extend(web_rows(web))
+
     header = ["Figure", "Ours", "Reference", "Ratio", "Aim", "Met?"]
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
     line = "  ".join("%-*s" % (w, h) for w, h in zip(widths, header))
@@ -117,6 +145,8 @@ def main():
         print("\nNote: the scripted problem never showed: %s." % ", ".join(b["missed"]))
     if s["same_screen"] is False:
         print("\nNote: the bare program's screen differed from torva's first screen.")
+    if web is not None and web.get("reason"):
+        print("\nNote: the browser figures were not taken: %s." % web["reason"])
 
 
 if __name__ == "__main__":

@@ -31,4 +31,7 @@ echo "Whole-process figures in a pseudo-terminal ..." >&2
 /usr/bin/python3 "$top/bench/terminal_bench.py" --torva "$build/torva" \
   --bare "$build/bench/bare_screen" --first-screen "$build/bench/first_screen" \
   --data "$top/data" --out "$out/terminal.json"
-/usr/bin/python3 "$top/bench/report.py" "$out/sixel.json" "$out/terminal.json"
+echo "The browser page in headless chromium ..." >&2
+"$top/scripts/web.sh" --build-only >/dev/null
+node "$top/bench/web_bench.js" "$top/build/web/site" "$build/torva" "$out/web.json"
+/usr/bin/python3 "$top/bench/report.py" "$out/sixel.json" "$out/terminal.json" "$out/web.json"

@@ -3,11 +3,14 @@
 # compilers on: a plain Debian 12 (bookworm) or Ubuntu 24.04 desktop, or anything later of
 # either, needs nothing else. Uses sudo unless run as root.
 #
-# Usage: scripts/install-deps.sh [build|fuzz|test|bench]   (default: test)
+# Usage: scripts/install-deps.sh [build|fuzz|test|bench|web]   (default: test)
 #   build  what scripts/run.sh needs: the programs, their install and package
 #   fuzz   build, plus clang with its sanitizer and libFuzzer run times
-#   test   fuzz, plus GoogleTest, MPFR and the terminals the end-to-end tests drive
-#   bench  build, plus Google Benchmark and the tools the benchmarks compare against
+#   test   fuzz, plus GoogleTest, MPFR, the terminals the end-to-end tests drive, the browser
+#          page's build and headless chromium with puppeteer-core (npm, from tests/web's lockfile)
+#   bench  build, plus Google Benchmark and the tools the benchmarks compare against, the browser
+#          page's build and chromium
+#   web    build, plus what scripts/web.sh needs: emscripten and the VGA font (console-data)
 set -euo pipefail
 
 purpose=${1:-test}
@@ -16,6 +19,12 @@ purpose=${1:-test}
 packages=(g++ cmake ninja-build pkgconf python3 libncurses-dev libpng-dev zlib1g-dev
   hershey-fonts-data dpkg-dev ncurses-term)
 fuzz=(clang)
+# The browser page: its build (emscripten, with node), its VGA font (console-data); its tests
+# and benchmarks in headless chromium.
+web=(emscripten console-data)
+command -v node >/dev/null || web+=(nodejs)
+browser=(chromium)
+command -v npm >/dev/null || browser+=(npm)
 case "$purpose" in
   build) ;;
   fuzz) packages+=("${fuzz[@]}") ;;
@@ -25,9 +34,14 @@ case "$purpose" in
     packages+=(clang-tidy)
     # The graph pages' end-to-end test in xterm under a virtual X server.
     packages+=(xterm xvfb xdotool imagemagick x11-utils xfonts-base)
+    packages+=("${web[@]}" "${browser[@]}")
     ;;
-  bench) packages+=(libbenchmark-dev libmpfr-dev tmux libsixel-dev libsixel-bin python3-pyte) ;;
-  *) echo "usage: $0 [build|fuzz|test|bench]" >&2; exit 2 ;;
+  bench)
+    packages+=(libbenchmark-dev libmpfr-dev tmux libsixel-dev libsixel-bin python3-pyte)
+    packages+=("${web[@]}" "${browser[@]}")
+    ;;
+  web) packages+=("${web[@]}") ;;
+  *) echo "usage: $0 [build|fuzz|test|bench|web]" >&2; exit 2 ;;
 esac
 
 if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
@@ -73,5 +87,15 @@ if [ "$purpose" = fuzz ] || [ "$purpose" = test ]; then
     if apt-cache show "libclang-rt-$major-dev" >/dev/null 2>&1; then
       install "libclang-rt-$major-dev"
     fi
+  fi
+fi
+
+# puppeteer-core for the browser tests and benchmarks, at the committed lockfile's versions; it
+# downloads no browser (they drive Debian's chromium). Done again only when the lockfile changes.
+if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
+  web_tests="$(dirname "$0")/../tests/web"
+  if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
+     [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
+    (cd "$web_tests" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >&2)
   fi
 fi

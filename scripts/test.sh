@@ -9,6 +9,8 @@ build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORVA_SANITIZE=ON -DTORVA_WERROR=ON \
   -DTORVA_TESTS=ON >/dev/null
 cmake --build "$build"
+# The browser page, for its end-to-end tests (web_e2e).
+scripts/web.sh --build-only
 # A short run of every fuzz target over its committed cases (about 3 minutes); the suite's
 # summary then closes the output.
 scripts/fuzz.sh smoke
@@ -18,3 +20,5 @@ scripts/check_naming.py
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# Whether the browser tests ran or why they could not (they report themselves skipped).
+grep -h "^SKIPPED: " "$build/Testing/Temporary/LastTest.log" 2>/dev/null || true

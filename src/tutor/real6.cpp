@@ -19,8 +19,9 @@ constexpr std::int64_t kMaxExponent = 255 - (129 + 39);
 
 // 2 to the power `exponent`, for the exponents of normal doubles (-1022 to 1023). Scaling by it
 // rather than by std::ldexp keeps the programs from loading the maths library for one call.
+// (__builtin_bit_cast: the libc++ of the WebAssembly build has no std::bit_cast yet.)
 constexpr double PowerOfTwo(int exponent) {
-  return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52);
+  return __builtin_bit_cast(double, static_cast<std::uint64_t>(exponent + 1023) << 52);
 }
 static_assert(PowerOfTwo(0) == 1.0 && PowerOfTwo(-3) == 0.125 && PowerOfTwo(10) == 1024.0);
 

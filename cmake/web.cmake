@@ -1,0 +1,105 @@
+# The browser front end (src/frontend/web/, the page in web/).
+#
+# Natively: its pixel and key pieces as a library for their tests, and the VGA console font made
+# ready for them. Under Emscripten: both programs in one WebAssembly module (torva.js and
+# torva.wasm, with the page's script web/page.js at the end of torva.js), the page and
+# everything it loads in ${CMAKE_BINARY_DIR}/site.
+
+set(TORVA_WEB_DIR ${CMAKE_SOURCE_DIR}/src/frontend/web)
+add_library(torva_webfront STATIC ${TORVA_WEB_DIR}/vga_text.cpp ${TORVA_WEB_DIR}/browser_keys.cpp)
+target_link_libraries(torva_webfront PUBLIC torva_platform)
+
+# The PC's 8 x 16 glyphs from Debian's console-data. The font is GPL-2, so it is never compiled
+# in: it travels as a file of its own beside the page (with its copyright file) and is loaded at
+# run time. Here it is only unpacked from its .psf.gz.
+set(TORVA_VGA_FONT_SOURCE /usr/share/consolefonts/default8x16.psf.gz CACHE FILEPATH
+    "PSF font of the PC's 8 x 16 glyphs in code page 437 order (console-data)")
+set(TORVA_VGA_FONT_COPYRIGHT /usr/share/doc/console-data/copyright CACHE FILEPATH
+    "Copyright file of the VGA font")
+set(TORVA_VGA_FONT ${CMAKE_BINARY_DIR}/vga-font/vga8x16.psf)
+if(EXISTS ${TORVA_VGA_FONT_SOURCE})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_command(
+    OUTPUT ${TORVA_VGA_FONT}
+    COMMAND Python3::Interpreter -c
+      "import gzip,sys; open(sys.argv[2],'wb').write(gzip.open(sys.argv[1]).read())"
+      ${TORVA_VGA_FONT_SOURCE} ${TORVA_VGA_FONT}
+    DEPENDS ${TORVA_VGA_FONT_SOURCE}
+    COMMENT "Unpacking the VGA console font"
+    VERBATIM)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/vga-font)
+  add_custom_target(torva_vga_font ALL DEPENDS ${TORVA_VGA_FONT})
+  set(TORVA_HAVE_VGA_FONT ON)
+else()
+  set(TORVA_HAVE_VGA_FONT OFF)
+  message(STATUS "No ${TORVA_VGA_FONT_SOURCE} (console-data): the browser page has no text font")
+endif()
+
+foreach(test vga_text_test browser_keys_test)
+  if(TARGET ${test})
+    target_link_libraries(${test} PRIVATE torva_webfront)
+    if(TORVA_HAVE_VGA_FONT)
+      add_dependencies(${test} torva_vga_font)
+      target_compile_definitions(${test} PRIVATE TORVA_VGA_FONT="${TORVA_VGA_FONT}")
+    endif()
+  endif()
+endforeach()
+
+if(NOT EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/web_e2e.cmake OPTIONAL)
+  return()
+endif()
+
+# Every JavaScript import that suspends the WebAssembly stack. One left out makes its second
+# suspend end in "unreachable".
+set(TORVA_WEB_SUSPENDING_IMPORTS torva_js_wait_key torva_js_sleep)
+list(JOIN TORVA_WEB_SUSPENDING_IMPORTS "," TORVA_WEB_IMPORT_LIST)
+set(TORVA_WEB_EXPORTS _torva_start _torva_output _torva_key _torva_load_font
+    _torva_frame _torva_frame_width _torva_frame_height _torva_graphics_mode _torva_screen_text
+    _torva_screen_cells _torva_cursor _torva_graphics_texts _torva_framebuffer_pixels _malloc _free)
+list(JOIN TORVA_WEB_EXPORTS "," TORVA_WEB_EXPORT_LIST)
+
+add_executable(torva_web ${TORVA_WEB_DIR}/web_frontend.cpp ${TORVA_WEB_DIR}/web_main.cpp)
+target_link_libraries(torva_web PRIVATE torva_webfront torva_tutor torva_setup torva_warnings)
+set_target_properties(torva_web PROPERTIES OUTPUT_NAME torva SUFFIX .js
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
+target_link_options(torva_web PRIVATE
+  -sASYNCIFY -sASYNCIFY_IMPORTS=[${TORVA_WEB_IMPORT_LIST}]
+  # Room for the deepest suspended call chain (a reference page over a prompt over the pad...).
+  -sASYNCIFY_STACK_SIZE=65536
+  -sEXPORTED_FUNCTIONS=[${TORVA_WEB_EXPORT_LIST}]
+  -sEXPORTED_RUNTIME_METHODS=[ccall,FS,IDBFS,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8]
+  -sMODULARIZE -sEXPORT_NAME=createTorva -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH
+  -sENVIRONMENT=web -lidbfs.js
+  # The page's script travels in the same file, after the module's factory: one request less.
+  --extern-post-js ${CMAKE_SOURCE_DIR}/web/page.js)
+set_target_properties(torva_web PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page.js)
+
+# The page and what it loads: data/ (the reference texts and SMALL.FNT seeded into the working
+# folder, the stroked fonts' notice), the VGA font with its copyright file.
+set(TORVA_SITE ${CMAKE_BINARY_DIR}/site)
+file(GLOB TORVA_WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+list(FILTER TORVA_WEB_PAGE EXCLUDE REGEX ".*/page\\.js$")
+file(GLOB TORVA_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+set(TORVA_SITE_FILES)
+foreach(source ${TORVA_WEB_PAGE})
+  get_filename_component(name ${source} NAME)
+  list(APPEND TORVA_SITE_FILES ${TORVA_SITE}/${name})
+  add_custom_command(OUTPUT ${TORVA_SITE}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${TORVA_SITE}/${name} DEPENDS ${source} VERBATIM)
+endforeach()
+foreach(source ${TORVA_DATA_FILES})
+  get_filename_component(name ${source} NAME)
+  list(APPEND TORVA_SITE_FILES ${TORVA_SITE}/data/${name})
+  add_custom_command(OUTPUT ${TORVA_SITE}/data/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${TORVA_SITE}/data/${name} DEPENDS ${source}
+    VERBATIM)
+endforeach()
+if(TORVA_HAVE_VGA_FONT)
+  list(APPEND TORVA_SITE_FILES ${TORVA_SITE}/vga8x16.psf ${TORVA_SITE}/vga8x16.COPYRIGHT)
+  add_custom_command(OUTPUT ${TORVA_SITE}/vga8x16.psf ${TORVA_SITE}/vga8x16.COPYRIGHT
+    COMMAND ${CMAKE_COMMAND} -E copy ${TORVA_VGA_FONT} ${TORVA_SITE}/vga8x16.psf
+    COMMAND ${CMAKE_COMMAND} -E copy ${TORVA_VGA_FONT_COPYRIGHT} ${TORVA_SITE}/vga8x16.COPYRIGHT
+    DEPENDS ${TORVA_VGA_FONT} ${TORVA_VGA_FONT_COPYRIGHT} VERBATIM)
+endif()
+add_custom_target(torva_site ALL DEPENDS ${TORVA_SITE_FILES})

@@ -1,0 +1,189 @@
+// The WebAssembly module's exports: both programs run on the browser front end, the screen
+// rendered to RGBA for the page's canvas, key events mapped to key codes, and the hooks the
+// page's text copy and the end-to-end tests read the screen through.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frontend/web/browser_keys.h"
+#include "frontend/web/vga_text.h"
+#include "frontend/web/web_frontend.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/graphics.h"
+#include "platform/runtime.h"
+#include "platform/video.h"
+#include "setup/setup_program.h"
+#include "tutor/problem_loop.h"
+#include "windows/run_program.h"
+
+namespace {
+
+frontend::WebFrontEnd& FrontEnd() {
+  static frontend::WebFrontEnd frontEnd;
+  return frontEnd;
+}
+
+frontend::VgaFont& Font() {
+  static frontend::VgaFont font;
+  return font;
+}
+
+struct Frame {
+  frontend::Picture picture;
+  // What the last picture showed: it is drawn again only when one of these changed.
+  bool drawn = false;
+  bool graphics = false;
+  std::uint64_t generation = 0;
+  int cursorColumn = 0;
+  int cursorRow = 0;
+  frontend::BlinkPhase phase;
+};
+
+Frame& LastFrame() {
+  static Frame frame;
+  return frame;
+}
+
+std::string& Output() {
+  static std::string output;
+  return output;
+}
+
+void AppendUtf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out += char(ch);
+  } else if (ch < 0x800) {
+    out += char(0xC0 | (ch >> 6));
+    out += char(0x80 | (ch & 0x3F));
+  } else {
+    out += char(0xE0 | (ch >> 12));
+    out += char(0x80 | ((ch >> 6) & 0x3F));
+    out += char(0x80 | (ch & 0x3F));
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+// Takes the VGA font (a PSF file's bytes). 0 when the bytes are no 8 x 16 font of 256 glyphs.
+EMSCRIPTEN_KEEPALIVE int torva_load_font(const std::uint8_t* data, int size) {
+  const auto font = frontend::ParsePsf(data, size < 0 ? 0 : std::size_t(size));
+  if (!font) return 0;
+  Font() = *font;
+  LastFrame().drawn = false;
+  return 1;
+}
+
+// Runs `program` (0 the tutor, 1 setup) from a freshly reset PC to its end; returns its exit
+// code. The program's standard output (a run-time error's report) is kept for torva_output.
+EMSCRIPTEN_KEEPALIVE int torva_start(int program) {
+  FrontEnd().ClearKeys();
+  const windows::ProgramOutcome outcome = windows::RunProgram(FrontEnd(), [program] {
+    if (program == 1) {
+      setup::RunSetup();
+    } else {
+      tutor::RunTorva();
+    }
+  });
+  FrontEnd().ToneOff();
+  Output() = pc::TakeStandardOutput();
+  return outcome.ended ? outcome.exitCode : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* torva_output() {
+  return Output().c_str();
+}
+
+// Maps a browser key event (UTF-8 `key` and `code`; modifiers: bit 0 Shift, 1 Ctrl, 2 Alt,
+// 3 Meta) and queues its codes. 1 when the PC has the key (the page then keeps the event from
+// the browser), 0 otherwise.
+EMSCRIPTEN_KEEPALIVE int torva_key(const char* key, const char* code, int modifiers) {
+  const frontend::BrowserKey event{key == nullptr ? "" : key, code == nullptr ? "" : code,
+                                   (modifiers & 1) != 0,      (modifiers & 2) != 0,
+                                   (modifiers & 4) != 0,      (modifiers & 8) != 0};
+  const std::vector<std::uint8_t> codes = frontend::DosCodes(event);
+  if (codes.empty()) return 0;
+  FrontEnd().PushKeys(codes);
+  return 1;
+}
+
+// Renders the screen as it stands `ms` milliseconds after the page's start (the blink phases
+// follow the time). The RGBA picture, or nullptr when it would be the one rendered last.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* torva_frame(double ms) {
+  Frame& last = LastFrame();
+  const pc::GraphicsState& graphics = pc::Graphics();
+  const bool graphicsMode = graphics.graphicsMode;
+  const std::uint64_t generation = graphicsMode ? graphics.generation : pc::VideoGeneration();
+  const frontend::BlinkPhase phase = frontend::BlinkPhaseAt(ms);
+  const int column = pc::CursorScreenColumn();
+  const int row = pc::CursorScreenRow();
+  const bool unchanged = last.drawn && last.graphics == graphicsMode &&
+                         last.generation == generation &&
+                         (graphicsMode || (last.cursorColumn == column && last.cursorRow == row &&
+                                           last.phase.cursorShown == phase.cursorShown &&
+                                           last.phase.blinkingShown == phase.blinkingShown));
+  if (unchanged) return nullptr;
+  if (graphicsMode) {
+    frontend::RenderFramebuffer(graphics, last.picture);
+  } else {
+    frontend::RenderText(pc::VideoBytes(), Font(), {column, row}, phase, last.picture);
+  }
+  last = {std::move(last.picture), true, graphicsMode, generation, column, row, phase};
+  return last.picture.rgba.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int torva_frame_width() {
+  return LastFrame().picture.width;
+}
+EMSCRIPTEN_KEEPALIVE int torva_frame_height() {
+  return LastFrame().picture.height;
+}
+EMSCRIPTEN_KEEPALIVE int torva_graphics_mode() {
+  return pc::Graphics().graphicsMode ? 1 : 0;
+}
+
+// The 25 rows of the text screen as UTF-8 lines, for the page's text copy.
+EMSCRIPTEN_KEEPALIVE const char* torva_screen_text() {
+  static std::string text;
+  text.clear();
+  for (int row = 1; row <= pc::kScreenRows; ++row) {
+    for (int column = 1; column <= pc::kScreenColumns; ++column) {
+      AppendUtf8(text, pc::kCp437ToUnicode[pc::CellChar(column, row)]);
+    }
+    text += '\n';
+  }
+  return text.c_str();
+}
+
+// The cursor's 1-based screen cell, as column * 256 + row.
+EMSCRIPTEN_KEEPALIVE int torva_cursor() {
+  return pc::CursorScreenColumn() * 256 + pc::CursorScreenRow();
+}
+
+// The texts drawn on the graphics screen since its mode started, one a line, for the page's text
+// copy (code page 437 as UTF-8).
+EMSCRIPTEN_KEEPALIVE const char* torva_graphics_texts() {
+  static std::string text;
+  text.clear();
+  for (const pc::DrawnText& drawn : pc::Graphics().texts) {
+    for (const char ch : drawn.text) AppendUtf8(text, pc::kCp437ToUnicode[std::uint8_t(ch)]);
+    text += '\n';
+  }
+  return text.c_str();
+}
+
+// Video memory itself (4000 bytes: character, attribute), for tests.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* torva_screen_cells() {
+  return pc::VideoBytes().data();
+}
+
+// The framebuffer's colour numbers (torva_frame's size in graphics mode), for tests.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* torva_framebuffer_pixels() {
+  return pc::Graphics().framebuffer.data();
+}
+
+}  // extern "C"

@@ -1,0 +1,82 @@
+// Shared by the browser tests and benchmarks: a static server for the built page and Debian's
+// chromium in headless mode under puppeteer-core (which downloads no browser).
+'use strict';
+
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.png': 'image/png',
+};
+
+// Serves `root` on 127.0.0.1 (a free port), gzip-compressed for clients that ask, as a web
+// server would (each file compressed once, as servers keep precompressed copies).
+// Resolves to { url, close }.
+function serve(folder) {
+  const root = path.resolve(folder);
+  const compressed = new Map();
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(root, name.endsWith('/') ? `${name}index.html` : name);
+    if (file !== root && !file.startsWith(root + path.sep)) { response.writeHead(403).end(); return; }
+    fs.readFile(file, (error, bytes) => {
+      if (error) { response.writeHead(404).end(); return; }
+      const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                        'Cache-Control': 'no-store' };
+      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        headers['Content-Encoding'] = 'gzip';
+        if (!compressed.has(file)) compressed.set(file, zlib.gzipSync(bytes, { level: 9 }));
+        bytes = compressed.get(file);
+      }
+      response.writeHead(200, headers).end(bytes);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((done) => server.close(done)),
+  })));
+}
+
+// The chromium executable itself (Debian's /usr/bin/chromium is a shell wrapper).
+function chromiumPath() {
+  for (const candidate of [process.env.TORVA_CHROMIUM, '/usr/lib/chromium/chromium', '/usr/bin/chromium']) {
+    if (candidate && fs.existsSync(candidate)) return candidate;
+  }
+  return null;
+}
+
+// Why the browser tests cannot run here, or null when they can try.
+function missingPieces(site) {
+  if (!fs.existsSync(path.join(site, 'torva.wasm'))) return `the page is not built (${site}): run scripts/web.sh --build-only`;
+  try { require.resolve('puppeteer-core'); } catch { return 'puppeteer-core is not installed: run scripts/install-deps.sh test (npm ci in tests/web)'; }
+  if (!chromiumPath()) return 'chromium is not installed: run scripts/install-deps.sh test';
+  return null;
+}
+
+// Starts headless chromium with a fresh profile. Resolves to { browser, close }.
+async function launch() {
+  const puppeteer = require('puppeteer-core');
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'torva-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--no-default-browser-check', '--mute-audio', '--autoplay-policy=no-user-gesture-required',
+                `--user-data-dir=${profile}`, 'about:blank'];
+  // The sandbox needs user namespaces that a root process does not get.
+  if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: chromiumPath(), ignoreDefaultArgs: true, args, pipe: true, timeout: 60000,
+  });
+  return {
+    browser,
+    close: async () => {
+      await browser.close().catch(() => {});
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+module.exports = { serve, launch, missingPieces, chromiumPath };

@@ -1,0 +1,283 @@
+// The browser page end to end, in Debian's headless chromium: setup on the first visit and its
+// answer kept in IndexedDB, a whole problem worked with key events, the canvas against the
+// native renderer for the same video memory, both graph pages against the native framebuffer,
+// the tone and its mute switch, the on-screen keys, a run-time error, the end with its restart
+// button, and a long random run of keys.
+// Exits 77 (skipped) when the page is not built or the browser cannot start, saying why.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { test, after, before } = require('node:test');
+const { serve, launch, missingPieces } = require('./browser.js');
+
+const SITE = process.env.TORVA_WEB_SITE || path.join(__dirname, '../../build/web/site');
+const REFERENCE = process.env.TORVA_WEB_REFERENCE;
+const DATA = process.env.TORVA_DATA || path.join(__dirname, '../../data');
+const FONT = process.env.TORVA_VGA_FONT || path.join(SITE, 'vga8x16.psf');
+
+function skip(reason) {
+  console.log(`SKIPPED: the browser tests cannot run: ${reason}`);
+  process.exit(77);
+}
+const missing = missingPieces(SITE) || (REFERENCE && fs.existsSync(REFERENCE) ? null : 'web_reference is not built');
+if (missing) skip(missing);
+
+// The key names of the native tests' key scripts, as browser keys.
+const KEY_NAMES = { Enter: 'Enter', Esc: 'Escape', Space: ' ', Up: 'ArrowUp', Down: 'ArrowDown',
+                    Left: 'ArrowLeft', Right: 'ArrowRight', F1: 'F1', F2: 'F2', F3: 'F3', F4: 'F4', F5: 'F5' };
+function tokens(script) {
+  return script.match(/"[^"]*"|\S+/g) || [];
+}
+
+let server;
+let chromium;
+let page;
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'torva-web-e2e-'));
+
+before(async () => {
+  server = await serve(SITE);
+  try {
+    chromium = await launch();
+  } catch (error) {
+    await server.close();
+    skip(`chromium does not start: ${error.message.split('\n')[0]}`);
+  }
+  page = await chromium.browser.newPage();
+  await page.setViewport({ width: 1300, height: 1000 });
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+});
+
+after(async () => {
+  if (chromium) await chromium.close();
+  if (server) await server.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+const ready = () => page.waitForFunction(() => window.torvaTest && torvaTest.ready(), { timeout: 20000 });
+const frames = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+const rows = () => page.evaluate(() => torvaTest.rows());
+const screen = async () => (await rows()).join('\n');
+
+async function open() {
+  await page.goto(server.url);
+  await ready();
+  await frames();
+}
+
+async function pressKey(key) {
+  await page.keyboard.press(key);
+  await ready();
+}
+
+// Types a key script; `atEachWait` (optional) runs after every key once the program waits again.
+async function type(script, atEachWait) {
+  for (const token of tokens(script)) {
+    const keys = token.startsWith('"') ? [...token.slice(1, -1)] : [KEY_NAMES[token] || token];
+    for (const key of keys) {
+      await pressKey(key);
+      if (atEachWait) await atEachWait();
+    }
+  }
+}
+
+async function waitForText(text) {
+  await page.waitForFunction((t) => torvaTest.rows().join('\n').includes(t), { timeout: 20000 }, text);
+}
+
+function samePixels(actual, expected, what) {
+  assert.equal(actual.length, expected.length, `${what}: size`);
+  let differing = 0;
+  for (let i = 0; i < actual.length; ++i) if (actual[i] !== expected[i]) ++differing;
+  return differing === 0;
+}
+
+test('the first visit runs setup; its answer starts the tutor and is kept', async () => {
+  await open();
+  assert.match(await screen(), /SETUP/);
+  assert.match(await screen(), /Do you have a graphics/);
+  await pressKey('y');
+  assert.ok(await page.evaluate(() => torvaTest.graphics()), 'the adapter menu is a graphics screen');
+  assert.match(await page.$eval('#screen-text', (e) => e.textContent), /VGA Screen/);
+  await pressKey('4');
+  await waitForText('Press SPACEBAR to proceed');
+  assert.equal((await page.evaluate(() => torvaTest.readFile('ScreenNo.TXT'))).trim(), '4');
+  const files = await page.evaluate(() => torvaTest.files());
+  for (const name of ['TORVA.HLP', 'TORVA.DEF', 'TORVA.DER', 'TORVA.EQN', 'SMALL.FNT']) {
+    assert.ok(files.includes(name), `${name} seeded`);
+  }
+});
+
+// Checks that the canvas holds what the native renderer makes of the page's video memory, in
+// one of the four blink phases.
+async function expectCanvasIsNative(what) {
+  await frames();
+  const shot = await page.evaluate(() => ({ cells: torvaTest.cells(), cursor: torvaTest.cursor(),
+                                            canvas: torvaTest.canvas() }));
+  assert.equal(shot.canvas.width, 640, `${what}: width`);
+  assert.equal(shot.canvas.height, 400, `${what}: height`);
+  const cells = path.join(scratch, 'cells.bin');
+  const out = path.join(scratch, 'text.rgba');
+  fs.writeFileSync(cells, Buffer.from(shot.cells));
+  execFileSync(REFERENCE, ['text', FONT, cells, String(shot.cursor.column), String(shot.cursor.row), out]);
+  const pictures = fs.readFileSync(out);
+  const size = 640 * 400 * 4;
+  const matches = [0, 1, 2, 3].filter((phase) =>
+    samePixels(shot.canvas.rgba, pictures.subarray(phase * size, (phase + 1) * size), what));
+  assert.ok(matches.length > 0, `${what}: the canvas is the native picture in one of the blink phases`);
+}
+
+test('the canvas shows what the native renderer makes of the same video memory', async () => {
+  await expectCanvasIsNative('title screen');
+  // The text copy beside the canvas holds the same rows.
+  const copy = await page.$eval('#screen-text', (e) => e.textContent);
+  assert.ok(copy.includes('Press SPACEBAR to proceed'));
+});
+
+// A refused first try (with the PC speaker's tone), then unknown A from U = 0, V = 10, T = 5 by
+// equation 3, the answer 2, both graph pages, and Esc then Y at the finish prompt.
+const PROBLEM = 'Space Space Enter N 2 N N N Y "5" Enter N Space ' +
+                'Enter N 2 Y "0" Enter Y "10" Enter N Y "5" Enter N Down Down Enter Esc "2" Enter ' +
+                'Y Space Esc';
+const ENDING = 'Esc Y';
+
+test('a whole problem with both graph pages pixel for pixel, the tone, and the end', async () => {
+  const reference = path.join(scratch, 'graphs');
+  fs.mkdirSync(reference);
+  execFileSync(REFERENCE, ['graphs', DATA, `${PROBLEM} ${ENDING}`, reference]);
+
+  const pages = {};
+  await type(PROBLEM, async () => {
+    if (!(await page.evaluate(() => torvaTest.graphics()))) return;
+    await frames();
+    const shot = await page.evaluate(() => ({ text: document.getElementById('screen-text').textContent,
+                                              canvas: torvaTest.canvas() }));
+    const number = /Page ([12])/.exec(shot.text);
+    if (number && !pages[number[1]]) pages[number[1]] = shot.canvas;
+  });
+  assert.deepEqual(Object.keys(pages).sort(), ['1', '2'], 'both graph pages were shown');
+  for (const number of ['1', '2']) {
+    const [width, height] = fs.readFileSync(path.join(reference, `page-${number}.size`), 'utf8').split(' ').map(Number);
+    assert.equal(pages[number].width, width, `page ${number} width`);
+    assert.equal(pages[number].height, height, `page ${number} height`);
+    const expected = fs.readFileSync(path.join(reference, `page-${number}.rgba`));
+    assert.ok(samePixels(pages[number].rgba, expected, `page ${number}`), `page ${number} is the native framebuffer`);
+  }
+  const tones = await page.evaluate(() => torvaTest.tones());
+  const refusal = tones.indexOf(100);
+  assert.ok(refusal >= 0, `the refusal sounds 100 Hz (tones: ${tones})`);
+  assert.equal(tones[refusal + 1], 0, 'then silence');
+  assert.ok((await page.evaluate(() => torvaTest.played())).includes(100), 'a square wave played it');
+
+  await waitForText('Have you finished all your questions?');
+  await expectCanvasIsNative('the answers and the finish prompt');
+  await page.keyboard.press('Escape');
+  await ready();
+  await page.keyboard.press('y');
+  await page.waitForSelector('#start-again:not([hidden])', { timeout: 20000 });
+  assert.equal(await page.evaluate(() => torvaTest.running()), null, 'the program has ended');
+  assert.match(await page.$eval('#status', (e) => e.textContent), /ended/);
+  // The confirmed exit clears the screen before the end; that last screen stays on the canvas
+  // (nothing else is drawn over it) until the restart.
+  assert.deepEqual(await rows(), Array(25).fill(' '.repeat(80)));
+  await expectCanvasIsNative('last screen');
+
+  await page.click('#start-again');
+  await waitForText('Press SPACEBAR to proceed');
+  assert.equal(await page.$eval('#start-again', (e) => e.hidden), true);
+});
+
+test('a reload keeps setup\'s answer: the tutor starts at once', async () => {
+  await open();
+  await waitForText('Press SPACEBAR to proceed');
+  assert.doesNotMatch(await screen(), /SETUP/);
+  assert.equal((await page.evaluate(() => torvaTest.readFile('ScreenNo.TXT'))).trim(), '4');
+});
+
+test('the on-screen keys type, and the keys the browser would take are kept from it', async () => {
+  await page.evaluate(() => {
+    window.prevented = {};
+    window.addEventListener('keydown', (e) => { window.prevented[(e.ctrlKey ? 'Ctrl+' : '') + e.key] = e.defaultPrevented; });
+  });
+  const before = await screen();
+  await page.click('#keys button[data-key="F1"]');
+  await ready();
+  await frames();
+  const help = await screen();
+  assert.notEqual(help, before, 'F1 opened a page');
+  const firstHelpLine = fs.readFileSync(path.join(DATA, 'TORVA.HLP'), 'latin1').split('\r\n').find((l) => l.trim().length > 8).trim();
+  assert.ok(help.includes(firstHelpLine.slice(0, 20)), `the help page shows: ${firstHelpLine}`);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the canvas keeps the focus');
+
+  for (const key of ['F5', 'F3', 'F1']) await page.keyboard.press(key);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('f');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('Tab');
+  const prevented = await page.evaluate(() => window.prevented);
+  for (const key of ['F5', 'F3', 'F1', 'Ctrl+f']) assert.equal(prevented[key], true, `${key} kept from the browser`);
+  assert.equal(prevented.Tab, false, 'Tab stays the browser\'s');
+  assert.equal(prevented['Ctrl+Control'], false, 'a lone modifier stays the browser\'s');
+});
+
+test('a run-time error is shown on the page as the terminal shows it', async () => {
+  await page.evaluate(() => torvaTest.writeFile('ScreenNo.TXT', 'abc'));
+  await page.goto(server.url);
+  await page.waitForSelector('#output:not([hidden])', { timeout: 20000 });
+  assert.match(await page.$eval('#output', (e) => e.textContent), /^Runtime error 106 at .+\.$/);
+  assert.equal(await page.$eval('#start-again', (e) => e.hidden), false);
+  await page.evaluate(() => torvaTest.writeFile('ScreenNo.TXT', '4'));
+});
+
+test('the mute switch silences the tone', async () => {
+  await open();
+  await page.click('#mute');
+  await page.focus('#screen');
+  await type('Space Space Enter N 2 N N N Y "5" Enter N');
+  await waitForText('insufficient/incorrect');
+  assert.ok((await page.evaluate(() => torvaTest.tones())).includes(100), 'the program asked for the tone');
+  assert.deepEqual(await page.evaluate(() => torvaTest.played()), [], 'no oscillator started');
+  await page.click('#mute');
+});
+
+test('any run of keys leaves the page working: the program waits for a key or has ended', async () => {
+  const errors = [];
+  const onError = (error) => errors.push(error.message);
+  page.on('pageerror', onError);
+  await open();
+  const keys = ['F1', 'F2', 'F3', 'F4', 'F5', 'F10', 'Escape', 'Enter', ' ', 'Backspace', 'ArrowUp',
+                'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown', 'Insert',
+                'Delete', 'y', 'n', 'Y', 'N', '1', '2', '3', '5', '0', '.', 'E', '-', 'a', 'q', ';'];
+  let seed = 12345;
+  const next = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed; };
+  let ends = 0;
+  for (let i = 0; i < 400; ++i) {
+    await page.keyboard.press(keys[next() % keys.length]);
+    await page.waitForFunction(() => torvaTest.ready() || torvaTest.running() === null, { timeout: 20000 });
+    if (await page.evaluate(() => torvaTest.running() === null)) {
+      ++ends;
+      assert.equal(await page.$eval('#output', (e) => e.hidden), true, 'no run-time error');
+      await page.click('#start-again');
+      await ready();
+    }
+  }
+  page.off('pageerror', onError);
+  assert.deepEqual(errors, []);
+  assert.ok(ends >= 1, 'the run reached the end at least once');
+});
+
+test('the setup button runs setup again, and its new answer is kept', async () => {
+  await page.click('#setup-again');
+  await page.waitForNavigation({ timeout: 20000 }).catch(() => {});
+  await ready();
+  assert.match(await screen(), /Do you have a graphics/);
+  await pressKey('n');
+  await waitForText('Press SPACEBAR to proceed');
+  assert.equal((await page.evaluate(() => torvaTest.readFile('ScreenNo.TXT'))).trim(), '0');
+  await open();
+  await waitForText('Press SPACEBAR to proceed');
+  assert.equal((await page.evaluate(() => torvaTest.readFile('ScreenNo.TXT'))).trim(), '0');
+});

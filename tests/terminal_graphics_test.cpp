@@ -313,6 +313,106 @@ TEST(TerminalGraphicsSixel, DecodesToTheImageAndItsPalette) {
   EXPECT_EQ(d.colours.at(14), (std::vector<int>{100, 100, 33}));
 }
 
+// Every pixel of `d` in the colour its pixel of `image` has in `palette` (as percentages).
+void ExpectSamePicture(const DecodedSixel& d, const IndexedImage& image,
+                       const std::array<pc::Rgb, 16>& palette) {
+  ASSERT_EQ(d.width, image.width);
+  ASSERT_EQ(d.height, image.height);
+  const auto percent = [](std::uint8_t v) { return (v * 100 + 127) / 255; };
+  int wrong = 0;
+  for (int i = 0; i < image.width * image.height && wrong < 5; ++i) {
+    const int painted = d.pixels[static_cast<std::size_t>(i)];
+    const pc::Rgb& want = palette[image.pixels[static_cast<std::size_t>(i)] & 0x0F];
+    const auto colour = d.colours.find(painted);
+    const bool same =
+        colour != d.colours.end() &&
+        colour->second == std::vector<int>{percent(want.r), percent(want.g), percent(want.b)};
+    if (!same) {
+      ++wrong;
+      ADD_FAILURE() << "pixel " << i % image.width << "," << i / image.width << " register "
+                    << painted;
+    }
+  }
+}
+
+// The passes of each band after its background's run: its graphics carriage returns.
+std::vector<int> PassesPerBand(const std::string& sixel) {
+  std::vector<int> passes{0};
+  for (std::size_t i = sixel.find('q'); i < sixel.size(); ++i) {
+    if (sixel[i] == '$') ++passes.back();
+    if (sixel[i] == '-') passes.push_back(0);
+  }
+  return passes;
+}
+
+TEST(TerminalGraphicsSixel, ColoursCutAroundOthersDecodeToTheImage) {
+  // One band (6 rows) of 120 columns on background 0 unless said otherwise.
+  struct Case {
+    const char* name;
+    std::vector<std::array<int, 4>> boxes;  // colour, first column, end column, rows from the top
+    int passes;                             // in the band after the background's run; 0: any
+  };
+  const std::vector<Case> cases = {
+      // Colour 9's two runs hold colour 4 between them: one pass, 9 cut around 4.
+      {"a colour in another's gap", {{9, 10, 30, 6}, {9, 50, 70, 6}, {4, 32, 48, 3}}, 1},
+      // Three colours nested in each other's gaps: one pass.
+      {"nested gaps",
+       {{9, 0, 20, 6}, {9, 40, 60, 6}, {2, 22, 26, 2}, {2, 34, 38, 2}, {4, 28, 32, 6}},
+       1},
+      // Far apart, 4 is cheaper in a pass of its own than between 9's runs.
+      {"a far gap", {{9, 10, 20, 6}, {9, 90, 100, 6}, {4, 40, 45, 3}}, 2},
+      // 4 covers the gap of 9 and more: 9 cannot be cut around it, so two passes.
+      {"overlap without room", {{9, 10, 30, 6}, {9, 35, 60, 6}, {4, 28, 40, 2}}, 2},
+      // A colour painted over by another at the same columns, different rows.
+      {"shared columns", {{1, 0, 120, 1}, {14, 0, 120, 6}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IndexedImage image = Blank(120, 6);
+    for (const auto& [colour, from, to, rows] : c.boxes) {
+      for (int y = 0; y < rows; ++y) {
+        for (int x = from; x < to; ++x) {
+          image.pixels[static_cast<std::size_t>(y * 120 + x)] = static_cast<std::uint8_t>(colour);
+        }
+      }
+    }
+    const std::string sixel = frontend::EncodeSixel(image, pc::kDosPalette);
+    ExpectSamePicture(DecodeSixel(sixel), image, pc::kDosPalette);
+    if (c.passes > 0) {
+      EXPECT_EQ(PassesPerBand(sixel), std::vector<int>{c.passes}) << Printable(sixel);
+    }
+  }
+}
+
+TEST(TerminalGraphicsSixel, ManyColoursAndPiecesDecodeToTheImage) {
+  // Scattered pixels of every colour, from sparse (the pieces laid out in passes) to dense
+  // (more pieces in a band than are laid out: each colour whole); heights not multiples of 6.
+  for (const int density : {1, 4, 16, 64}) {
+    for (const int height : {6, 13, 40}) {
+      SCOPED_TRACE(testing::Message() << "density " << density << " height " << height);
+      IndexedImage image = Blank(200, height);
+      std::uint32_t seed = 12345U * static_cast<std::uint32_t>(density + height);
+      for (std::uint8_t& p : image.pixels) {
+        seed = seed * 1103515245U + 12345U;
+        if ((seed >> 16) % 100 < static_cast<std::uint32_t>(density)) {
+          p = static_cast<std::uint8_t>((seed >> 8) % 16);
+        }
+      }
+      // Runs along the rows too, so that pieces are longer than a column.
+      for (int y = 0; y < height; y += 5) {
+        for (int x = y % 7; x < 200; x += 23) {
+          for (int k = 0; k < 9 && x + k < 200; ++k) {
+            image.pixels[static_cast<std::size_t>(y * 200 + x + k)] =
+                static_cast<std::uint8_t>(1 + (x / 23 + y) % 15);
+          }
+        }
+      }
+      ExpectSamePicture(DecodeSixel(frontend::EncodeSixel(image, pc::kDosPalette)), image,
+                        pc::kDosPalette);
+    }
+  }
+}
+
 std::vector<std::uint8_t> FromBase64(const std::string& text) {
   static const std::string alphabet =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

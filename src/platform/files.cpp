@@ -120,7 +120,9 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
 // the end of the file or after a read error (recorded in `readFailed`).
 bool ReadOn(TextFile& file) {
   if (file.endOfFile || !file.input.IsOpen()) return false;
-  constexpr std::size_t kChunk = 64 * 1024;
+  // A page at a time: resize fills the whole buffer, so a larger piece would be written, and
+  // kept resident, for every file read, however short (the reference texts are a few KB).
+  constexpr std::size_t kChunk = 4096;
   file.data.resize(kChunk);
   file.position = 0;
   for (;;) {

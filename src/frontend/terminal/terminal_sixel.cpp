@@ -3,11 +3,15 @@
 // How an image becomes sixels:
 // - Each band of 6 rows starts with the whole band painted in the background colour (the colour
 //   most of the image has), one run; the other colours then paint over it, only their own pixels.
-// - The colours of a band are packed into as few passes over the band as their columns allow: a
-//   pass takes them in order of their first column, each starting after the one before ends, so
-//   colours side by side share a pass and need no graphics carriage return between them. (Cutting
-//   a colour's sixels at long gaps, so that other colours can fill them, saved nothing on the
-//   graph pages: the colour changes it adds cost what the passes it spares would.)
+// - A band's other colours are cut into pieces: a colour's columns are cut at a gap only where
+//   some other colour's sixels fit wholly inside it. The pieces are then laid out in passes over
+//   the band (each pass after a graphics carriage return, its pieces left to right) at the least
+//   cost in bytes: a pass costs its '$', the gap before its first piece and a colour selection;
+//   a piece that follows another in a pass costs the gap between them and a colour selection
+//   when the colour changes. That is a cover of the pieces by chains of least cost, found as an
+//   assignment of each piece to the one that follows it (the Hungarian method). A band of more
+//   pieces than kMostPieces (never on the graph pages) takes each colour whole instead, the
+//   colours packed into passes in order of their first column.
 // - Only the colours used are defined. Registers are the DOS colour numbers, except that colours
 //   from 10 up take free registers below 10 while there are any: each colour change is then a
 //   byte shorter.
@@ -19,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -231,7 +236,7 @@ std::array<int, 16> Registers(unsigned used) {
   return registers;
 }
 
-// The colour segments of one band, sorted by their first column.
+// The colour segments of one band, each colour whole, sorted by their first column.
 void CollectSegments(Band& band, std::vector<Segment>& segments) {
   segments.clear();
   for (int c = 0; c < 16; ++c) {
@@ -244,8 +249,240 @@ void CollectSegments(Band& band, std::vector<Segment>& segments) {
             [](const Segment& a, const Segment& b) { return a.start < b.start; });
 }
 
-// The band's colours, in as few passes as their columns allow (see the top of the file);
-// `select` writes a colour selection when the colour changes.
+// Whether each of `segments` (sorted by their first column) ends before the next starts. The
+// colours then take one pass, each whole, in that order, and no layout costs less: nothing lies
+// inside a colour to cut it around, and in any other layout each colour comes after a gap from
+// an earlier one or from column 0 (no shorter than its gap here) with a selection, or with a '$'
+// as well.
+bool Apart(const std::vector<Segment>& segments) {
+  for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
+    if (segments[i].end > segments[i + 1].start) return false;
+  }
+  return true;
+}
+
+// Bytes of a run of `count` sixels (Writer::Run).
+int RunCost(int count) {
+  if (count <= 3) return count;
+  int digits = 1;
+  for (int v = count; v >= 10; v /= 10) ++digits;
+  return 2 + digits;
+}
+
+constexpr int kSelectCost = 2;  // '#' and a register below 10, as most are
+constexpr std::size_t kMostPieces = 48;
+
+// The first empty sixel of `sixels` in [from, to), or `to`.
+int NextEmpty(const unsigned char* sixels, int from, int to) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  while (from + 8 <= to) {
+    const std::uint64_t word = Load8(sixels + from);
+    // The lowest byte marked is the first empty one (bytes above it may be marked wrongly).
+    const std::uint64_t empty = (word - kEveryByte) & ~word & kHighBits;
+    if (empty != 0) return from + std::countr_zero(empty) / 8;
+    from += 8;
+  }
+  while (from < to && sixels[from] != 0) ++from;
+  return from;
+}
+
+// The band's pieces (see the top of the file), sorted by their first column; false, with
+// `pieces` incomplete, when there are more than kMostPieces. `atoms` is scratch.
+bool CollectPieces(Band& band, std::vector<Segment>& pieces, std::vector<Segment>& atoms) {
+  // The runs of non-empty sixels of each colour, colour by colour: those of colour c are
+  // atoms[begin[c], begin[c + 1]).
+  atoms.clear();
+  std::array<std::size_t, 17> begin{};
+  for (int c = 0; c < 16; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    begin[i] = atoms.size();
+    if (band.last[i] < 0) continue;
+    const unsigned char* row = band.Row(c);
+    const int to = band.last[i];
+    for (int x = band.first[i]; x < to;) {
+      while (x + 8 <= to && Load8(row + x) == 0) x += 8;
+      while (x < to && row[x] == 0) ++x;
+      if (x >= to) break;
+      const int start = x;
+      x = NextEmpty(row, x, to);
+      atoms.push_back({start, x, c});
+    }
+  }
+  begin[16] = atoms.size();
+  // Each colour's atoms joined into pieces, a piece ending where an atom of another colour fits
+  // in the gap to the colour's next atom. The gaps of a colour come in order, so each other
+  // colour is looked at from its first atom that starts after the previous gap began: the atoms
+  // of one colour are apart, so if that one ends past the gap, every later one does.
+  unsigned present = 0;
+  for (std::size_t c = 0; c < 16; ++c) {
+    if (begin[c] != begin[c + 1]) present |= 1U << c;
+  }
+  pieces.clear();
+  for (unsigned colours = present; colours != 0; colours &= colours - 1) {
+    const auto c = static_cast<std::size_t>(std::countr_zero(colours));
+    std::array<std::size_t, 16> cursor = {};
+    std::copy_n(begin.begin(), 16, cursor.begin());
+    if (pieces.size() == kMostPieces) return false;
+    pieces.push_back(atoms[begin[c]]);
+    for (std::size_t a = begin[c] + 1; a < begin[c + 1]; ++a) {
+      const int from = pieces.back().end;
+      const int to = atoms[a].start;
+      bool fits = false;
+      for (unsigned others = present & ~(1U << c); others != 0 && !fits; others &= others - 1) {
+        const auto d = static_cast<std::size_t>(std::countr_zero(others));
+        std::size_t& k = cursor[d];
+        while (k < begin[d + 1] && atoms[k].start < from) ++k;
+        fits = k < begin[d + 1] && atoms[k].end <= to;
+      }
+      if (!fits) {
+        pieces.back().end = atoms[a].end;
+        continue;
+      }
+      if (pieces.size() == kMostPieces) return false;
+      pieces.push_back(atoms[a]);
+    }
+  }
+  std::sort(pieces.begin(), pieces.end(),
+            [](const Segment& a, const Segment& b) { return a.start < b.start; });
+  return true;
+}
+
+// The chains of least cost that cover `pieces` (at most kMostPieces, see the top of the file):
+// next[i] is the piece after piece i in its pass, or -1.
+class Chains {
+ public:
+  void Plan(const std::vector<Segment>& pieces) {
+    const std::size_t n = pieces.size();
+    std::fill_n(follows.begin(), n, false);
+    if (n <= 1) {
+      next[0] = -1;
+      return;
+    }
+    // cost_[i][j], 1-based: minus what piece j saves when it follows piece i rather than start a
+    // pass; 0 where it cannot follow or would save nothing.
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = 0; j < n; ++j) {
+        const Segment& u = pieces[i];
+        const Segment& v = pieces[j];
+        int& cost = cost_[i + 1][j + 1];
+        cost = 0;
+        if (i == j || u.end > v.start) continue;
+        const int saved = (1 + RunCost(v.start) + kSelectCost) -
+                          (RunCost(v.start - u.end) + (u.colour != v.colour ? kSelectCost : 0));
+        if (saved > 0) cost = -saved;
+      }
+    }
+    Assign(n);
+    for (std::size_t i = 0; i < n; ++i) next[i] = -1;
+    for (std::size_t j = 1; j <= n; ++j) {
+      const std::size_t i = row_of_[j];
+      if (cost_[i][j] < 0) {
+        next[i - 1] = static_cast<int>(j - 1);
+        follows[j - 1] = true;
+      }
+    }
+  }
+
+  std::array<int, kMostPieces> next{};
+  std::array<bool, kMostPieces> follows{};  // whether a piece follows another
+
+ private:
+  static constexpr std::size_t kSide = kMostPieces + 1;
+
+  // The assignment of rows to columns of least total cost_ (row_of_[column]), by the Hungarian
+  // method with potentials, O(n^3).
+  void Assign(std::size_t n) {
+    std::fill_n(row_potential_.begin(), n + 1, 0);
+    std::fill_n(column_potential_.begin(), n + 1, 0);
+    std::fill_n(row_of_.begin(), n + 1, 0);
+    for (std::size_t row = 1; row <= n; ++row) {
+      row_of_[0] = row;
+      std::size_t column = 0;
+      std::fill_n(least_.begin(), n + 1, INT_MAX);
+      std::fill_n(done_.begin(), n + 1, false);
+      do {
+        done_[column] = true;
+        const std::size_t i = row_of_[column];
+        int delta = INT_MAX;
+        std::size_t chosen = 0;
+        for (std::size_t j = 1; j <= n; ++j) {
+          if (done_[j]) continue;
+          const int reduced = cost_[i][j] - row_potential_[i] - column_potential_[j];
+          if (reduced < least_[j]) {
+            least_[j] = reduced;
+            way_[j] = column;
+          }
+          if (least_[j] < delta) {
+            delta = least_[j];
+            chosen = j;
+          }
+        }
+        for (std::size_t j = 0; j <= n; ++j) {
+          if (done_[j]) {
+            row_potential_[row_of_[j]] += delta;
+            column_potential_[j] -= delta;
+          } else {
+            least_[j] -= delta;
+          }
+        }
+        column = chosen;
+      } while (row_of_[column] != 0);
+      do {
+        const std::size_t before = way_[column];
+        row_of_[column] = row_of_[before];
+        column = before;
+      } while (column != 0);
+    }
+  }
+
+  std::array<std::array<int, kSide>, kSide> cost_{};
+  std::array<int, kSide> row_potential_{};
+  std::array<int, kSide> column_potential_{};
+  std::array<std::size_t, kSide> row_of_{};
+  std::array<std::size_t, kSide> way_{};
+  std::array<int, kSide> least_{};
+  std::array<bool, kSide> done_{};
+};
+
+// Writes one piece after column `x` of its pass; returns the column after it.
+template <typename Select>
+int WritePiece(Writer& body, Band& band, const Segment& s, int x, const Select& select) {
+  body.Room(static_cast<std::size_t>(s.end - s.start) + 16);
+  select(s.colour);
+  body.Run('?', s.start - x);
+  WriteSixels(body, band.Row(s.colour), s.start, s.end);
+  return s.end;
+}
+
+// The band's chains, each a pass; a chain that begins in the colour selected goes next.
+template <typename Select>
+void WriteChains(Writer& body, Band& band, const std::vector<Segment>& pieces, Chains& chains,
+                 const int& selected, const Select& select) {
+  const std::size_t n = pieces.size();
+  std::array<bool, kMostPieces> written{};
+  for (std::size_t left = n; left > 0;) {
+    std::size_t head = n;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (written[i] || chains.follows[i]) continue;
+      if (head == n) head = i;
+      if (pieces[i].colour == selected) {
+        head = i;
+        break;
+      }
+    }
+    body.Room(1);
+    body.Put('$');
+    int x = 0;
+    for (int i = static_cast<int>(head); i >= 0; i = chains.next[static_cast<std::size_t>(i)]) {
+      x = WritePiece(body, band, pieces[static_cast<std::size_t>(i)], x, select);
+      written[static_cast<std::size_t>(i)] = true;
+      --left;
+    }
+  }
+}
+
+// Each colour whole, in as few passes as their columns allow: a pass takes them in order of
+// their first column, each starting after the one before ends.
 template <typename Select>
 void WritePasses(Writer& body, Band& band, std::vector<Segment>& segments,
                  std::vector<Segment>& later, const Select& select) {
@@ -259,11 +496,7 @@ void WritePasses(Writer& body, Band& band, std::vector<Segment>& segments,
         later.push_back(s);
         continue;
       }
-      body.Room(static_cast<std::size_t>(s.end - s.start) + 16);
-      select(s.colour);
-      body.Run('?', s.start - x);
-      WriteSixels(body, band.Row(s.colour), s.start, s.end);
-      x = s.end;
+      x = WritePiece(body, band, s, x, select);
     }
     segments.swap(later);
   }
@@ -284,7 +517,9 @@ unsigned WriteBands(const std::uint8_t* pixels, int width, int height, int backg
   };
   Band band(width);
   std::vector<Segment> segments;
-  std::vector<Segment> later;
+  std::vector<Segment> pieces;
+  std::vector<Segment> atoms;
+  Chains chains;
   for (int y0 = 0; y0 < height; y0 += 6) {
     const int rows = std::min(6, height - y0);
     used |= ScanBand(pixels + static_cast<std::size_t>(y0) * static_cast<std::size_t>(width), width,
@@ -294,7 +529,12 @@ unsigned WriteBands(const std::uint8_t* pixels, int width, int height, int backg
     select(background);
     body.Run(static_cast<char>(63 + (1 << rows) - 1), width);
     CollectSegments(band, segments);
-    WritePasses(body, band, segments, later, select);
+    if (!Apart(segments) && CollectPieces(band, pieces, atoms)) {
+      chains.Plan(pieces);
+      WriteChains(body, band, pieces, chains, selected, select);
+    } else {
+      WritePasses(body, band, segments, atoms, select);
+    }
     for (int c = 0; c < 16; ++c) {
       const auto i = static_cast<std::size_t>(c);
       if (band.last[i] >= 0) std::fill(band.Row(c) + band.first[i], band.Row(c) + band.last[i], 0);

@@ -45,24 +45,6 @@ Quantity Unknown() {
   return at < kQuantityCount ? kQuantities[at] : Quantity::Acceleration;
 }
 
-// Whether the "MY ANSWERS" list of `equation` has a row for `quantity`.
-bool Involves(char equation, Quantity quantity) {
-  switch (equation) {
-    case '1':
-      return quantity == Quantity::InitialVelocity || quantity == Quantity::FinalVelocity ||
-             quantity == Quantity::AverageVelocity;
-    case '2':
-      return quantity == Quantity::Displacement || quantity == Quantity::Time ||
-             quantity == Quantity::AverageVelocity;
-    case '3':
-    case '4':
-    case '5':
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Shown in place of a value that the data leave open.
 constexpr std::string_view kNotFixed = "not fixed by data";
 
@@ -91,6 +73,23 @@ void WriteLaterTime(Real6 time) {
 }
 
 }  // namespace
+
+bool AnswersShow(char equation, Quantity quantity) {
+  switch (equation) {
+    case '1':
+      return quantity == Quantity::InitialVelocity || quantity == Quantity::FinalVelocity ||
+             quantity == Quantity::AverageVelocity;
+    case '2':
+      return quantity == Quantity::Displacement || quantity == Quantity::Time ||
+             quantity == Quantity::AverageVelocity;
+    case '3':
+    case '4':
+    case '5':
+      return true;
+    default:
+      return false;
+  }
+}
 
 void WriteValue(Real6 value) {
   const int room = kClearToColumn - pc::CursorColumn() + 1;
@@ -127,7 +126,7 @@ void ShowAnswers() {
 
   WriteHeading(40, 1, "MY ANSWERS");
   for (const Quantity quantity : kQuantities) {
-    if (Involves(p.chosenEquation, quantity))
+    if (AnswersShow(p.chosenEquation, quantity))
       WriteAnswerRow(quantity, std::string(kValueLabels[Index(quantity)]) + " = ");
   }
 

@@ -2,6 +2,7 @@
 // under "MY ANSWERS", drawn into the values window that given-value entry left open.
 #pragma once
 
+#include "tutor/problem/problem.h"
 #include "tutor/problem/real6.h"
 
 namespace tutor {
@@ -14,6 +15,9 @@ void ShowAnswers();
 // Reads lines at the cursor until one is a number; after a malformed line the unknown's prompt
 // at (2, 9) is rewritten blank to column 27 and the cursor goes to (21, 9).
 Real6 ReadStudentAnswer();
+
+// Whether the "MY ANSWERS" list of `equation` has a row for `quantity`.
+bool AnswersShow(char equation, Quantity quantity);
 
 // Writes `value` at the cursor in Problem().numberFormat.
 void WriteValue(Real6 value);

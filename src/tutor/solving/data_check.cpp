@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "tutor/reference/reference_keys.h"
 #include "tutor/screen.h"
+#include "tutor/solving/answers.h"
 #include "windows/window_stack.h"
 
 namespace tutor {
@@ -247,22 +248,6 @@ void Refuse(DataCheck& check, const Refusal& refusal) {
   p.laterTime.reset();
 }
 
-// The rows the answers screen shows for `equation`.
-bool ShownWith(EquationId equation, Quantity q) {
-  switch (equation) {
-    case '1':
-      return q == Q::InitialVelocity || q == Q::FinalVelocity || q == Q::AverageVelocity;
-    case '2':
-      return q == Q::Displacement || q == Q::Time || q == Q::AverageVelocity;
-    case '3':
-    case '4':
-    case '5':
-      return true;
-    default:
-      return false;
-  }
-}
-
 void FinishSolver(DataCheck& check, Quantity unknown) {
   ProblemState& p = check.problem;
   const bool solved = !check.candidates.empty();
@@ -285,7 +270,7 @@ void FinishSolver(DataCheck& check, Quantity unknown) {
     if (value.IsValid()) continue;
     value = before[Index(q)];
     p.determined[Index(q)] = false;
-    for (const char slot : p.suitableEquations) outOfRange = outOfRange || ShownWith(slot, q);
+    for (const char slot : p.suitableEquations) outOfRange = outOfRange || AnswersShow(slot, q);
   }
   const Real6 t = p.value(Q::Time);
   if (p.determined[Index(Q::Time)] && t.IsNegative() &&

@@ -4,12 +4,16 @@
 #include "frontend/terminal/terminal_probe.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -19,6 +23,50 @@
 namespace {
 
 using frontend::PixelProtocol;
+
+// Sends the probe on `outFd` and reads the replies from `inFd` (a terminal already in raw mode,
+// echo off) until the probe ends, through the decoder as the front end does; every round waits at
+// most `timeoutMs`.
+frontend::PixelSupport ProbeTerminal(int inFd, int outFd, bool askKitty, int timeoutMs) {
+  const auto now = [] {
+    return static_cast<frontend::Millis>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now().time_since_epoch())
+                                             .count());
+  };
+  const auto writeAll = [outFd](std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = write(outFd, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  };
+  winsize size{};
+  if (ioctl(outFd, TIOCGWINSZ, &size) != 0) size = {};
+  frontend::InputDecoder decoder({}, true);
+  frontend::PixelProbe probe;
+  writeAll(probe.Start(askKitty, size.ws_col, size.ws_row, now(), timeoutMs));
+  decoder.SetProbeOutstanding(true);
+  while (probe.Outstanding()) {
+    const frontend::Millis left = *probe.Deadline() - now();
+    pollfd p{inFd, POLLIN, 0};
+    const int ready = left > 0 ? poll(&p, 1, static_cast<int>(left)) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready > 0 && (p.revents & POLLIN) != 0) {
+      char buffer[512];
+      const ssize_t n = read(inFd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), now());
+    }
+    while (const auto event = decoder.Next(now())) {
+      if (event->kind == frontend::InputEvent::Kind::kReply)
+        writeAll(probe.OnReply(event->reply, now()));
+    }
+    probe.Expire(now());
+  }
+  return probe.Result();
+}
 
 // How the played terminal answers.
 struct Terminal {
@@ -72,7 +120,7 @@ class ProbePty : public ::testing::Test {
       }
       *received = seen.substr(0, seen.find("\033[quit"));
     });
-    const frontend::PixelSupport support = frontend::ProbeTerminal(slave_, slave_, false, 2000);
+    const frontend::PixelSupport support = ProbeTerminal(slave_, slave_, false, 2000);
     const std::string quit = "\033[quit";
     EXPECT_EQ(write(slave_, quit.data(), quit.size()), static_cast<ssize_t>(quit.size()));
     player.join();

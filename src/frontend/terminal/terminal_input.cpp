@@ -1,12 +1,6 @@
 #include "frontend/terminal/terminal_input.h"
 
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <utility>
 
 namespace frontend {
@@ -306,46 +300,6 @@ std::optional<Millis> TerminalInput::Deadline() const {
   const std::optional<Millis> probe = probe_.Deadline();
   if (decoder && probe) return std::min(*decoder, *probe);
   return decoder ? decoder : probe;
-}
-
-PixelSupport ProbeTerminal(int inFd, int outFd, bool askKitty, int timeoutMs) {
-  const auto now = [] {
-    return static_cast<Millis>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
-  };
-  const auto writeAll = [outFd](std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = write(outFd, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  };
-  winsize size{};
-  if (ioctl(outFd, TIOCGWINSZ, &size) != 0) size = {};
-  InputDecoder decoder({}, true);
-  PixelProbe probe;
-  writeAll(probe.Start(askKitty, size.ws_col, size.ws_row, now(), timeoutMs));
-  decoder.SetProbeOutstanding(true);
-  while (probe.Outstanding()) {
-    const Millis left = *probe.Deadline() - now();
-    pollfd p{inFd, POLLIN, 0};
-    const int ready = left > 0 ? poll(&p, 1, static_cast<int>(left)) : 0;
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready > 0 && (p.revents & POLLIN) != 0) {
-      char buffer[512];
-      const ssize_t n = read(inFd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), now());
-    }
-    while (const auto event = decoder.Next(now())) {
-      if (event->kind == InputEvent::Kind::kReply) writeAll(probe.OnReply(event->reply, now()));
-    }
-    probe.Expire(now());
-  }
-  return probe.Result();
 }
 
 }  // namespace frontend

@@ -128,9 +128,4 @@ class TerminalInput {
   PixelProbe probe_;
 };
 
-// Sends the probe on `outFd` and reads the replies from `inFd` (a terminal already in raw mode,
-// echo off) until the probe ends; every round waits at most `timeoutMs`. Keys typed meanwhile
-// are lost.
-PixelSupport ProbeTerminal(int inFd, int outFd, bool askKitty, int timeoutMs);
-
 }  // namespace frontend

@@ -43,6 +43,17 @@ if(XTERM_PROGRAM AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND IMPORT_PROGRAM
   set_tests_properties(xterm_sixel_e2e PROPERTIES TIMEOUT 120
                        ENVIRONMENT PYTHON=${Python3_EXECUTABLE})
 endif()
+# torva in xterm and rxvt-unicode at the size they open at, 80 x 24, under Xvfb: what they show,
+# their colours and size given back, a whole problem (tests/e2e/x_terminals_e2e.py).
+find_program(URXVT_PROGRAM urxvt)
+find_program(SCRIPT_PROGRAM script)
+if(XTERM_PROGRAM AND URXVT_PROGRAM AND SCRIPT_PROGRAM AND XVFB_PROGRAM AND XDOTOOL_PROGRAM
+   AND IMPORT_PROGRAM AND Python3_Interpreter_FOUND)
+  add_test(NAME x_terminals_e2e
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/x_terminals_e2e.py
+                   $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data)
+  set_tests_properties(x_terminals_e2e PROPERTIES TIMEOUT 120)
+endif()
 # The installed command: installed into a scratch prefix, and the Debian package unpacked into
 # a scratch root, each run in tmux (tests/e2e/install_e2e.py). Both install from this build
 # folder, one at a time.

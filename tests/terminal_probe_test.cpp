@@ -236,12 +236,12 @@ TEST(PixelProbe, KittyIsAskedOnlyOfTerminalsKnownToTakeIt) {
       {"rxvt-unicode: not known, no name", false, "\033[>85;95;0c\033[?1;2c", false, "",
        PixelProtocol::kNone},
       {"xterm names itself", false,
-       "\033[6;20;10t\033P>|XTerm(379)\033\\\033[>41;379;0c\033[?63;4c",
-       false, "", PixelProtocol::kSixel},
+       "\033[6;20;10t\033P>|XTerm(379)\033\\\033[>41;379;0c\033[?63;4c", false, "",
+       PixelProtocol::kSixel},
       {"tmux, TERM and TMUX not telling", true, "\033[>84;0;0c\033[?1;2c", false, "",
        PixelProtocol::kNone},
-      {"tmux inside kitty, by its name", false,
-       "\033P>|kitty(0.26.5)\033\\\033[>84;0;0c\033[?1;2c", false, "", PixelProtocol::kNone},
+      {"tmux inside kitty, by its name", false, "\033P>|kitty(0.26.5)\033\\\033[>84;0;0c\033[?1;2c",
+       false, "", PixelProtocol::kNone},
       {"GNU screen", true, "\033[>83;40800;0c\033[?1;2c", false, "", PixelProtocol::kNone},
       {"no DA2 answer", true, "\033[?62;c", true, "\033[?62;c", PixelProtocol::kNone},
   };
@@ -286,14 +286,20 @@ TEST(PixelProbe, PlanFromTheTerminalTypeAndEnvironment) {
       {"kitty with TERM set to xterm", "xterm-256color", {{"KITTY_WINDOW_ID", "1"}}, true, true},
       {"WezTerm by TERM_PROGRAM", "xterm-256color", {{"TERM_PROGRAM", "WezTerm"}}, true, true},
       {"Konsole", "xterm-256color", {{"KONSOLE_VERSION", "230805"}}, true, true},
-      {"rxvt-unicode started from kitty", "rxvt-unicode-256color", {{"KITTY_WINDOW_ID", "1"}},
-       false, true},
+      {"rxvt-unicode started from kitty",
+       "rxvt-unicode-256color",
+       {{"KITTY_WINDOW_ID", "1"}},
+       false,
+       true},
       {"xterm", "xterm", {}, false, true},
       {"rxvt-unicode", "rxvt-unicode-256color", {}, false, true},
       {"st", "st-256color", {}, false, true},
       {"another TERM_PROGRAM", "xterm-256color", {{"TERM_PROGRAM", "vscode"}}, false, true},
       {"the Linux console", "linux", {}, false, false},
-      {"kitty's TERM inside tmux", "xterm-kitty", {{"TMUX", "/tmp/tmux-0/default,1,0"}}, false,
+      {"kitty's TERM inside tmux",
+       "xterm-kitty",
+       {{"TMUX", "/tmp/tmux-0/default,1,0"}},
+       false,
        false},
       {"GNU screen", "screen.xterm-256color", {{"STY", "1.pts-0"}}, false, false},
       {"tmux's TERM without TMUX", "tmux-256color", {}, false, false},
@@ -321,15 +327,15 @@ TEST(PixelProbe, ThePaletteToldIsGivenBackWhole) {
   std::string expected;
   for (int colour = 0; colour < 16; ++colour) {
     const std::string spec = "rgb:" + std::to_string(colour) + "0/00/ff";
-    // rxvt-unicode ends its answers as the query was ended; others with BEL.
+    // Answers ended by BEL, as the queries are, or by ST.
     replies += "\033]4;" + std::to_string(colour) + ";" + spec + (colour % 2 ? "\a" : "\033\\");
     expected += "\033]4;" + std::to_string(colour) + ";" + spec + "\033\\";
   }
   frontend::PixelProbe probe;
   const std::string queries = probe.Start({.readPalette = true}, 80, 25, 0);
   EXPECT_EQ(queries, frontend::ProbeQueries({.palette = true}));
-  EXPECT_NE(queries.find("\033]4;0;?\033\\"), std::string::npos);
-  EXPECT_NE(queries.find("\033]4;15;?\033\\"), std::string::npos);
+  EXPECT_NE(queries.find("\033]4;0;?\a"), std::string::npos);
+  EXPECT_NE(queries.find("\033]4;15;?\a"), std::string::npos);
   EXPECT_LT(queries.find("\033]4;15;?"), queries.find("\033[c"));  // DA1 last
   EXPECT_EQ(probe.OnReply(replies + "\033[>85;95;0c\033[?1;2c", 10), "");
   EXPECT_TRUE(probe.Finished());

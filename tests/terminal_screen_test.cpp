@@ -132,9 +132,9 @@ TEST(TerminalScreen, ScreenRowsInTerminalsOfEachSize) {
     int row25;  // of row 25
   };
   const std::vector<Case> cases = {
-      {25, 80, {0, 0, 0}, 0, 1, 24},     {24, 80, {0, 0, 1}, -1, 0, 23},
-      {24, 132, {0, 26, 1}, -1, 0, 23},  {26, 81, {0, 0, 0}, 0, 1, 24},
-      {27, 83, {1, 1, 0}, 1, 2, 25},     {30, 100, {2, 10, 0}, 2, 3, 26},
+      {25, 80, {0, 0, 0}, 0, 1, 24},      {24, 80, {0, 0, 1}, -1, 0, 23},
+      {24, 132, {0, 26, 1}, -1, 0, 23},   {26, 81, {0, 0, 0}, 0, 1, 24},
+      {27, 83, {1, 1, 0}, 1, 2, 25},      {30, 100, {2, 10, 0}, 2, 3, 26},
       {60, 240, {17, 80, 0}, 17, 18, 41},
   };
   for (const Case& c : cases) {
@@ -165,9 +165,9 @@ TEST(TerminalScreen, TheSmallWindowNoticeSaysHowToLeaveInAnyWidth) {
     for (const std::string& line : lines) {
       EXPECT_LE(static_cast<int>(line.size()), columns) << line;
     }
-    EXPECT_EQ(joined(lines),
-              "Please enlarge this window to at least 80 x 24 (it is " + std::to_string(columns) +
-                  " x 23). Ctrl+C leaves; Esc asks whether to leave.");
+    EXPECT_EQ(joined(lines), "Please enlarge this window to at least 80 x 24 (it is " +
+                                 std::to_string(columns) +
+                                 " x 23). Ctrl+C leaves; Esc asks whether to leave.");
     // The way out starts a line of its own, so that it is seen first in a short window.
     bool ownLine = false;
     for (const std::string& line : lines) ownLine = ownLine || line.rfind("Ctrl+C", 0) == 0;

@@ -117,10 +117,10 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
   }
   frontend::InstallSignalHandlers();
 
-  std::unique_ptr<TerminalFrontEnd> fe(
-      new TerminalFrontEnd(ascii, frontend::PlanProbe(term, [](const char* name) -> const char* {
-        return std::getenv(name);
-      }), shellModes, colour, description));
+  std::unique_ptr<TerminalFrontEnd> fe(new TerminalFrontEnd(
+      ascii,
+      frontend::PlanProbe(term, [](const char* name) -> const char* { return std::getenv(name); }),
+      shellModes, colour, description));
   if (!fe->Start(&message)) {
     frontend::RemoveSignalHandlers();
     if (std::string why = TerminalTypeProblem(term); !why.empty()) message = why;

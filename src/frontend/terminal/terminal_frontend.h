@@ -137,11 +137,11 @@ class TerminalFrontEnd : public pc::FrontEnd {
 
   bool ascii_;
   frontend::ProbePlan probePlan_;  // what the pixel probe may ask
-  bool colour_;              // colours wanted (NO_COLOR not set)
-  std::string description_;  // the terminal description opened (TERM or its direct variant)
+  bool colour_;                    // colours wanted (NO_COLOR not set)
+  std::string description_;        // the terminal description opened (TERM or its direct variant)
   bool redefinePalette_ = false;
-  bool readPalette_ = false;    // colours settable, not resettable: read them first
-  std::string paletteRestore_;  // gives the terminal its colours back; "" where not needed
+  bool readPalette_ = false;       // colours settable, not resettable: read them first
+  std::string paletteRestore_;     // gives the terminal its colours back; "" where not needed
   frontend::PixelSupport pixels_;  // none until the probe's answers are in
   bool probeTaken_ = false;        // pixels_ holds the probe's result
   termios shellModes_;

@@ -13,8 +13,8 @@ constexpr std::string_view kKittyQuery = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\0
 constexpr std::string_view kCellSizeQuery = "\033[16t";
 constexpr std::string_view kDeviceAttributesQuery = "\033[c";
 constexpr std::string_view kSecondaryAttributesQuery = "\033[>c";
-constexpr std::string_view kVersionQuery = "\033[>0q";  // XTVERSION
-constexpr std::size_t kMaxColourSpec = 32;  // "rgb:ffff/ffff/ffff" is 18
+constexpr std::string_view kVersionQuery = "\033[>0q";        // XTVERSION
+constexpr std::size_t kMaxColourSpec = 32;                    // "rgb:ffff/ffff/ffff" is 18
 constexpr std::string_view kSixelAreaQuery = "\033[?2;1;0S";  // XTSMGRAPHICS: read the area
 
 // The numeric parameters of a CSI sequence's parameter bytes ("62;4;22" -> 62, 4, 22).
@@ -67,7 +67,8 @@ std::string ProbeQueries(ProbeAsks asks) {
   if (asks.version) out += kVersionQuery;
   out += kSecondaryAttributesQuery;
   for (int colour = 0; asks.palette && colour < 16; ++colour) {
-    out += "\033]4;" + std::to_string(colour) + ";?\033\\";
+    // Ended by BEL: rxvt-unicode ends its answer to a query ended by ST with a lone ESC.
+    out += "\033]4;" + std::to_string(colour) + ";?\a";
   }
   out += kDeviceAttributesQuery;
   return out;

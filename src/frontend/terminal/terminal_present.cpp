@@ -169,8 +169,7 @@ void TerminalFrontEnd::PresentTooSmall() {
   werase(stdscr);
   clearok(curscr, TRUE);
   int row = 0;
-  for (const std::string& line :
-       frontend::SmallWindowNotice(columns_, lines_, leaveAsked_)) {
+  for (const std::string& line : frontend::SmallWindowNotice(columns_, lines_, leaveAsked_)) {
     if (row >= lines_) break;
     mvwaddnstr(stdscr, row++, 0, line.c_str(), columns_);
   }

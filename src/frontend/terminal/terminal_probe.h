@@ -27,8 +27,8 @@ namespace frontend {
 
 // What the probe may ask a terminal, from what is known before it answers.
 struct ProbePlan {
-  bool kittyKnown = false;  // the terminal takes the kitty graphics query
-  bool askVersion = false;  // the terminal may be asked its name (XTVERSION)
+  bool kittyKnown = false;   // the terminal takes the kitty graphics query
+  bool askVersion = false;   // the terminal may be asked its name (XTVERSION)
   bool readPalette = false;  // its 16 colours are wanted (to give them back at the end)
 };
 

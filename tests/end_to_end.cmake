@@ -76,6 +76,13 @@ if(TMUX_PROGRAM AND Python3_Interpreter_FOUND AND TARGET torva AND TARGET setup)
                          RESOURCE_LOCK torva_install)
   endif()
 endif()
+# The per-user install of scripts/run.sh and scripts/run.sh --uninstall, in a scratch HOME.
+if(TARGET torva AND TARGET setup)
+  add_test(NAME user_install_e2e
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/user_install_e2e.sh ${CMAKE_BINARY_DIR}
+                   ${CMAKE_SOURCE_DIR})
+  set_tests_properties(user_install_e2e PROPERTIES TIMEOUT 120 RESOURCE_LOCK torva_install)
+endif()
 if(TARGET launcher_test)
   target_link_libraries(launcher_test PRIVATE torva_launcher)
 endif()

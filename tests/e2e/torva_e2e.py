@@ -181,6 +181,10 @@ def missing_configuration():
         marker = [i for i, l in enumerate(lines) if l.startswith("[[ended ")]
         expect(at and marker and marker[-1] > at[-1], "output after the end is not below it")
         expect(re.search(r"╔═+╗", lines[at[-1] - 1]), "the notice's box is not left standing")
+        # Below it, the way to make the file.
+        hint = [i for i in range(len(lines))
+                if "'torva --setup' makes it" in "".join(l.rstrip("\n") for l in lines[i:i + 2])]
+        expect(hint and hint[-1] > at[-1], "no word below the notice that torva --setup makes it")
 
 
 def small_window_notice():

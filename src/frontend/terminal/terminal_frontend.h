@@ -14,10 +14,11 @@
 //   after a fatal signal: by its description's reset, or where it has none, as the terminal
 //   told them when asked at the start), otherwise the terminal's own 16 colours
 //   (bright foregrounds as bold on 8-colour terminals); none with NO_COLOR, as on a monochrome
-//   terminal. Only changed cells are drawn. A window of 24 lines shows rows 2 to 25 (see
-//   CentredOrigin). A window smaller than 80 x 25 is asked at the start to grow to that size (an
-//   xterm window operation, which terminals that cannot ignore), and given its size back at the
-//   end if it still has the size asked for. A window smaller than 80 x 24 shows a notice asking
+//   terminal. Only changed cells are drawn. A window of 24 lines shows rows 2 to 25, one of 23
+//   rows 3 to 25 (see CentredOrigin). A window smaller than 80 x 25 is asked at the start to
+//   grow to that size (an xterm window operation, which terminals that cannot ignore), and given
+//   its size back at the end if it still has the size asked for. A window smaller than 80 x 23
+//   shows a notice asking
 //   for a larger one and telling how to leave: Ctrl+C ends the program, Esc asks whether to
 //   leave (Y ends it with exit code 0, leaving the shell's screen as it was; N or Enter goes
 //   back to the notice); other keys are dropped until the screen fits, since nobody sees what

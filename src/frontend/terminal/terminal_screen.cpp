@@ -73,7 +73,7 @@ int VgaRgb(int dos) {
 Origin CentredOrigin(int lines, int columns) {
   return {lines > kScreenRows ? (lines - kScreenRows) / 2 : 0,
           columns > kScreenColumns ? (columns - kScreenColumns) / 2 : 0,
-          lines == kMinimumLines ? kScreenRows - kMinimumLines : 0};
+          lines >= kMinimumLines && lines < kScreenRows ? kScreenRows - lines : 0};
 }
 
 std::vector<std::string> SmallWindowNotice(int columns, int lines, bool askingToLeave) {

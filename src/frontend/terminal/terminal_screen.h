@@ -59,15 +59,18 @@ int VgaRgb(int dos);
 // Where the 80 x 25 screen stands in a terminal of `lines` x `columns`: centred, or at the
 // top-left corner where the terminal is no larger. A terminal of 24 lines, the size most open
 // at, shows rows 2 to 25: row 1 holds only the title bar (maker, title and date), which nothing
-// else on any screen uses, while row 25 holds the key legend and the bottom prompts.
+// else on any screen uses, while row 25 holds the key legend and the bottom prompts. One of 23
+// lines (tmux's window in a terminal of 24, its status line below) shows rows 3 to 25: row 2
+// holds nothing but the top edges of the frames of the windows that start there (the
+// introduction's and the equations page's), no text.
 struct Origin {
   int row = 0;  // terminal row (0-based) of the first screen row shown
   int column = 0;
   int hiddenRows = 0;  // screen rows left out above the first one shown
   bool operator==(const Origin&) const = default;
 };
-// The fewest lines and columns that show the screen (with kMinimumLines, without row 1).
-inline constexpr int kMinimumLines = pc::kScreenRows - 1;
+// The fewest lines and columns that show the screen (with kMinimumLines, without rows 1 and 2).
+inline constexpr int kMinimumLines = pc::kScreenRows - 2;
 inline constexpr int kMinimumColumns = pc::kScreenColumns;
 Origin CentredOrigin(int lines, int columns);
 // The terminal row (0-based) of screen row `row` (1-based) from `origin`; -1 where it is not

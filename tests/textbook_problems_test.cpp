@@ -193,7 +193,8 @@ class TutorRun : public ::testing::Test {
   }
   int Warnings() {
     int count = 0;
-    for (const int d : pc_.FrontEnd().Delays()) count += d == 1500;
+    // Each warning sounds its tone for 10 ms; nothing else does.
+    for (const int d : pc_.FrontEnd().Delays()) count += d == 10;
     return count;
   }
   testing_support::ScratchFolder folder_;
@@ -724,7 +725,7 @@ std::array<std::string, 6> ExactMotion(const char* u, const char* a, const char*
 struct CountingEffects {
   int warnings = 0;
   int refusals = 0;
-  tutor::CheckEffects effects{[this] { ++warnings; },
+  tutor::CheckEffects effects{[this](const tutor::Disagreement&) { ++warnings; },
                               [this](const tutor::Refusal&) { ++refusals; }};
 };
 
@@ -870,8 +871,10 @@ TEST_F(TutorRun, DisagreeingDataWarnAndRefuseTheirEquation) {
   TextbookCase c{"",  "", A,       {{U, "0"}, {V, "10"}, {S, "30"}, {T, "5"}},
                  '4', 2,  nullptr, std::nullopt};
   std::string keys = Script(c);
-  keys.replace(keys.rfind(" Enter Esc"), std::string(" Enter Esc").size(),
-               " Enter Down Down Enter Esc");
+  // The two warnings wait for Space after the givens; then equation 4, refused, and equation 3.
+  const std::size_t picking = keys.rfind(" Down Down Down Enter Esc");
+  keys.replace(picking, std::string(" Down Down Down Enter Esc").size(),
+               " Space Space Down Down Down Enter Down Down Enter Esc");
   int tryAgain = 0;
   std::optional<std::string> acceleration;
   pc_.FrontEnd().onWait = [&](const Event& e) {

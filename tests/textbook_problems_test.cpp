@@ -142,6 +142,8 @@ struct TextbookCase {
   std::function<std::array<std::optional<Big>, 6>()> expected;
   std::optional<double> published;  // the textbook's answer for the unknown, where it gives one
   std::function<std::optional<Big>()> laterTime = [] { return std::nullopt; };
+  // With an unknown velocity that two moments fit: the other moment's velocity and time.
+  std::function<std::optional<std::array<Big, 2>>()> otherMoment = [] { return std::nullopt; };
 };
 
 void PrintTo(const TextbookCase& c, std::ostream* out) {
@@ -259,8 +261,16 @@ TEST_P(TextbookProblems, AnswersScreenShowsTheRightPhysics) {
     EXPECT_EQ(shown[i], want) << tutor::kQuantityNames[i] << " (" << c.source << ")" << *answers;
   }
   const std::optional<Big> later = c.laterTime();
+  const auto other = c.otherMoment();
   if (later) {
     EXPECT_EQ(laterLine, "It is there again at T = " + later->Fixed(c.decimals)) << *answers;
+  } else if (other) {
+    // Two moments of one motion always have its stop between them.
+    const std::string moment = (*other)[0].Fixed(c.decimals) +
+                               (c.unknown == U ? " with T = " : " at T = ") +
+                               (*other)[1].Fixed(c.decimals);
+    EXPECT_EQ(laterLine, (c.unknown == U ? "Or U = " : "V = ") + moment + ", after a stop")
+        << *answers;
   } else {
     EXPECT_EQ(laterLine, "") << *answers;
   }
@@ -418,7 +428,13 @@ const TextbookCase kTextbookCases[] = {
      '4',
      2,
      [] { return All(Motion("-9.8", "200.0", Roots("-9.8", "200.0", "1000")[0])); },
-     142.8},
+     142.8,
+     [] { return std::nullopt; },
+     // On the way down at -142.8 m/s, 34.98 s after the release.
+     [] {
+       const Big t = Roots("-9.8", "200.0", "1000")[1];
+       return std::optional<std::array<Big, 2>>({Big("200.0") + Big("-9.8") * t, t});
+     }},
     {"BoosterTimes1kmHigher",
      "OpenStax University Physics vol. 1, 3.5, when the booster is 1.0 km above the release",
      T,

@@ -412,6 +412,50 @@ TEST(CheckData, RefusalLinesFitTheirWindow) {
             "    The data you have entered is insufficient/incorrect....REDO!!");
 }
 
+TEST(CheckData, ValuesAreWrittenToTheFiguresTyped) {
+  struct Case {
+    const char* why;
+    const char* value;
+    double halfUnit;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"11.475 to the tenths of 15.0", "11.475", 0.05, "11.5"},
+      {"the typed value itself", "15.0", 0.05, "15.0"},
+      {"three decimals of 0.300", "0.3", 0.0005, "0.300"},
+      {"units of 402", "401.7", 0.5, "402"},
+      {"hundreds of 12.0E3: exponential", "11980", 50, "1.20E+04"},
+      {"3.33E-2 to its figures", "0.0333", 0.00005, "0.0333"},
+      {"below 1E-4: exponential", "0.0000125", 5e-8, "1.25E-05"},
+      {"exact: up to 11 figures, no trailing zeros", "2.5", 0, "2.5"},
+      {"a typed zero", "0", 0, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(tutor::FiguresText(Number(c.value), c.halfUnit), c.text);
+  }
+}
+
+TEST(CheckData, TheDisagreementLineNamesTheGivenAndFitsTheWarning) {
+  tutor::Disagreement d;
+  d.given = Q::Displacement;
+  d.typed = Number("15.0");
+  d.halfUnit = 0.05;
+  d.from = {Q::InitialVelocity, Q::FinalVelocity, Q::Time};
+  d.expected = Number("11.475");
+  EXPECT_EQ(tutor::DisagreementLine(d), "  Your Displacement 15.0; U, V and T make it 11.5");
+  d.from = {Q::Acceleration, Q::InitialVelocity};
+  d.expected.reset();
+  EXPECT_EQ(tutor::DisagreementLine(d), "  Your Displacement 15.0 does not fit A and U");
+  // Long values: the name gives way to the letter, then the digits to fewer.
+  d.given = Q::AverageVelocity;
+  d.typed = Number("-1.23456E+30");
+  d.halfUnit = 5e24;
+  d.from = {Q::Acceleration, Q::InitialVelocity, Q::FinalVelocity, Q::Displacement};
+  d.expected = Number("-1.19E+30");
+  EXPECT_EQ(tutor::DisagreementLine(d), "  Your av V -1.23E+30; A, U, V and S make it -1.19E+30");
+}
+
 TEST(CheckData, RejectedDataLeaveTheValuesForTheNextCheck) {
   CountingEffects counting;
   tutor::ProblemState p = MakeProblem(Q::Acceleration, "T=4");

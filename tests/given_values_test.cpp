@@ -208,6 +208,19 @@ TEST_F(GivenValuesTest, AFixedFormTooLongForItsFieldIsListedExponential) {
   EXPECT_TRUE(TextAt(kListColumn, 21, "Average Velocity = Unknown"));
 }
 
+TEST_F(GivenValuesTest, AValueThatWouldReadZeroIsListedExponential) {
+  // With 3 decimals 8.00E-5 would read 0.000 and -2E-4 -0.000; 0.0006 reads 0.001 and a typed
+  // zero 0.000, both as they are.
+  const auto run =
+      Run("N 3  Y \"8.00E-5\" Enter  Y \"-2E-4\" Enter  Y \"0.0006\" Enter  Y \"0\" Enter  N",
+          "NNNNNU");
+  ASSERT_FALSE(run.keysExhausted);
+  EXPECT_TRUE(TextAt(kListColumn, 16, "Acceleration     = 8.0000000000E-05")) << ScreenDump();
+  EXPECT_TRUE(TextAt(kListColumn, 17, "Initial Velocity =-2.0000000000E-04")) << ScreenDump();
+  EXPECT_TRUE(TextAt(kListColumn, 18, "Final Velocity   = 0.001 ")) << ScreenDump();
+  EXPECT_TRUE(TextAt(kListColumn, 19, "Displacement     = 0.000 ")) << ScreenDump();
+}
+
 TEST_F(GivenValuesTest, TypedValueEchoesInYellowAfterThePrompt) {
   bool checked = false;
   atRead = [&](int read, std::uint8_t key) {

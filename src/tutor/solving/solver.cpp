@@ -845,22 +845,30 @@ const std::vector<Branch>& AverageVelocityBranches() {
   return branches;
 }
 
-const std::vector<Branch>& BranchesOf(Quantity unknown) {
-  switch (unknown) {
-    case Q::Acceleration:
-      return AccelerationBranches();
-    case Q::InitialVelocity:
-      return InitialVelocityBranches();
-    case Q::FinalVelocity:
-      return FinalVelocityBranches();
-    case Q::Displacement:
-      return DisplacementBranches();
-    case Q::Time:
-      return TimeBranches();
-    case Q::AverageVelocity:
-      break;
-  }
-  return AverageVelocityBranches();
+// The six solvers, one per unknown: each runs its branches in order.
+void RunBranches(Run& run, Quantity unknown, const std::vector<Branch>& branches);
+
+void SolveAcceleration(Run& run) {
+  RunBranches(run, Q::Acceleration, AccelerationBranches());
+}
+void SolveInitialVelocity(Run& run) {
+  RunBranches(run, Q::InitialVelocity, InitialVelocityBranches());
+}
+void SolveFinalVelocity(Run& run) {
+  RunBranches(run, Q::FinalVelocity, FinalVelocityBranches());
+}
+void SolveDisplacement(Run& run) {
+  RunBranches(run, Q::Displacement, DisplacementBranches());
+}
+void SolveTime(Run& run) {
+  RunBranches(run, Q::Time, TimeBranches());
+}
+void SolveAverageVelocity(Run& run) {
+  RunBranches(run, Q::AverageVelocity, AverageVelocityBranches());
+}
+
+void RunBranches(Run& run, Quantity unknown, const std::vector<Branch>& branches) {
+  for (const Branch& branch : branches) RunBranch(run, unknown, branch);
 }
 
 // ---- Whether a motion fits what was found ---------------------------------------------------
@@ -1042,7 +1050,12 @@ Solution SolveOnce(ProblemState& p, bool searchRoute) {
   if (at >= kQuantityCount) return {};
   const Quantity unknown = kQuantities[at];
   Run run{p, BoxOf(GivenRanges(p)), {}, BranchFailure::kNone, Impossibility::kNone, {}};
-  for (const Branch& branch : BranchesOf(unknown)) RunBranch(run, unknown, branch);
+  using Solver = void (*)(Run&);
+  static constexpr Solver kSolvers[kQuantityCount] = {
+      SolveAcceleration, SolveInitialVelocity, SolveFinalVelocity, SolveDisplacement,
+      SolveTime,         SolveAverageVelocity,
+  };
+  kSolvers[at](run);
   Finish(run, unknown, searchRoute);
   return std::move(run.solution);
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -166,6 +168,71 @@ const AgreementCase kAgreementCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, AgreementToTheFigures, ::testing::ValuesIn(kAgreementCases),
                          [](const auto& p) { return std::string(p.param.why); });
+
+// A value rounded to `figures` significant digits, as a book prints it ("1.5E+01").
+std::string Rounded(double value, int figures) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*E", figures - 1, value);
+  return text;
+}
+
+TEST(SolveProblem, MotionsRoundedAsBooksRoundThemNeverDisagree) {
+  // Each motion from U, A and T; V = U + AT, S = UT + AT^2 / 2 and av V = (U + V) / 2. Every
+  // value rounded to 2 or 3 figures stands for a range that holds the exact value, so the exact
+  // motion satisfies every equation within the ranges: no warning, every equation suitable.
+  struct Motion {
+    const char* what;
+    double u, a, t;
+  };
+  const Motion motions[] = {
+      {"a ball thrown up, before its top", 15, -9.8, 1.5},
+      {"a ball thrown up, past its top", 13, -9.8, 2},
+      {"a dragster from rest", 0.5, 26, 5.56},
+      {"a braking car", 20, -5, 2.5},
+      {"a booster 1 km up", 200, -9.8, 5.84},
+      {"a ball thrown down", -4.9, -9.8, 4},
+      {"an electron", 2e4, 1.2e15, 4.98e-9},
+      {"a landing airplane", 70, -1.5, 40},
+  };
+  constexpr std::array<const char*, 6> kAllSlots = {"345-", "3451", "341-", "452-", "352-", "1-2-"};
+  for (const Motion& m : motions) {
+    const double v = m.u + m.a * m.t;
+    const double exact[6] = {m.a, m.u, v, m.u * m.t + m.a * m.t * m.t / 2, m.t, (m.u + v) / 2};
+    for (const int figures : {2, 3}) {
+      for (const Quantity unknown : tutor::kQuantities) {
+        std::string givens;
+        for (const Quantity q : tutor::kQuantities) {
+          if (q == unknown) continue;
+          std::string letter(tutor::kQuantityLetters[tutor::Index(q)]);
+          if (letter == "av V") letter = "avV";
+          givens += letter + "=" + Rounded(exact[tutor::Index(q)], figures) + " ";
+        }
+        SCOPED_TRACE(std::string(m.what) + ", unknown " +
+                     std::string(tutor::kQuantityNames[tutor::Index(unknown)]) + ": " + givens);
+        tutor::ProblemState p = Typed(unknown, givens);
+        const tutor::Solution solution = tutor::SolveProblem(p);
+        EXPECT_FALSE(solution.refusal.has_value());
+        EXPECT_TRUE(solution.disagreements.empty());
+        EXPECT_EQ(p.suitableEquations, kAllSlots[tutor::Index(unknown)]);
+      }
+      // The displacement 30% off, far beyond its figures: A from U, V and T disagrees with it.
+      std::string givens;
+      for (const Quantity q : tutor::kQuantities) {
+        if (q == Q::Acceleration) continue;
+        const double x = exact[tutor::Index(q)] * (q == Q::Displacement ? 1.3 : 1);
+        std::string letter(tutor::kQuantityLetters[tutor::Index(q)]);
+        if (letter == "av V") letter = "avV";
+        givens += letter + "=" + Rounded(x, figures) + " ";
+      }
+      SCOPED_TRACE(std::string(m.what) + ", S 30% off: " + givens);
+      tutor::ProblemState p = Typed(Q::Acceleration, givens);
+      const tutor::Solution solution = tutor::SolveProblem(p);
+      ASSERT_FALSE(solution.disagreements.empty());
+      EXPECT_EQ(solution.disagreements.front().given, Q::Displacement);
+      EXPECT_EQ(p.suitableEquations, "3---");
+    }
+  }
+}
 
 TEST(SolveProblem, ADisagreementNamesTheGivenAndWhatTheOthersMakeIt) {
   tutor::ProblemState p = Typed(Q::Acceleration, "U=15.0 V=0.300 S=15.0 T=1.50");

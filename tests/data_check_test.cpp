@@ -529,10 +529,16 @@ class CheckDataScreens : public ::testing::Test {
 TEST_F(CheckDataScreens, WarningNamesTheDisagreeingGivenAndWaitsForSpace) {
   // A ball thrown up, as a book rounds it, but with the displacement typed as 15.0: U, V and T
   // make it 11.475, which is 11.5 to the figures typed. Equations 4 and 5 both disagree.
-  testing_support::HeadlessPc& pc = Pc("x Space Space");
+  // x does not end the wait; F5 opens the notice page, whose key (y) closes it again.
+  testing_support::HeadlessPc& pc = Pc("x F5 y Space Space");
   std::vector<std::array<std::string, 3>> shown;
+  bool sawNotice = false;
   pc.FrontEnd().onWait = [&](const frontend::HeadlessFrontEnd::Event& e) {
     if (e.kind != frontend::HeadlessFrontEnd::Event::Kind::kKey) return;
+    if (testing_support::FindText("NOTICE AND TERMS")) {
+      sawNotice = true;
+      return;
+    }
     shown.push_back({testing_support::RowText(21, 11, 69), testing_support::RowText(22, 11, 69),
                      testing_support::RowText(23, 11, 69)});
     EXPECT_EQ(pc::CellAttribute(11, 21), 0x0E) << testing_support::ScreenDump();
@@ -550,16 +556,17 @@ TEST_F(CheckDataScreens, WarningNamesTheDisagreeingGivenAndWaitsForSpace) {
     tutor::CheckData();
   });
   EXPECT_FALSE(run.keysExhausted);
-  EXPECT_EQ(pc.FrontEnd().KeysLeft(), 0u);  // x does not end the wait
+  EXPECT_EQ(pc.FrontEnd().KeysLeft(), 0u);
+  EXPECT_TRUE(sawNotice);
   auto pad = [](std::string text) { return text.append(59 - text.size(), ' '); };
   const std::array<std::string, 3> warning = {
       pad("  The data you have entered MIGHT not be consistant...."),
       pad("  Your Displacement 15.0; U, V and T make it 11.5"),
       pad("               Press SPACEBAR to proceed....")};
-  ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[0], warning);
-  EXPECT_EQ(shown[1], warning);
-  EXPECT_EQ(shown[2], warning);
+  // The reads of x, of F5's two codes and of the Space after the notice, then the second
+  // warning's Space.
+  ASSERT_EQ(shown.size(), 5u);
+  for (const auto& rows : shown) EXPECT_EQ(rows, warning);
   EXPECT_EQ(p.suitableEquations, "3---");
   EXPECT_NEAR(p.value(Q::Acceleration).ToDouble(), -9.8, 1e-9);
   EXPECT_EQ(pc.FrontEnd().Tones(), (std::vector<int>{100, 100}));

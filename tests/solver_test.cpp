@@ -162,8 +162,9 @@ const AgreementCase kAgreementCases[] = {
     // The distance with A rounded to 3.39 from V / T = 27.8 / 8.20 = 3.3902...: V^2 / 2A and
     // A T^2 / 2 differ in the 4th digit, within the figures.
     {"two_step_route_rounded_intermediate", Q::Displacement, "A=3.39 U=0 V=27.8 T=8.20", "45--", 0},
-    // The same to 11 figures and exact: the classic 1 part in 1E9 decides.
-    {"exact_data_keep_the_rounding_floor", Q::Acceleration, "U=0 V=10 S=25.0000001 T=5", "345-", 0},
+    // The consistent 25 typed to 7 decimals: V and T are still only to the unit.
+    {"S_to_7_decimals_within_what_V_and_T_allow", Q::Acceleration, "U=0 V=10 S=25.0000001 T=5",
+     "345-", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, AgreementToTheFigures, ::testing::ValuesIn(kAgreementCases),

@@ -155,30 +155,44 @@ void CheckParse(const std::uint8_t* data, std::size_t size) {
   const Syntax syntax = ReadSyntax(line);
   const std::string shown(line.substr(0, 80));
 
-  if (!syntax.matches || syntax.exponent < -63 || syntax.exponent > 63) {
-    FUZZ_CHECK(parsed.error, "accepted \"" + shown + "\"");
+  FUZZ_CHECK(!parsed.outOfRange || parsed.error, "out of range yet accepted");
+  if (!syntax.matches) {
+    FUZZ_CHECK(parsed.error && !parsed.outOfRange, "accepted \"" + shown + "\"");
     return;
   }
   if (parsed.error) FUZZ_CHECK(parsed.value.IsZero(), "an error's value is not 0");
   const std::string number(syntax.number);
   const double exact = std::fabs(std::strtod(number.c_str(), nullptr));
+  if (syntax.exponent < -63 || syntax.exponent > 63) {
+    // A number all the same: beyond the range unless it is zero.
+    FUZZ_CHECK(parsed.error, "accepted \"" + shown + "\"");
+    FUZZ_CHECK(parsed.outOfRange == (syntax.integer != 0),
+               "\"" + shown + "\" misreported as beyond the range or not");
+    return;
+  }
   // Each digit costs two roundings of the running value; scaling a few more.
   const double tolerance = static_cast<double>(syntax.digits + 4) * std::ldexp(1.0, -39);
   if (exact > kMaxReal6 * (1 + tolerance)) {
-    FUZZ_CHECK(parsed.error, "accepted a value beyond the range: \"" + shown + "\"");
+    FUZZ_CHECK(parsed.error && parsed.outOfRange,
+               "accepted a value beyond the range: \"" + shown + "\"");
     return;
   }
   if (exact >= kMaxReal6 * (1 - tolerance)) return;  // either way, at the edge of the range
+  if (exact != 0 && exact < kMinReal6 * (1 - tolerance)) {
+    FUZZ_CHECK(parsed.error && parsed.outOfRange,
+               "accepted a value below the range: \"" + shown + "\"");
+    return;
+  }
+  if (exact != 0 && exact <= kMinReal6 * (1 + tolerance)) return;
   FUZZ_CHECK(!parsed.error, "refused \"" + shown + "\"");
   FUZZ_CHECK(parsed.value.IsValid(), "an accepted value is invalid");
   const double got = parsed.value.ToDouble();
   FUZZ_CHECK(!(got < 0 && number[0] != '-'), "lost sign");
   FUZZ_CHECK(!(got > 0 && number[0] == '-'), "lost sign");
-  if (exact < kMinReal6 * (1 - tolerance)) {
-    FUZZ_CHECK(got == 0, "a value below the range is not zero: \"" + shown + "\"");
+  if (exact == 0) {
+    FUZZ_CHECK(got == 0, "a typed zero is not zero: \"" + shown + "\"");
     return;
   }
-  if (exact <= kMinReal6 * (1 + tolerance)) return;
   FUZZ_CHECK(std::fabs(std::fabs(got) - exact) <= exact * tolerance,
              "\"" + shown + "\" read as " + std::to_string(got));
   CheckExactlyRounded(syntax, parsed, shown);

@@ -376,3 +376,133 @@ TEST_F(AnswersTest, AnyCodesAtThePromptWaitForANumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnswersTest, TheStudentsAnswerIsShownWholeOrInTheTutorsFormat) {
+  struct Case {
+    const char* why;
+    Quantity unknown;
+    tutor::NumberFormat format;
+    const char* typed;
+    int column;         // where the answer begins, right after the prompt
+    const char* shown;  // what stands there once MY ANSWERS is drawn, up to column 33
+  };
+  const Case cases[] = {
+      {"short: as typed", Quantity::Acceleration, {false, 2}, "-40.19", 17, "-40.19"},
+      {"leading blanks dropped", Quantity::Acceleration, {false, 2}, "  7.5", 17, "7.5"},
+      {"17 characters fit before column 34",
+       Quantity::Acceleration,
+       {true, 0},
+       "-4.0187728000E+01",
+       17,
+       "-4.0187728000E+01"},
+      {"too long: the tutor's fixed form",
+       Quantity::Acceleration,
+       {false, 2},
+       "-4.0187728000000E+01",
+       17,
+       "-40.19"},
+      {"too long: the tutor's exponential form",
+       Quantity::Acceleration,
+       {true, 0},
+       "-4.0187728000000E+01",
+       17,
+       "-4.0187728000E+01"},
+      {"the exponential form too long: fewer digits",
+       Quantity::InitialVelocity,
+       {true, 0},
+       "-4.0187728000000E+01",
+       21,
+       "-40.187728"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Run({c.unknown, '3', c.format}, std::string("\"") + c.typed + "\" Enter");
+    std::string want = c.shown;
+    want.append(static_cast<std::size_t>(34 - c.column) - want.size(), ' ');
+    EXPECT_TRUE(TextAt(c.column, 9, want)) << ScreenDump();
+    EXPECT_EQ(tutor::Problem().studentAnswer, testing_support::Number(c.typed));
+  }
+}
+
+TEST_F(AnswersTest, AValueThatWouldReadZeroIsShownExponential) {
+  // 8.00E-5 with 3 decimals would read 0.000, and -2E-4 -0.000; 0.0006 reads 0.001 and stays.
+  Run({Quantity::Acceleration,
+       '3',
+       {false, 3},
+       2,
+       [](tutor::ProblemState& p) {
+         p.value(Quantity::Time) = testing_support::Number("8.00E-5");
+         p.value(Quantity::Displacement) = testing_support::Number("-2E-4");
+         p.value(Quantity::AverageVelocity) = testing_support::Number("0.0006");
+         p.value(Quantity::InitialVelocity) = Real6{};
+       }},
+      "\"0\" Enter");
+  EXPECT_TRUE(TextAt(35, 8, "Time             =  8.0000000000E-05")) << ScreenDump();
+  EXPECT_TRUE(TextAt(35, 7, "Displacement     = -2.0000000000E-04")) << ScreenDump();
+  EXPECT_TRUE(TextAt(35, 9, "Average Velocity = 0.001 ")) << ScreenDump();
+  EXPECT_TRUE(TextAt(35, 5, "Initial Velocity = 0.000 ")) << "zero is zero";
+}
+
+TEST_F(AnswersTest, TheOtherMomentOfAnUnknownVelocityStandsOnTheLastRow) {
+  struct Case {
+    Quantity unknown;
+    tutor::NumberFormat format;
+    const char* value;
+    const char* time;
+    const char* line;  // from column 32 of row 10
+  };
+  // A = 2 and U = 1 in the scene: the body never stops for the final velocity, so no stop is
+  // named there; the braking cases give U and A themselves.
+  const Case cases[] = {
+      {Quantity::FinalVelocity, {false, 2}, "-142.8", "34.98", "V = -142.80 at T = 34.98"},
+      {Quantity::InitialVelocity,
+       {false, 2},
+       "-6",
+       "8",
+       "Or U = -6.00 with T = 8.00, after a stop"},
+      // The exponential form is too long for the row: fewer digits.
+      {Quantity::FinalVelocity, {true, 0}, "-142.8", "34.98", "V = -142.8 at T = 34.98"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string value = c.value, time = c.time;
+    Run({c.unknown, '4', c.format, 2,
+         [value, time](tutor::ProblemState& p) {
+           p.otherMomentValue = testing_support::Number(value);
+           p.laterTime = testing_support::Number(time);
+         }},
+        "\"2\" Enter");
+    EXPECT_TRUE(TextAt(32, 10, c.line)) << ScreenDump();
+    EXPECT_TRUE(BlankFrom(32 + static_cast<int>(std::string(c.line).size()), 10, 73));
+    EXPECT_EQ(AttributeAt(32, 10), kYellow);
+    EXPECT_TRUE(TextAt(40, 1, "MY ANSWERS")) << "the window scrolled";
+  }
+  // The braking car: U = 20, A = -5 stops at T = 4, so V = -10 at T = 6 comes after a stop.
+  tutor::Problem().numberFormat = {false, 2};
+  EXPECT_EQ(tutor::OtherMomentLine(Quantity::FinalVelocity, Real6::FromInt(-10), Real6::FromInt(6),
+                                   Real6::FromInt(4)),
+            "V = -10.00 at T = 6.00, after a stop");
+  EXPECT_EQ(tutor::OtherMomentLine(Quantity::FinalVelocity, Real6::FromInt(-10), Real6::FromInt(6),
+                                   std::nullopt),
+            "V = -10.00 at T = 6.00");
+}
+
+TEST_F(AnswersTest, AnAnswerBeyondTheRangeIsToldSoAndAskedAgain) {
+  std::optional<std::string> message;
+  Run({Quantity::Acceleration, '3'}, "\"1E39\" Enter \"1E-40\" Enter \"3\" Enter",
+      [&](const Event& e) {
+        if (e.kind == Event::Kind::kKey && !message) {
+          const std::string row =
+              testing_support::RowText(ScreenRow(10), ScreenColumn(2), ScreenColumn(30));
+          if (row.find("My numbers") != std::string::npos) message = row;
+        }
+      });
+  ASSERT_TRUE(message.has_value()) << ScreenDump();
+  EXPECT_EQ(*message, "My numbers: 2.9E-39 to 1.7E38");
+  EXPECT_EQ(tutor::Problem().studentAnswer, Real6::FromInt(3));
+  EXPECT_TRUE(BlankFrom(2, 10, 30)) << "the message goes with the accepted answer" << ScreenDump();
+}
+
+}  // namespace

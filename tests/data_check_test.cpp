@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -42,7 +43,7 @@ struct CountingEffects {
   int warnings = 0;
   int refusals = 0;
   tutor::Refusal last{};
-  tutor::CheckEffects effects{[this] { ++warnings; },
+  tutor::CheckEffects effects{[this](const tutor::Disagreement&) { ++warnings; },
                               [this](const tutor::Refusal& r) {
                                 ++refusals;
                                 last = r;
@@ -218,8 +219,9 @@ const CheckCase kCheckCases[] = {
     {"A_fine_but_S_overflows", Q::Acceleration, "U=0 V=1E38 T=10", nullptr, "3---", 0, kRange},
     {"S_square_overflows", Q::Displacement, "A=1 U=0 V=1E20", nullptr, "----", 0, kRange},
     {"U_product_overflows", Q::InitialVelocity, "A=1E38 V=0 T=10", nullptr, "----", 0, kRange},
-    {"V_sum_overflows", Q::FinalVelocity, "U=-1.7E38 avV=-1E38", nullptr, "----", 0, kRange},
-    {"avV_sum_overflows", Q::AverageVelocity, "U=1E38 V=1E38", nullptr, "----", 0, kRange},
+    // Intermediate results beyond the range do not count where the answer is in range: 2 x av V
+    // and U + V exceed 1.7E38, V and av V do not.
+    {"avV_sum_beyond_the_range_halved", Q::AverageVelocity, "U=1E38 V=1E38", "1E38", "1---", 0},
     {"avV_large_in_range", Q::AverageVelocity, "U=5E37 V=5E37", "5E37", "1---", 0},
     // Only the quantities the answers of the suitable equations show count: equation 1 shows
     // U, V and av V, so a time beyond the range is left open.
@@ -228,7 +230,10 @@ const CheckCase kCheckCases[] = {
     // A time so small that its square is below the smallest Real6.
     {"A_tiny_T_square_underflows", Q::Acceleration, "U=0 S=1 T=1E-20", nullptr, "----", 0, kRange},
     {"A_tiny_T_after_solving", Q::Acceleration, "U=0 V=1 S=1 T=1E-20", "1/1E-20", "3---", 2},
-    {"A_tiny_T_alone_is_answered", Q::Acceleration, "U=0 V=1E-20 T=1E-20", "1", "3---", 0},
+    // A = 1, but S = T^2 / 2 = 5E-41 lies below the smallest Real6 and would be shown as 0.
+    {"A_tiny_T_S_below_the_range", Q::Acceleration, "U=0 V=1E-20 T=1E-20", nullptr, "3---", 0,
+     kRange},
+
 };
 
 std::string CaseName(const ::testing::TestParamInfo<CheckCase>& tested) {
@@ -242,6 +247,35 @@ TEST(CheckData, LastBitCaseReallyDiffersByOneUnit) {
   const Real6 byAverage = Real6::FromInt(2) * Number("0.45");
   ASSERT_EQ(byAcceleration.ScaleExponent(), byAverage.ScaleExponent());
   EXPECT_EQ(byAcceleration.Significand() - byAverage.Significand(), 1u);
+}
+
+TEST(CheckData, IntermediateResultsBeyondTheRangeDoNotRefuseAnswersWithinIt) {
+  struct Case {
+    const char* why;
+    Quantity unknown;
+    const char* givens;
+    double expected;  // the exact answer
+    const char* suitable;
+  };
+  const Case cases[] = {
+      {"only T x T = 1E-40 is below the range: A = 2 S / T^2", Q::Acceleration,
+       "U=0 S=1.0E-30 T=1.0E-20", 2e10, "--5-"},
+      {"2 x av V = -2E38 is beyond it: V = 2 av V - U", Q::FinalVelocity, "U=-1.7E38 avV=-1E38",
+       -3e37, "--1-"},
+      {"V^2 = 1E40 is beyond it: A = (V^2 - U^2) / 2S", Q::Acceleration, "U=0 V=1E20 S=1E10", 5e29,
+       "-4--"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CountingEffects counting;
+    tutor::ProblemState p = MakeProblem(c.unknown, c.givens);
+    tutor::CheckData(p, counting.effects);
+    ASSERT_TRUE(p.stepAccepted);
+    EXPECT_EQ(p.suitableEquations, c.suitable);
+    // Two roundings of the typed values and a few of the 40-bit arithmetic.
+    EXPECT_NEAR(p.value(c.unknown).ToDouble(), c.expected, std::abs(c.expected) * 1e-11);
+    for (const Quantity q : tutor::kQuantities) EXPECT_TRUE(p.value(q).IsValid());
+  }
 }
 
 TEST(CheckData, FillsTheQuantitiesNotGiven) {
@@ -378,6 +412,50 @@ TEST(CheckData, RefusalLinesFitTheirWindow) {
             "    The data you have entered is insufficient/incorrect....REDO!!");
 }
 
+TEST(CheckData, ValuesAreWrittenToTheFiguresTyped) {
+  struct Case {
+    const char* why;
+    const char* value;
+    double halfUnit;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"11.475 to the tenths of 15.0", "11.475", 0.05, "11.5"},
+      {"the typed value itself", "15.0", 0.05, "15.0"},
+      {"three decimals of 0.300", "0.3", 0.0005, "0.300"},
+      {"units of 402", "401.7", 0.5, "402"},
+      {"hundreds of 12.0E3: exponential", "11980", 50, "1.20E+04"},
+      {"3.33E-2 to its figures", "0.0333", 0.00005, "0.0333"},
+      {"below 1E-4: exponential", "0.0000125", 5e-8, "1.25E-05"},
+      {"exact: up to 11 figures, no trailing zeros", "2.5", 0, "2.5"},
+      {"a typed zero", "0", 0, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(tutor::FiguresText(Number(c.value), c.halfUnit), c.text);
+  }
+}
+
+TEST(CheckData, TheDisagreementLineNamesTheGivenAndFitsTheWarning) {
+  tutor::Disagreement d;
+  d.given = Q::Displacement;
+  d.typed = Number("15.0");
+  d.halfUnit = 0.05;
+  d.from = {Q::InitialVelocity, Q::FinalVelocity, Q::Time};
+  d.expected = Number("11.475");
+  EXPECT_EQ(tutor::DisagreementLine(d), "  Your Displacement 15.0; U, V and T make it 11.5");
+  d.from = {Q::Acceleration, Q::InitialVelocity};
+  d.expected.reset();
+  EXPECT_EQ(tutor::DisagreementLine(d), "  Your Displacement 15.0 does not fit A and U");
+  // Long values: the name gives way to the letter, then the digits to fewer.
+  d.given = Q::AverageVelocity;
+  d.typed = Number("-1.23456E+30");
+  d.halfUnit = 5e24;
+  d.from = {Q::Acceleration, Q::InitialVelocity, Q::FinalVelocity, Q::Displacement};
+  d.expected = Number("-1.19E+30");
+  EXPECT_EQ(tutor::DisagreementLine(d), "  Your av V -1.23E+30; A, U, V and S make it -1.19E+30");
+}
+
 TEST(CheckData, RejectedDataLeaveTheValuesForTheNextCheck) {
   CountingEffects counting;
   tutor::ProblemState p = MakeProblem(Q::Acceleration, "T=4");
@@ -448,36 +526,55 @@ class CheckDataScreens : public ::testing::Test {
   std::optional<testing_support::HeadlessPc> pc_;
 };
 
-TEST_F(CheckDataScreens, WarningStandsFifteenHundredMillisecondsThenGoes) {
-  testing_support::HeadlessPc& pc = Pc();
-  bool sawWarning = false;
+TEST_F(CheckDataScreens, WarningNamesTheDisagreeingGivenAndWaitsForSpace) {
+  // A ball thrown up, as a book rounds it, but with the displacement typed as 15.0: U, V and T
+  // make it 11.475, which is 11.5 to the figures typed. Equations 4 and 5 both disagree.
+  // x does not end the wait; F5 opens the notice page, whose key (y) closes it again.
+  testing_support::HeadlessPc& pc = Pc("x F5 y Space Space");
+  std::vector<std::array<std::string, 3>> shown;
+  bool sawNotice = false;
   pc.FrontEnd().onWait = [&](const frontend::HeadlessFrontEnd::Event& e) {
-    if (e.kind == frontend::HeadlessFrontEnd::Event::Kind::kDelay && e.value == 1500) {
-      sawWarning = testing_support::TextAt(
-          11, 23, "  The data you have entered MIGHT not be consistant....");
-      EXPECT_EQ(pc::CellAttribute(11, 23), 0x0E) << testing_support::ScreenDump();
-      EXPECT_EQ(pc::CellChar(10, 22), 0xC9);  // frame corner at (10, 22)
-      EXPECT_EQ(pc::CellChar(70, 24), 0xBC);
+    if (e.kind != frontend::HeadlessFrontEnd::Event::Kind::kKey) return;
+    if (testing_support::FindText("NOTICE AND TERMS")) {
+      sawNotice = true;
+      return;
     }
+    shown.push_back({testing_support::RowText(21, 11, 69), testing_support::RowText(22, 11, 69),
+                     testing_support::RowText(23, 11, 69)});
+    EXPECT_EQ(pc::CellAttribute(11, 21), 0x0E) << testing_support::ScreenDump();
+    EXPECT_EQ(pc::CellAttribute(26, 23), 0x09);
+    EXPECT_EQ(pc::CellChar(10, 20), 0xC9);  // frame corners at (10, 20) and (70, 24)
+    EXPECT_EQ(pc::CellChar(70, 24), 0xBC);
   };
-  tutor::Problem().status = "YYYYUY";
-  tutor::Problem().values = {Real6::FromInt(2),  Real6::FromInt(0), Real6::FromInt(6),
-                             Real6::FromInt(10), Real6::FromInt(0), Real6::FromInt(2)};
+  tutor::ProblemState& p = tutor::Problem();
+  p.status = "UYYYYN";
+  p.values = {Real6::FromInt(1), Number("15.0"), Number("0.300"),
+              Number("15.0"),    Number("1.50"), Real6::FromInt(1)};
+  p.halfUnits = {0, 0.05, 0.0005, 0.05, 0.005, 0};
   const testing_support::RunResult run = pc.Run([] {
     OpenValuesWindow();
     tutor::CheckData();
   });
   EXPECT_FALSE(run.keysExhausted);
-  EXPECT_TRUE(sawWarning);
-  // T = 3 from A, U, V; S, av V disagree with the root and with S / av V: two warnings.
-  EXPECT_EQ(tutor::Problem().suitableEquations, "3---");
-  EXPECT_EQ(tutor::Problem().value(Q::Time), Real6::FromInt(3));
+  EXPECT_EQ(pc.FrontEnd().KeysLeft(), 0u);
+  EXPECT_TRUE(sawNotice);
+  auto pad = [](std::string text) { return text.append(59 - text.size(), ' '); };
+  const std::array<std::string, 3> warning = {
+      pad("  The data you have entered MIGHT not be consistant...."),
+      pad("  Your Displacement 15.0; U, V and T make it 11.5"),
+      pad("               Press SPACEBAR to proceed....")};
+  // The reads of x, of F5's two codes and of the Space after the notice, then the second
+  // warning's Space.
+  ASSERT_EQ(shown.size(), 5u);
+  for (const auto& rows : shown) EXPECT_EQ(rows, warning);
+  EXPECT_EQ(p.suitableEquations, "3---");
+  EXPECT_NEAR(p.value(Q::Acceleration).ToDouble(), -9.8, 1e-9);
   EXPECT_EQ(pc.FrontEnd().Tones(), (std::vector<int>{100, 100}));
-  EXPECT_EQ(pc.FrontEnd().Delays(), (std::vector<int>{10, 1500, 10, 1500}));
+  EXPECT_EQ(pc.FrontEnd().Delays(), (std::vector<int>{10, 10}));
   // Accepted: the values window stays, the warning is gone.
   EXPECT_EQ(windows::OpenWindowCount(), 1);
   EXPECT_FALSE(testing_support::FindText("consistant").has_value());
-  EXPECT_TRUE(tutor::Problem().stepAccepted);
+  EXPECT_TRUE(p.stepAccepted);
 }
 
 TEST_F(CheckDataScreens, RejectionWaitsForAnAnswerAndClosesTheValuesWindow) {

@@ -208,6 +208,19 @@ TEST_F(GivenValuesTest, AFixedFormTooLongForItsFieldIsListedExponential) {
   EXPECT_TRUE(TextAt(kListColumn, 21, "Average Velocity = Unknown"));
 }
 
+TEST_F(GivenValuesTest, AValueThatWouldReadZeroIsListedExponential) {
+  // With 3 decimals 8.00E-5 would read 0.000 and -2E-4 -0.000; 0.0006 reads 0.001 and a typed
+  // zero 0.000, both as they are.
+  const auto run =
+      Run("N 3  Y \"8.00E-5\" Enter  Y \"-2E-4\" Enter  Y \"0.0006\" Enter  Y \"0\" Enter  N",
+          "NNNNNU");
+  ASSERT_FALSE(run.keysExhausted);
+  EXPECT_TRUE(TextAt(kListColumn, 16, "Acceleration     = 8.0000000000E-05")) << ScreenDump();
+  EXPECT_TRUE(TextAt(kListColumn, 17, "Initial Velocity =-2.0000000000E-04")) << ScreenDump();
+  EXPECT_TRUE(TextAt(kListColumn, 18, "Final Velocity   = 0.001 ")) << ScreenDump();
+  EXPECT_TRUE(TextAt(kListColumn, 19, "Displacement     = 0.000 ")) << ScreenDump();
+}
+
 TEST_F(GivenValuesTest, TypedValueEchoesInYellowAfterThePrompt) {
   bool checked = false;
   atRead = [&](int read, std::uint8_t key) {
@@ -224,13 +237,28 @@ TEST_F(GivenValuesTest, TypedValueEchoesInYellowAfterThePrompt) {
   EXPECT_EQ(tutor::Problem().value(Quantity::Acceleration), Number("4.5"));
 }
 
-class MalformedLine : public GivenValuesTest, public ::testing::WithParamInterface<const char*> {};
+// A refused line and the message it gets: the format message for text that is not a number, the
+// range message for a number beyond the tutor's numbers.
+struct RefusedLine {
+  const char* text;
+  std::string_view message;
+};
+
+void PrintTo(const RefusedLine& line, std::ostream* out) {
+  *out << '"' << line.text << '"';
+}
+
+constexpr std::string_view kRangeMessage = "*** My numbers reach from about 2.9E-39 to 1.7E38! ***";
+
+class MalformedLine : public GivenValuesTest, public ::testing::WithParamInterface<RefusedLine> {};
 
 TEST_P(MalformedLine, IsRefusedAndAskedAgain) {
-  const std::string bad = GetParam();
+  const std::string bad = GetParam().text;
+  const std::string_view message = GetParam().message;
   int messages = 0;
   atRead = [&](int, std::uint8_t key) {
-    if (TextAt(kQuestionColumn, 23, kFormatMessage)) {
+    EXPECT_FALSE(message != kFormatMessage && FindText(kFormatMessage)) << ScreenDump();
+    if (TextAt(kQuestionColumn, 23, message)) {
       ++messages;
       EXPECT_EQ(key, 'x');  // the message waits for the key that dismisses it
       EXPECT_EQ(pc::CellAttribute(kQuestionColumn, 23), 0x0E);
@@ -243,7 +271,7 @@ TEST_P(MalformedLine, IsRefusedAndAskedAgain) {
           << ScreenDump();
       EXPECT_EQ(pc::CellAttribute(kQuestionColumn, 22), 0x0F);
       EXPECT_TRUE(TextAt(kQuestionColumn, 23, " > "));
-      EXPECT_FALSE(FindText(kFormatMessage));
+      EXPECT_FALSE(FindText(message));
     }
   };
   const auto run = Run("Y Y \"" + bad + "\" Enter x \"6\" Enter N N N N", "NNNNNU");
@@ -254,9 +282,19 @@ TEST_P(MalformedLine, IsRefusedAndAskedAgain) {
   EXPECT_TRUE(TextAt(kListColumn, 16, "Acceleration     = 6.0000000000E+00"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, MalformedLine,
-                         ::testing::Values("", "   ", "5 ", "1,5", ".5", "5.", "1E", "1E64", "1E50",
-                                           "--3", "3x"));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MalformedLine,
+    ::testing::Values(RefusedLine{"", kFormatMessage}, RefusedLine{"   ", kFormatMessage},
+                      RefusedLine{"5 ", kFormatMessage}, RefusedLine{"1,5", kFormatMessage},
+                      RefusedLine{".5", kFormatMessage}, RefusedLine{"5.", kFormatMessage},
+                      RefusedLine{"1E", kFormatMessage}, RefusedLine{"--3", kFormatMessage},
+                      RefusedLine{"3x", kFormatMessage},
+                      // Numbers beyond the range: above 1.7E38, below 2.9E-39 and not zero, or
+                      // with an exponent beyond 63.
+                      RefusedLine{"1E39", kRangeMessage}, RefusedLine{"-1E39", kRangeMessage},
+                      RefusedLine{"1E50", kRangeMessage}, RefusedLine{"1E64", kRangeMessage},
+                      RefusedLine{"1E-40", kRangeMessage}, RefusedLine{"-2.5E-45", kRangeMessage},
+                      RefusedLine{"0.0000000000000000000000000000000000000001", kRangeMessage}));
 
 TEST_F(GivenValuesTest, AcceptedSpellings) {
   const auto run = Run(

@@ -242,7 +242,7 @@ TEST(ParseNumber, AcceptedForms) {
       {"12.5", Ratio(25, 2)},   {"9.81", Ratio(981, 100)},
       {"0.1", Ratio(1, 10)},    {"2.96", Ratio(296, 100)},
       {"007.50", Ratio(15, 2)}, {"5E-0002", Ratio(5, 100)},
-      {"1e+3", Int(1000)},      {"1E-40", Real6{}},  // below 2^-128: zero, not an error
+      {"1e+3", Int(1000)},
   };
   for (const Case& c : cases) {
     const tutor::ParsedNumber parsed = ParseNumber(c.text);
@@ -254,6 +254,37 @@ TEST(ParseNumber, AcceptedForms) {
   EXPECT_FALSE(ParseNumber("1.7014118346E38").error);
   EXPECT_TRUE(ParseNumber("1.7014118347E38").error);
   EXPECT_TRUE(ParseNumber("-1.7014118347E38").error);
+}
+
+TEST(ParseNumber, NumbersBeyondTheRangeAreToldApartFromMalformedText) {
+  struct Case {
+    std::string text;
+    bool outOfRange;  // else not a number at all
+  } cases[] = {
+      {"1E39", true},   // above the largest Real6, about 1.70E38
+      {"-1E39", true},  // the same below the most negative
+      {"1.7014118347E38", true},
+      {"1E64", true},   // an exponent beyond 63
+      {"1E-64", true},  // the same, below
+      {"1E-40", true},  // not zero, yet below the smallest Real6, about 2.94E-39
+      {"-2.5E-45", true},
+      {"0." + std::string(120, '0') + "1", true},
+      {"12x", false},
+      {"", false},
+      {"1E", false},
+      {"0E99", false},  // zero with an exponent beyond 63: the exponent rule, not the range
+  };
+  for (const Case& c : cases) {
+    const tutor::ParsedNumber parsed = ParseNumber(c.text);
+    EXPECT_TRUE(parsed.error) << '"' << c.text << '"';
+    EXPECT_EQ(parsed.outOfRange, c.outOfRange) << '"' << c.text << '"';
+    EXPECT_TRUE(parsed.value.IsZero());
+  }
+  // Just inside both ends.
+  for (const char* text : {"2.94E-39", "-2.94E-39", "1.7014118346E38", "0E63", "0.0"}) {
+    EXPECT_FALSE(ParseNumber(text).error) << text;
+    EXPECT_FALSE(ParseNumber(text).outOfRange) << text;
+  }
 }
 
 // A typed value stands for every number that rounds to it: half a unit of its last typed digit
@@ -341,10 +372,11 @@ TEST(ParseNumber, LongDigitStringsDoNotOverflowOnTheWay) {
   const tutor::ParsedNumber b = ParseNumber("1." + std::string(100, '0'));
   ASSERT_FALSE(b.error);
   EXPECT_NEAR(b.value.ToDouble(), 1.0, 1e-11);
-  // 120 leading zeros after the point: the value underflows to zero.
-  const tutor::ParsedNumber c = ParseNumber("0." + std::string(120, '0') + "1");
+  // 30 leading zeros after the point, and 30 more digits: 1.5E-31.
+  const tutor::ParsedNumber c =
+      ParseNumber("0." + std::string(30, '0') + "15" + std::string(30, '0'));
   ASSERT_FALSE(c.error);
-  EXPECT_TRUE(c.value.IsZero());
+  EXPECT_NEAR(c.value.ToDouble(), 1.5e-31, 1.5e-31 * 1e-11);
   // Thousands of digits, far more than a line holds.
   const tutor::ParsedNumber d = ParseNumber("2." + std::string(5000, '0') + "E-1");
   ASSERT_FALSE(d.error);
@@ -396,7 +428,11 @@ TEST(ParseNumber, MatchesTheAlgorithmRunInMpfr) {
     const Real6 expected =
         MpfrParse(intPart + fracPart, static_cast<long>(fraction), exponent, negative);
     const tutor::ParsedNumber parsed = ParseNumber(text);
-    ASSERT_EQ(parsed.error, !expected.IsValid()) << '"' << text << '"';
+    // A number beyond the range either way is refused; a typed zero is not.
+    const bool typedZero = (intPart + fracPart).find_first_not_of('0') == std::string::npos;
+    ASSERT_EQ(parsed.error, !expected.IsValid() || (expected.IsZero() && !typedZero))
+        << '"' << text << '"';
+    ASSERT_EQ(parsed.outOfRange, parsed.error) << '"' << text << '"';
     if (!parsed.error) {
       ASSERT_TRUE(Same(expected, parsed.value)) << '"' << text << '"';
     }

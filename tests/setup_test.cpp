@@ -37,7 +37,9 @@ namespace fs = std::filesystem;
 
 // Table cases print as their names in test listings.
 template <typename Case>
-  requires requires(const Case& c) { c.name; }
+requires requires(const Case& c) {
+  c.name;
+}
 void PrintTo(const Case& c, std::ostream* out) {
   *out << c.name;
 }

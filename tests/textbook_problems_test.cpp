@@ -142,6 +142,8 @@ struct TextbookCase {
   std::function<std::array<std::optional<Big>, 6>()> expected;
   std::optional<double> published;  // the textbook's answer for the unknown, where it gives one
   std::function<std::optional<Big>()> laterTime = [] { return std::nullopt; };
+  // With an unknown velocity that two moments fit: the other moment's velocity and time.
+  std::function<std::optional<std::array<Big, 2>>()> otherMoment = [] { return std::nullopt; };
 };
 
 void PrintTo(const TextbookCase& c, std::ostream* out) {
@@ -193,7 +195,8 @@ class TutorRun : public ::testing::Test {
   }
   int Warnings() {
     int count = 0;
-    for (const int d : pc_.FrontEnd().Delays()) count += d == 1500;
+    // Each warning sounds its tone for 10 ms; nothing else does.
+    for (const int d : pc_.FrontEnd().Delays()) count += d == 10;
     return count;
   }
   testing_support::ScratchFolder folder_;
@@ -253,13 +256,25 @@ TEST_P(TextbookProblems, AnswersScreenShowsTheRightPhysics) {
     }
     if (expected[i]) {
       want = c.decimals == 0 ? expected[i]->Exponential() : expected[i]->Fixed(c.decimals);
-      if (want.size() > 20) want = expected[i]->Exponential();
+      // Too long for the field, or no significant digit of a value that is not zero: the
+      // exponential form.
+      const bool noDigit =
+          want.find_first_of("123456789") == std::string::npos && expected[i]->ToDouble() != 0;
+      if (want.size() > 20 || noDigit) want = expected[i]->Exponential();
     }
     EXPECT_EQ(shown[i], want) << tutor::kQuantityNames[i] << " (" << c.source << ")" << *answers;
   }
   const std::optional<Big> later = c.laterTime();
+  const auto other = c.otherMoment();
   if (later) {
     EXPECT_EQ(laterLine, "It is there again at T = " + later->Fixed(c.decimals)) << *answers;
+  } else if (other) {
+    // Two moments of one motion always have its stop between them.
+    const std::string moment = (*other)[0].Fixed(c.decimals) +
+                               (c.unknown == U ? " with T = " : " at T = ") +
+                               (*other)[1].Fixed(c.decimals);
+    EXPECT_EQ(laterLine, (c.unknown == U ? "Or U = " : "V = ") + moment + ", after a stop")
+        << *answers;
   } else {
     EXPECT_EQ(laterLine, "") << *answers;
   }
@@ -417,7 +432,13 @@ const TextbookCase kTextbookCases[] = {
      '4',
      2,
      [] { return All(Motion("-9.8", "200.0", Roots("-9.8", "200.0", "1000")[0])); },
-     142.8},
+     142.8,
+     [] { return std::nullopt; },
+     // On the way down at -142.8 m/s, 34.98 s after the release.
+     [] {
+       const Big t = Roots("-9.8", "200.0", "1000")[1];
+       return std::optional<std::array<Big, 2>>({Big("200.0") + Big("-9.8") * t, t});
+     }},
     {"BoosterTimes1kmHigher",
      "OpenStax University Physics vol. 1, 3.5, when the booster is 1.0 km above the release",
      T,
@@ -543,6 +564,143 @@ const TextbookCase kTextbookCases[] = {
      3,
      [] { return All(Motion("0", "3.00E8", Big("4.0E16") / Big("3.00E8"))); },
      std::nullopt},
+    // Over-determined data as books round them: every equation of the unknown agrees to the
+    // figures typed, so the book's own equation is accepted without a warning. The value shown
+    // is the last equation's (5 for A, from S and T).
+    {"BallThrownUpRoundedByTheBookEquation4",
+     "textbook-style: a ball thrown up at 15.0 m/s is 11.5 m up and rising at 0.300 m/s after "
+     "1.50 s; its acceleration",
+     A,
+     {{U, "15.0"}, {V, "0.300"}, {S, "11.5"}, {T, "1.50"}},
+     '4',
+     2,
+     [] {
+       const Big a =
+           Big("2") * (Big("11.5") - Big("15.0") * Big("1.50")) / (Big("1.50") * Big("1.50"));
+       auto values = All(Motion(a, "15.0", "1.50"));
+       values[tutor::Index(AV)] = Big("11.5") / Big("1.50");
+       return values;
+     },
+     -9.80},
+    {"BallThrownUpRoundedByTheBookEquation5",
+     "the same ball, by equation 5",
+     A,
+     {{U, "15.0"}, {V, "0.300"}, {S, "11.5"}, {T, "1.50"}},
+     '5',
+     3,
+     [] {
+       const Big a =
+           Big("2") * (Big("11.5") - Big("15.0") * Big("1.50")) / (Big("1.50") * Big("1.50"));
+       auto values = All(Motion(a, "15.0", "1.50"));
+       values[tutor::Index(AV)] = Big("11.5") / Big("1.50");
+       return values;
+     },
+     -9.80},
+    {"DragsterAllFourToThreeFigures",
+     "OpenStax College Physics 2e, 2.5: the dragster's 145 m/s and 402 m after 5.56 s from rest",
+     A,
+     {{U, "0"}, {V, "145"}, {S, "402"}, {T, "5.56"}},
+     '3',
+     2,
+     [] {
+       const Big a = Big("2") * Big("402") / (Big("5.56") * Big("5.56"));
+       auto values = All(Motion(a, "0", "5.56"));
+       values[tutor::Index(AV)] = Big("402") / Big("5.56");
+       return values;
+     },
+     26.0},
+    {"DragsterAllFourToTwoFigures",
+     "the same dragster to two figures: 1.5E2 m/s and 4.0E2 m after 5.6 s",
+     A,
+     {{U, "0"}, {V, "1.5E2"}, {S, "4.0E2"}, {T, "5.6"}},
+     '4',
+     2,
+     [] {
+       const Big a = Big("2") * Big("4.0E2") / (Big("5.6") * Big("5.6"));
+       auto values = All(Motion(a, "0", "5.6"));
+       values[tutor::Index(AV)] = Big("4.0E2") / Big("5.6");
+       return values;
+     },
+     std::nullopt},
+    {"TwoStepRouteWithARoundedIntermediate",
+     "textbook-style: a car from rest to 27.8 m/s in 8.20 s; the distance, with A = 3.39 found "
+     "first and typed as the book rounds it",
+     S,
+     {{A, "3.39"}, {U, "0"}, {V, "27.8"}, {T, "8.20"}},
+     '5',
+     2,
+     [] {
+       auto values = All(Motion("3.39", "0", "8.20"));
+       values[tutor::Index(AV)] = *values[tutor::Index(S)] / Big("8.20");
+       return values;
+     },
+     114},
+    // Extremes: only an intermediate result leaves the range, never an answer.
+    {"TinyTimeSquaredBelowTheRange",
+     "a displacement of 1.0E-30 m from rest in 1.0E-20 s: T x T = 1E-40",
+     A,
+     {{U, "0"}, {S, "1.0E-30"}, {T, "1.0E-20"}},
+     '5',
+     0,
+     [] { return All(Motion(Big("2.0E-30") / Big("1.0E-40"), "0", "1.0E-20")); },
+     2e10},
+    {"HugeAccelerationForATinyTime",
+     "1.0E30 m/s2 from rest for 1.0E-10 s",
+     S,
+     {{A, "1.0E30"}, {U, "0"}, {T, "1.0E-10"}},
+     '5',
+     0,
+     [] { return All(Motion("1.0E30", "0", "1.0E-10")); },
+     5e9},
+    {"TinyTimeShownWhole",
+     "4.00E-3 m in 8.00E-5 s, with 3 decimals: the time would read 0.000",
+     AV,
+     {{S, "4.00E-3"}, {T, "8.00E-5"}},
+     '2',
+     3,
+     [] {
+       std::array<std::optional<Big>, 6> values;
+       values[tutor::Index(S)] = Big("4.00E-3");
+       values[tutor::Index(T)] = Big("8.00E-5");
+       values[tutor::Index(AV)] = Big("4.00E-3") / Big("8.00E-5");
+       return values;
+     },
+     50.0},
+    // Two moments of one motion.
+    {"BrakingCarPassesTwiceVelocity",
+     "textbook-style: a car braking at -5.00 m/s2 from 20.0 m/s, 30.0 m on",
+     V,
+     {{A, "-5.00"}, {U, "20.0"}, {S, "30.0"}},
+     '4',
+     2,
+     [] { return All(Motion("-5.00", "20.0", "2")); },
+     10.0,
+     [] { return std::nullopt; },
+     // Were the acceleration to go on after the stop at T = 4: back at 30.0 m at T = 6.
+     [] {
+       return std::optional<std::array<Big, 2>>({Big("-10"), Big("6")});
+     }},
+    {"BrakingCarPassesTwiceTime",
+     "the same car: when it is 30.0 m on",
+     T,
+     {{A, "-5.00"}, {U, "20.0"}, {S, "30.0"}},
+     '5',
+     2,
+     [] { return All(Motion("-5.00", "20.0", "2")); },
+     2.0,
+     [] { return std::optional<Big>(Big("6")); }},
+    {"InitialVelocityOfTwoStarts",
+     "speeding up at 2.00 m/s2 to 10.0 m/s over 16.0 m: from 6 m/s in 2 s, or from -6 m/s in 8 s",
+     U,
+     {{A, "2.00"}, {V, "10.0"}, {S, "16.0"}},
+     '4',
+     2,
+     [] { return All(Motion("2.00", "6", "2")); },
+     6.0,
+     [] { return std::nullopt; },
+     [] {
+       return std::optional<std::array<Big, 2>>({Big("-6"), Big("8")});
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TextbookProblems, ::testing::ValuesIn(kTextbookCases),
@@ -614,6 +772,56 @@ const RefusedCase kRefusedCases[] = {
      {{A, "2"}, {U, "5"}, {S, "-3"}},
      "    The data you have entered are impossible for this motion:",
      "    the time of the motion would be negative....REDO!!"},
+    // Data no motion fits.
+    {"DistanceTypedAsDisplacement",
+     "thrown up at 24.5 m/s and caught at -24.5 m/s, with the distance travelled, 61.25 m, typed "
+     "as the displacement (which is 0)",
+     A,
+     {{U, "24.5"}, {V, "-24.5"}, {S, "61.25"}},
+     "    The data you have entered are impossible for this motion:",
+     "    no uniform acceleration gives these values....REDO!!"},
+    {"DistanceTypedAsDisplacementAverageVelocity",
+     "the same data, asking the average velocity",
+     AV,
+     {{U, "24.5"}, {V, "-24.5"}, {S, "61.25"}},
+     "    The data you have entered are impossible for this motion:",
+     "    no uniform acceleration gives these values....REDO!!"},
+    {"DistanceTypedAsDisplacementTime",
+     "the same data, asking the time",
+     T,
+     {{U, "24.5"}, {V, "-24.5"}, {S, "61.25"}},
+     "    The data you have entered are impossible for this motion:",
+     "    no uniform acceleration gives these values....REDO!!"},
+    {"AtRestYetMoved",
+     "U = V = 0 and yet 5 m on",
+     A,
+     {{U, "0"}, {V, "0"}, {S, "5"}},
+     "    The data you have entered are impossible for this motion:",
+     "    no uniform acceleration gives these values....REDO!!"},
+    {"NoAccelerationFromRestYetMovedFinalVelocity",
+     "no acceleration, from rest, and yet 5 m on",
+     V,
+     {{A, "0"}, {U, "0"}, {S, "5"}},
+     "    The data you have entered are impossible for this motion:",
+     "    no uniform acceleration gives these values....REDO!!"},
+    {"NoAccelerationToRestYetMovedInitialVelocity",
+     "no acceleration, at rest at the end, and yet 5 m on",
+     U,
+     {{A, "0"}, {V, "0"}, {S, "5"}},
+     "    The data you have entered are impossible for this motion:",
+     "    no uniform acceleration gives these values....REDO!!"},
+    {"NoAccelerationFromRestYetMovedAverageVelocity",
+     "no acceleration, from rest, and yet 5 m on: no advice to find V first",
+     AV,
+     {{A, "0"}, {U, "0"}, {S, "5"}},
+     "    The data you have entered are impossible for this motion:",
+     "    no uniform acceleration gives these values....REDO!!"},
+    {"NoAccelerationYetTheVelocityChanges",
+     "no acceleration, yet from 5.0 m/s to 6.0 m/s (5 and 6 could both be 5.5)",
+     AV,
+     {{A, "0"}, {U, "5.0"}, {V, "6.0"}},
+     "    The data you have entered are impossible for this motion:",
+     "    no uniform acceleration gives these values....REDO!!"},
     {"HugeDisplacement",
      "values beyond 1.7E38",
      S,
@@ -724,7 +932,7 @@ std::array<std::string, 6> ExactMotion(const char* u, const char* a, const char*
 struct CountingEffects {
   int warnings = 0;
   int refusals = 0;
-  tutor::CheckEffects effects{[this] { ++warnings; },
+  tutor::CheckEffects effects{[this](const tutor::Disagreement&) { ++warnings; },
                               [this](const tutor::Refusal&) { ++refusals; }};
 };
 
@@ -870,8 +1078,10 @@ TEST_F(TutorRun, DisagreeingDataWarnAndRefuseTheirEquation) {
   TextbookCase c{"",  "", A,       {{U, "0"}, {V, "10"}, {S, "30"}, {T, "5"}},
                  '4', 2,  nullptr, std::nullopt};
   std::string keys = Script(c);
-  keys.replace(keys.rfind(" Enter Esc"), std::string(" Enter Esc").size(),
-               " Enter Down Down Enter Esc");
+  // The two warnings wait for Space after the givens; then equation 4, refused, and equation 3.
+  const std::size_t picking = keys.rfind(" Down Down Down Enter Esc");
+  keys.replace(picking, std::string(" Down Down Down Enter Esc").size(),
+               " Space Space Down Down Down Enter Down Down Enter Esc");
   int tryAgain = 0;
   std::optional<std::string> acceleration;
   pc_.FrontEnd().onWait = [&](const Event& e) {

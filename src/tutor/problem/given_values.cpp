@@ -100,7 +100,9 @@ ParsedNumber ReadRealValue(int column, int row, Real6& value, std::string_view l
       value = parsed.value;
       return parsed;
     }
-    WriteAt(column, row, "*** Incorrect Format for a REAL Number! ***");
+    WriteAt(column, row,
+            parsed.outOfRange ? "*** My numbers reach from about 2.9E-39 to 1.7E38! ***"
+                              : "*** Incorrect Format for a REAL Number! ***");
     pc::ReadKey();
     pc::ClearWindow();
     WriteValuePrompt(label);
@@ -127,10 +129,10 @@ void AskGivenValue(std::string_view label, Real6& value, int position, int colum
   // The value's field runs to the window's last column; a fixed form too long for it is shown
   // in the exponential form.
   std::string line(label);
-  const std::string fixed = FormatNumber(value, p.numberFormat);
   const std::size_t room =
       static_cast<std::size_t>(kValuesWindowLastColumn - column + 1) - line.size() - 3;
-  if (p.numberFormat.exponential || fixed.size() > room) {
+  const std::string fixed = FormatNumberToFit(value, p.numberFormat, room);
+  if (p.numberFormat.exponential || fixed != FormatNumber(value, p.numberFormat)) {
     line.append(" =").append(FormatExponential(value));
   } else {
     line.append(" = ").append(fixed);

@@ -253,9 +253,9 @@ std::string FormatNumber(Real6 value, const NumberFormat& format) {
 
 std::string FormatNumberToFit(Real6 value, const NumberFormat& format, std::size_t width) {
   std::string text = FormatNumber(value, format);
-  if (!format.exponential && value.IsValid() && text.size() > width) {
-    text = FormatExponential(value);
-  }
+  if (format.exponential || !value.IsValid()) return text;
+  const bool noDigit = !value.IsZero() && text.find_first_of("123456789") == std::string::npos;
+  if (text.size() > width || noDigit) text = FormatExponential(value);
   return text;
 }
 
@@ -306,7 +306,8 @@ ParsedNumber ParseNumber(std::string_view line) {
     if (exponentNegative) exponent = -exponent;
   }
   if (i != line.size()) return kError;
-  if (exponent < -63 || exponent > 63) return kError;
+  constexpr ParsedNumber kOutOfRange{Real6{}, true, true};
+  if (exponent < -63 || exponent > 63) return value.IsZero() ? kError : kOutOfRange;
 
   const std::int64_t power = exponent - decimals;
   if (!value.IsZero()) {
@@ -315,7 +316,7 @@ ParsedNumber ParseNumber(std::string_view line) {
                 : UnboundedReal6::Divide(value, PowerOfTen(static_cast<std::uint64_t>(-power)));
   }
   Real6 result = value.ToReal6();
-  if (!result.IsValid()) return kError;
+  if (!result.IsValid() || (result.IsZero() && !value.IsZero())) return kOutOfRange;
   ParsedNumber parsed{negative ? -result : result, false};
   if (!result.IsZero()) {
     parsed.halfUnit = 0.5 * std::pow(10.0, static_cast<double>(power));

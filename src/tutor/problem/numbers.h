@@ -28,13 +28,17 @@ std::string FormatExponential(Real6 value);
 // " Out of range" in exponential mode and "Out of range" in fixed mode.
 std::string FormatNumber(Real6 value, const NumberFormat& format);
 
-// FormatNumber, except that a fixed form longer than `width` characters (a field on the screen)
-// gives the exponential form instead.
+// FormatNumber, except that a fixed form longer than `width` characters (a field on the screen),
+// or one that shows no significant digit of a value that is not zero (0.000 or -0.000 for
+// 8.00E-5 with 3 decimals), gives the exponential form instead.
 std::string FormatNumberToFit(Real6 value, const NumberFormat& format, std::size_t width);
 
 struct ParsedNumber {
   Real6 value;  // 0 on error
   bool error = false;
+  // With error: the text is a number, but one beyond the Real6 range (above about 1.7E38, or not
+  // zero and below about 2.9E-39, or with a written exponent beyond -63..63).
+  bool outOfRange = false;
   // What the typing says of the value's precision, for judging only (the value stays what was
   // typed): half a unit of the last digit typed, so that the typed text stands for every number
   // that rounds to it (11.5 gives 0.05, 3.33E-2 gives 0.00005, 402 gives 0.5). A typed zero is
@@ -48,7 +52,8 @@ struct ParsedNumber {
 // Reads a number typed on one line: leading spaces, an optional sign, one or more digits,
 // optionally "." and one or more digits, optionally "E" or "e" with an optional sign and one or
 // more digits; nothing after it. The written exponent must lie in -63..63 and the value within
-// the Real6 range (a value below 2^-128 reads as zero). The digits are accumulated as value * 10
+// the Real6 range: a value that is not zero must not round below 2^-128, nor above the largest
+// Real6 (both errors with outOfRange). The digits are accumulated as value * 10
 // + digit in Real6 rounding (with an exponent that cannot overflow), then scaled once by the
 // correctly rounded power of ten of the exponent less the number of decimals: multiplied for a
 // positive power, divided for a negative one. Reads nothing past `line`; never throws.

@@ -85,10 +85,13 @@ struct ProblemState {
   int answerFigures = 0;
   std::string answerText;
   // Written by the data check: which values the data fix (a value not fixed is not shown as a
-  // number), and the second moment at which the body has the displacement when the unknown time
-  // came from two roots that are both not negative.
+  // number), and the second moment of the motion where the data fit two. For an unknown time,
+  // laterTime is the later of two roots that are both not negative. For an unknown final (or
+  // initial) velocity from equation 4 with both signs possible, otherMomentValue is the other
+  // velocity (the later moment, or the other start) and laterTime the time at that moment.
   std::array<bool, kQuantityCount> determined{true, true, true, true, true, true};
   std::optional<Real6> laterTime;
+  std::optional<Real6> otherMomentValue;
 
   Real6& value(Quantity q) { return values[Index(q)]; }
   const Real6& value(Quantity q) const { return values[Index(q)]; }

@@ -31,6 +31,10 @@ void Dispatch() {
 void AwaitSpace() {
   SetBackground(colour::kBlack);
   WriteAt(20, 21, colour::kLightBlue, "Press SPACEBAR to proceed....");
+  AwaitSpaceKey();
+}
+
+void AwaitSpaceKey() {
   do {
     lastKey = pc::ReadKey();
     Dispatch();

@@ -12,6 +12,8 @@ extern std::uint8_t lastKey;
 
 // Writes its spacebar prompt at (20, 21) and waits for Space.
 void AwaitSpace();
+// Waits for Space, serving the reference keys, without writing a prompt.
+void AwaitSpaceKey();
 // Waits for Space, Y or N (either case); lastKey holds the upper-cased key.
 void AwaitAnswer();
 // Reads one key, serves it, and moves Problem().menuCursor on the arrow scan codes.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,7 +13,9 @@
 #include "tutor/problem/numbers.h"
 #include "tutor/problem/problem.h"
 #include "tutor/screen.h"
+#include "tutor/solving/data_check.h"
 #include "tutor/solving/equation_text.h"
+#include "tutor/solving/solver.h"
 
 namespace tutor {
 namespace {
@@ -69,9 +72,67 @@ void WriteLaterTime(Real6 time) {
       static_cast<std::size_t>(kClearToColumn - kLaterTimeColumn) - kLaterTimeText.size();
   const NumberFormat& format = Problem().numberFormat;
   std::string value = FormatNumberToFit(time, format, room - 1);
-  if (!format.exponential && value.size() <= room - 1) value.insert(0, " ");
+  if (value.front() != ' ' && value.front() != '-' && value.size() <= room - 1) {
+    value.insert(0, " ");
+  }
   WriteAt(kLaterTimeColumn, kLaterTimeRow, std::string(kLaterTimeText) + value);
 }
+
+// A value for a line of text: the student's format without a leading blank, or `figures`
+// significant digits when `figures` is not 0.
+std::string Compact(Real6 value, int figures) {
+  if (figures == 0) {
+    std::string text = FormatNumberToFit(value, Problem().numberFormat, 17);
+    if (text.front() == ' ') text.erase(0, 1);
+    return text;
+  }
+  return FiguresText(value, 0, figures);
+}
+
+}  // namespace
+
+std::string OtherMomentLine(Quantity unknown, Real6 value, Real6 time, std::optional<Real6> stop) {
+  const std::size_t room = static_cast<std::size_t>(kClearToColumn - kLaterTimeColumn);
+  const bool stopped = stop && *stop < time;
+  std::string line;
+  for (const bool saying : {true, false}) {
+    for (const int figures : {0, 11, 8, 6, 4, 3}) {
+      const std::string v = Compact(value, figures), t = Compact(time, figures);
+      line = unknown == Quantity::InitialVelocity ? "Or U = " + v + " with T = " + t
+                                                  : "V = " + v + " at T = " + t;
+      if (saying && stopped) line += ", after a stop";
+      if (line.size() <= room) return line;
+    }
+  }
+  return line.substr(0, room);
+}
+
+namespace {
+
+// The student's answer, whole where it fits before the cleared part of the window, else in the
+// tutor's format or shorter.
+void WriteStudentAnswer(int column) {
+  const ProblemState& p = Problem();
+  const std::size_t room = static_cast<std::size_t>(std::max(kClearFromColumn - column, 1));
+  std::string text = p.answerText;
+  text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+  if (text.size() > room) text = FormatNumberToFit(p.studentAnswer, p.numberFormat, room);
+  if (text.front() == ' ') text.erase(0, 1);
+  for (const int figures : {11, 8, 6, 4, 3, 2, 1}) {
+    if (text.size() <= room) break;
+    text = FiguresText(p.studentAnswer, 0, figures);
+  }
+  WriteAt(column, kPromptRow, std::string(room, ' '));
+  WriteAt(column, kPromptRow, text.substr(0, room));
+}
+
+// The column where the student's accepted answer began.
+int answerColumn = kRetypeColumn;
+
+// Shown beneath the answer prompt when the typed number lies beyond the tutor's numbers.
+constexpr int kRangeMessageColumn = 2;
+constexpr int kRangeMessageRow = 10;
+constexpr std::string_view kRangeMessage = "My numbers: 2.9E-39 to 1.7E38";
 
 }  // namespace
 
@@ -101,14 +162,23 @@ void WriteValue(Real6 value) {
 Real6 ReadStudentAnswer() {
   const AnswerLabels& labels = kLabels[Index(Unknown())];
   ProblemState& p = Problem();
+  bool rangeShown = false;
   while (true) {
+    answerColumn = pc::CursorColumn();
     std::string line = pc::ReadLine();
     const ParsedNumber answer = ParseNumber(line);
     if (!answer.error) {
+      if (rangeShown) {
+        WriteAt(kRangeMessageColumn, kRangeMessageRow, std::string(kRangeMessage.size(), ' '));
+      }
       p.answerHalfUnit = answer.halfUnit;
       p.answerFigures = answer.figures;
       p.answerText = std::move(line);
       return answer.value;
+    }
+    if (answer.outOfRange) {
+      WriteAt(kRangeMessageColumn, kRangeMessageRow, kRangeMessage);
+      rangeShown = true;
     }
     WriteAt(kPromptColumn, kPromptRow, labels.rewritten);
     GoTo(kRetypeColumn, kPromptRow);
@@ -131,6 +201,7 @@ void ShowAnswers() {
 
   const std::string blank(kClearToColumn - kClearFromColumn + 1, ' ');
   for (int row = 1; row <= kClearToRow; ++row) WriteAt(kClearFromColumn, row, blank);
+  WriteStudentAnswer(answerColumn);
 
   WriteHeading(40, 1, "MY ANSWERS");
   for (const Quantity quantity : kQuantities) {
@@ -143,6 +214,15 @@ void ShowAnswers() {
   if (unknown == Quantity::Time && p.laterTime) {
     pc::SetTextColour(colour::kYellow);
     WriteLaterTime(*p.laterTime);
+  } else if ((unknown == Quantity::FinalVelocity || unknown == Quantity::InitialVelocity) &&
+             p.otherMomentValue && p.laterTime) {
+    // The stop of the motion that starts with the other moment's U.
+    const Real6 start = unknown == Quantity::InitialVelocity ? *p.otherMomentValue
+                                                             : p.value(Quantity::InitialVelocity);
+    pc::SetTextColour(colour::kYellow);
+    WriteAt(kLaterTimeColumn, kLaterTimeRow,
+            OtherMomentLine(unknown, *p.otherMomentValue, *p.laterTime,
+                            StopTime(start, p.value(Quantity::Acceleration))));
   }
 }
 

@@ -2,6 +2,9 @@
 // under "MY ANSWERS", drawn into the values window that given-value entry left open.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "tutor/problem/problem.h"
 #include "tutor/problem/real6.h"
 
@@ -19,6 +22,13 @@ Real6 ReadStudentAnswer();
 
 // Whether the "MY ANSWERS" list of `equation` has a row for `quantity`.
 bool AnswersShow(char equation, Quantity quantity);
+
+// The line of the answers screen's last row for the second moment of an unknown velocity: the
+// other velocity and its time ("V = -142.80 at T = 34.98"; for the initial velocity, the other
+// start: "Or U = -6.00 with T = 8.00"), with ", after a stop" when `stop`, the moment the body
+// stops, comes before it. In Problem().numberFormat, or with fewer digits where that is too long
+// for the 41 columns of the row.
+std::string OtherMomentLine(Quantity unknown, Real6 value, Real6 time, std::optional<Real6> stop);
 
 // Writes `value` at the cursor in Problem().numberFormat.
 void WriteValue(Real6 value);

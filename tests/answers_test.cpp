@@ -127,8 +127,7 @@ TEST_F(AnswersTest, EquationTwoWithUnknownTime) {
   EXPECT_TRUE(BlankFrom(34, 1, 39));
   EXPECT_TRUE(BlankFrom(34, 3, 73));
   for (int row = 4; row <= 6; ++row) EXPECT_TRUE(BlankFrom(34, row, 73)) << "row " << row;
-  EXPECT_TRUE(TextAt(34, 7, " Displacement     = 6.00 m") && BlankFrom(60, 7, 73))
-      << ScreenDump();
+  EXPECT_TRUE(TextAt(34, 7, " Displacement     = 6.00 m") && BlankFrom(60, 7, 73)) << ScreenDump();
   EXPECT_TRUE(TextAt(34, 8, " Time             = 2.00 s") && BlankFrom(60, 8, 73));
   EXPECT_TRUE(TextAt(34, 9, " Average Velocity = 3.00 m/s") && BlankFrom(62, 9, 73));
   EXPECT_EQ(AttributeAt(35, 7), kYellow);
@@ -149,7 +148,8 @@ TEST_F(AnswersTest, EquationFourWithUnknownDisplacement) {
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int row = 4 + static_cast<int>(i);
-    EXPECT_TRUE(TextAt(35, row, rows[i]) && BlankFrom(35 + static_cast<int>(rows[i].size()), row, 73))
+    EXPECT_TRUE(TextAt(35, row, rows[i]) &&
+                BlankFrom(35 + static_cast<int>(rows[i].size()), row, 73))
         << rows[i] << ScreenDump();
     EXPECT_EQ(AttributeAt(35, row), row == 7 ? kWhite : kYellow) << rows[i];
   }

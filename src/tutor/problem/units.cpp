@@ -160,8 +160,8 @@ std::string UnitProblemText(const TypedValue& typed, Quantity quantity) {
   const std::string_view units = kUnitLists[static_cast<std::size_t>(KindOf(quantity))];
   switch (typed.problem) {
     case TypedProblem::kWrongKind:
-      return std::string(typed.unit->name) + " is for " +
-             std::string(KindName(typed.unit->kind)) + "; use " + std::string(units);
+      return std::string(typed.unit->name) + " is for " + std::string(KindName(typed.unit->kind)) +
+             ", not " + std::string(KindName(KindOf(quantity)));
     case TypedProblem::kOutOfRange:
       return "That is beyond my numbers, which reach 1.7E38";
     case TypedProblem::kUnknownUnit:
@@ -172,8 +172,7 @@ std::string UnitProblemText(const TypedValue& typed, Quantity quantity) {
   return "Unknown unit; use " + std::string(units);
 }
 
-std::string ConversionText(const TypedValue& typed, Quantity quantity,
-                           const NumberFormat& format) {
+std::string ConversionText(const TypedValue& typed, Quantity quantity, const NumberFormat& format) {
   std::string value = FormatNumber(typed.number.value, format);
   if (!value.empty() && value.front() == ' ') value.erase(0, 1);
   std::string text(typed.numberText);

@@ -79,8 +79,8 @@ struct TypedValue {
 TypedValue ReadTypedValue(std::string_view line, Quantity quantity);
 
 // The message for a value refused for its unit or range (not for kNotANumber, whose message is
-// the caller's), at most 47 characters, for example "min is for time; use m/s, km/h or cm/s"
-// or "Unknown unit; use m/s\xFD, cm/s\xFD or g".
+// the caller's), at most 47 characters, for example "min is for time, not velocity" or
+// "Unknown unit; use m/s\xFD, cm/s\xFD or g".
 std::string UnitProblemText(const TypedValue& typed, Quantity quantity);
 
 // The conversion as the tutor shows it where the value was typed: the number as typed, its unit,

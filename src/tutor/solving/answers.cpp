@@ -110,8 +110,8 @@ void ShowVerdict(Quantity unknown) {
   const ProblemState& p = Problem();
   if (!p.determined[Index(unknown)] || !p.value(unknown).IsValid()) return;
   const TypedAnswer typed{p.studentAnswer.ToDouble(), p.answerHalfUnit, p.answerFigures};
-  const Verdict verdict = Judge(typed, {p.value(unknown).ToDouble()},
-                                AnswerAlternatives(p, unknown), AnswerGivens(p));
+  const Verdict verdict =
+      Judge(typed, {p.value(unknown).ToDouble()}, AnswerAlternatives(p, unknown), AnswerGivens(p));
   pc::SetTextColour(colour::kYellow);
   WriteVerdictLines(verdict.sentence);
   if (verdict.kind != VerdictKind::kRight) {

@@ -92,8 +92,7 @@ std::optional<Verdict> FindSlip(const TypedAnswer& typed, const RangedValue& exp
   for (const Alternative& alternative : alternatives) {
     if (!Matches(typed, alternative.value)) continue;
     if (alternative.kind == AlternativeKind::kOtherRoot) {
-      return SlipVerdict(Slip::kOtherRoot,
-                         "That fits the other root: which moment is asked for?");
+      return SlipVerdict(Slip::kOtherRoot, "That fits the other root: which moment is asked for?");
     }
     return SlipVerdict(Slip::kOtherMoment, "That fits the other moment: which one is asked for?");
   }

@@ -138,9 +138,10 @@ test('the canvas shows what the native renderer makes of the same video memory',
 });
 
 // A refused first try (with the PC speaker's tone), then unknown A from U = 0, V = 10, T = 5 by
-// equation 3, the answer 2, both graph pages, and Esc then Y at the finish prompt.
+// equation 3, the answer -2 with the wrong sign, both graph pages, and Esc then Y at the finish
+// prompt.
 const PROBLEM = 'Space Space Enter N 2 N N N Y "5" Enter N Space ' +
-                'Enter N 2 Y "0" Enter Y "10" Enter N Y "5" Enter N Down Down Enter Esc "2" Enter ' +
+                'Enter N 2 Y "0" Enter Y "10" Enter N Y "5" Enter N Down Down Enter Esc "-2" Enter ' +
                 'Y Space Esc';
 const ENDING = 'Esc Y';
 
@@ -173,6 +174,11 @@ test('a whole problem with both graph pages pixel for pixel, the tone, and the e
   assert.ok((await page.evaluate(() => torvaTest.played())).includes(100), 'a square wave played it');
 
   await waitForText('Have you finished all your questions?');
+  // The verdict on the answer, in the text copy as on the canvas.
+  const copy = await page.$eval('#screen-text', (e) => e.textContent);
+  assert.match(copy, /Right size, wrong sign: which/, 'the verdict\'s first row in the text copy');
+  assert.match(copy, /way did you take as positive\?/, 'the verdict\'s second row in the text copy');
+  assert.match(copy, /Acceleration     = 2\.00 m\/s²/, 'the unit after a value');
   await expectCanvasIsNative('the answers and the finish prompt');
   await page.keyboard.press('Escape');
   await ready();

@@ -14,6 +14,7 @@
 
 #include "tutor/problem/numbers.h"
 #include "tutor/problem/problem.h"
+#include "tutor/solving/judge.h"
 
 namespace {
 
@@ -230,7 +231,8 @@ TEST(TypedWithUnit, ConversionShownAsTypedAndInSi) {
   }
 }
 
-// The messages fit the question window's row after "*** " and before " ***": 47 characters.
+// The messages fit the question window's row after "*** " and before " ***": 47 characters; and
+// the answers screen's two rows for its verdict.
 TEST(TypedWithUnit, EveryUnitMessageFitsItsRow) {
   for (const Quantity q : tutor::kQuantities) {
     for (const tutor::Unit& unit : tutor::Units()) {
@@ -241,10 +243,15 @@ TEST(TypedWithUnit, EveryUnitMessageFitsItsRow) {
         continue;
       }
       EXPECT_EQ(typed.problem, TypedProblem::kWrongKind);
-      EXPECT_LE(tutor::UnitProblemText(typed, q).size(), 47u) << line;
+      const std::string text = tutor::UnitProblemText(typed, q);
+      EXPECT_LE(text.size(), 47u) << line;
+      // On the answers screen the message stands in the verdict's two rows.
+      EXPECT_LE(tutor::WrapWords(text, tutor::kVerdictWidth).size(), tutor::kVerdictLines) << text;
     }
     tutor::TypedValue unknown = tutor::ReadTypedValue("1 parsec", q);
     EXPECT_LE(tutor::UnitProblemText(unknown, q).size(), 47u);
+    EXPECT_LE(tutor::WrapWords(tutor::UnitProblemText(unknown, q), tutor::kVerdictWidth).size(),
+              tutor::kVerdictLines);
   }
 }
 

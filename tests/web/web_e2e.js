@@ -151,7 +151,12 @@ test('a whole problem with both graph pages pixel for pixel, the tone, and the e
   execFileSync(REFERENCE, ['graphs', DATA, `${PROBLEM} ${ENDING}`, reference]);
 
   const pages = {};
+  let answers = null;
   await type(PROBLEM, async () => {
+    if (!answers && (await page.evaluate(() => torvaTest.rows().join('\n').includes('Do you want graphs')))) {
+      await frames();
+      answers = await page.$eval('#screen-text', (e) => e.textContent);
+    }
     if (!(await page.evaluate(() => torvaTest.graphics()))) return;
     await frames();
     const shot = await page.evaluate(() => ({ text: document.getElementById('screen-text').textContent,
@@ -173,12 +178,13 @@ test('a whole problem with both graph pages pixel for pixel, the tone, and the e
   assert.equal(tones[refusal + 1], 0, 'then silence');
   assert.ok((await page.evaluate(() => torvaTest.played())).includes(100), 'a square wave played it');
 
+  // The verdict on the answer, in the text copy of the answers screen as on the canvas.
+  assert.ok(answers, 'the answers screen was seen');
+  assert.match(answers, /Right size, wrong sign: which/, 'the verdict\'s first row in the text copy');
+  assert.match(answers, /way did you take as positive\?/, 'the verdict\'s second row in the text copy');
+  assert.match(answers, /Acceleration     = 2\.00 m\/s²/, 'the unit after a value');
+
   await waitForText('Have you finished all your questions?');
-  // The verdict on the answer, in the text copy as on the canvas.
-  const copy = await page.$eval('#screen-text', (e) => e.textContent);
-  assert.match(copy, /Right size, wrong sign: which/, 'the verdict\'s first row in the text copy');
-  assert.match(copy, /way did you take as positive\?/, 'the verdict\'s second row in the text copy');
-  assert.match(copy, /Acceleration     = 2\.00 m\/s²/, 'the unit after a value');
   await expectCanvasIsNative('the answers and the finish prompt');
   await page.keyboard.press('Escape');
   await ready();

@@ -311,6 +311,36 @@ TEST_F(AnswersTest, AFixedFormTooLongForItsFieldIsShownExponential) {
   EXPECT_TRUE(TextAt(5, 2, "Your Equation :")) << "the window scrolled";
 }
 
+// The verdict stands in yellow on rows 5 and 6, between the recalled equation and "Your Answer :",
+// which keep their places; a verdict other than right sounds the refusal's tone. A line refused
+// for its unit says why in the same place, until the verdict replaces it.
+TEST_F(AnswersTest, TheVerdictStandsBetweenTheEquationAndTheAnswer) {
+  // A = 2 by equation 3 from U = 1, V = 5, T = 2.
+  Run({Quantity::Acceleration, '3'}, "\"2\" Enter");
+  EXPECT_TRUE(TextAt(2, 5, "Right: it agrees with mine to")) << ScreenDump();
+  EXPECT_TRUE(TextAt(2, 6, "the 1 figure you gave.      "));
+  EXPECT_EQ(AttributeAt(2, 5), kYellow);
+  EXPECT_EQ(AttributeAt(2, 6), kYellow);
+  EXPECT_TRUE(TextAt(5, 4, ">  V = U + (A x T)"));
+  EXPECT_TRUE(TextAt(5, 7, "Your Answer :"));
+  EXPECT_TRUE(TextAt(2, 9, "Acceleration = 2"));
+  EXPECT_TRUE(pc_->FrontEnd().Tones().empty()) << "no tone for a right answer";
+
+  bool refusalShown = false;
+  Run({Quantity::Acceleration, '3'}, "\"2 km/h\" Enter \"-200 cm/s2\" Enter", [&](const Event& e) {
+    if (e.kind == Event::Kind::kKey && e.value == '-') {
+      refusalShown = TextAt(2, 5, "km/h is for velocity, not    ") &&
+                     TextAt(2, 6, "acceleration                 ");
+    }
+  });
+  EXPECT_TRUE(refusalShown);
+  EXPECT_TRUE(TextAt(2, 5, "Right size, wrong sign: which")) << ScreenDump();
+  EXPECT_TRUE(TextAt(2, 6, "way did you take as positive?"));
+  EXPECT_EQ(tutor::Problem().studentAnswer, Number(-2));
+  EXPECT_EQ(pc_->FrontEnd().Tones(), std::vector<int>{100});
+  EXPECT_TRUE(TextAt(21, 9, "-200 cm/s2")) << "the answer stays as typed";
+}
+
 struct MalformedCase {
   Quantity unknown;
   std::string prompt;

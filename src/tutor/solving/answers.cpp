@@ -85,7 +85,9 @@ std::vector<Alternative> AnswerAlternatives(const ProblemState& p, Quantity unkn
   if (p.laterTime) alternatives.push_back({AlternativeKind::kOtherRoot, {p.laterTime->ToDouble()}});
   // The other root of S = UT + AT^2/2, also where it is negative: the two roots add up to -2U/A.
   const double a = p.value(Quantity::Acceleration).ToDouble();
-  if (p.statusOf(Quantity::Displacement) == kGiven && a != 0) {
+  if (p.statusOf(Quantity::Displacement) == kGiven && a != 0 &&
+      p.determined[Index(Quantity::Acceleration)] &&
+      p.determined[Index(Quantity::InitialVelocity)]) {
     const double other =
         -2 * p.value(Quantity::InitialVelocity).ToDouble() / a - p.value(unknown).ToDouble();
     alternatives.push_back({AlternativeKind::kOtherRoot, {other}});
@@ -108,11 +110,14 @@ std::vector<GivenValue> AnswerGivens(const ProblemState& p) {
 // verdict other than right sounds the tone of the tutor's refusals.
 void ShowVerdict(Quantity unknown) {
   const ProblemState& p = Problem();
-  if (!p.determined[Index(unknown)] || !p.value(unknown).IsValid()) return;
+  pc::SetTextColour(colour::kYellow);
+  if (!p.determined[Index(unknown)] || !p.value(unknown).IsValid()) {
+    WriteVerdictLines("");  // nothing to judge against: a refusal of an earlier line goes
+    return;
+  }
   const TypedAnswer typed{p.studentAnswer.ToDouble(), p.answerHalfUnit, p.answerFigures};
   const Verdict verdict =
       Judge(typed, {p.value(unknown).ToDouble()}, AnswerAlternatives(p, unknown), AnswerGivens(p));
-  pc::SetTextColour(colour::kYellow);
   WriteVerdictLines(verdict.sentence);
   if (verdict.kind != VerdictKind::kRight) {
     pc::Tone(100);

@@ -144,6 +144,14 @@ const Problem kRampSpeed{
      {"initial velocity", "10.0", 0.05},
      {"displacement", "200", 0.5}}};
 
+// A dragster from rest at 26.0 m/s2 for 5.56 s: S = AT^2/2 = 401.877 m.
+const Problem kDragster{
+    "dragster, distance",
+    tutor::Quantity::Displacement,
+    (Big("0.5") * Big("26.0") * Big("5.56") * Big("5.56")).ToDouble(),
+    {},
+    {{"acceleration", "26.0", 0.05}, {"initial velocity", "0", 0}, {"time", "5.56", 0.005}}};
+
 constexpr VerdictKind kRight = VerdictKind::kRight;
 constexpr VerdictKind kClose = VerdictKind::kClose;
 constexpr VerdictKind kSlipped = VerdictKind::kSlip;
@@ -217,6 +225,13 @@ const Case kCases[] = {
     {&kStoneDisplacement,
      {"-14.7", kFar, Slip::kNone, "AT/2: a third of it",
       "Yours is 33 % of mine: go over the working pad again."}},
+
+    // Dragster, S = 401.877 m: rounded too far, then to the figures it has.
+    {&kDragster,
+     {"400", kClose, Slip::kNone, "0.47 % off: 400 stands for 399.5 to 400.5",
+      "Close: within 0.5 % of mine; more figures would show it."}},
+    {&kDragster, {"402", kRight, Slip::kNone, "401.877 to 3 figures"}},
+    {&kDragster, {"401.88", kRight, Slip::kNone, "to 5 figures"}},
 
     // Ramp: T = 10.0 s, the other root -20.0 s; V = 30.0 m/s.
     {&kRampTime, {"10.0", kRight, Slip::kNone, "the positive root"}},

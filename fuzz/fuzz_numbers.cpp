@@ -9,7 +9,10 @@
 // form is always 17 characters and agrees digit for digit with the exact decimal expansion; the
 // fixed form is checked for every count of decimals the same way; both read back as the value they
 // show; and sums, products, quotients and square roots of the two format the same way, invalid
-// results included.
+// results included. The same line is also read as a value of each quantity with a unit: without
+// one it reads as ParseNumber reads it; with one the unit is of the quantity's kind and the value
+// in range, or the refusal's message fits its row; and the judge's verdict on the value, against
+// the value of the first six bytes, fits the verdict's two rows.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -24,6 +27,8 @@
 #include "fuzz_support.h"
 #include "tutor/problem/numbers.h"
 #include "tutor/problem/real6.h"
+#include "tutor/problem/units.h"
+#include "tutor/solving/judge.h"
 
 namespace {
 
@@ -311,12 +316,47 @@ Real6 FromBytes(const std::uint8_t* bytes) {
   return Real6::FromBytes(six);
 }
 
+void CheckTypedValue(std::string_view line, const Real6* expected) {
+  const tutor::ParsedNumber bare = tutor::ParseNumber(line);
+  const bool hasUnit = !tutor::SplitUnit(line).unit.empty();
+  for (const tutor::Quantity q : tutor::kQuantities) {
+    const tutor::TypedValue typed = tutor::ReadTypedValue(line, q);
+    if (!hasUnit) {
+      FUZZ_CHECK((typed.problem == tutor::TypedProblem::kNotANumber) == bare.error,
+                 "a bare line read otherwise than ParseNumber reads it");
+      FUZZ_CHECK(bare.error || typed.number.value == bare.value, "a bare value changed");
+    }
+    if (typed.problem == tutor::TypedProblem::kNone) {
+      FUZZ_CHECK(typed.unit == nullptr || typed.unit->kind == tutor::KindOf(q),
+                 "a unit of another kind accepted");
+      FUZZ_CHECK(typed.number.value.IsValid(), "an accepted value out of range");
+      FUZZ_CHECK(typed.number.halfUnit >= 0 && std::isfinite(typed.number.halfUnit),
+                 "a half unit not finite");
+      if (expected != nullptr && expected->IsValid()) {
+        const tutor::Verdict verdict = tutor::Judge(
+            {typed.number.value.ToDouble(), typed.number.halfUnit, typed.number.figures},
+            {expected->ToDouble()}, {}, {});
+        FUZZ_CHECK(
+            tutor::WrapWords(verdict.sentence, tutor::kVerdictWidth).size() <= tutor::kVerdictLines,
+            "a verdict longer than its rows");
+      }
+    } else if (typed.problem != tutor::TypedProblem::kNotANumber) {
+      const std::string text = tutor::UnitProblemText(typed, q);
+      FUZZ_CHECK(text.size() <= 47, "a unit message longer than its row");
+      FUZZ_CHECK(tutor::WrapWords(text, tutor::kVerdictWidth).size() <= tutor::kVerdictLines,
+                 "a unit message longer than the verdict's rows");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CheckParse(data, size);
+  const std::string_view line(reinterpret_cast<const char*>(data), size);
   if (size >= 6) {
     const Real6 a = FromBytes(data);
+    CheckTypedValue(line, &a);
     FUZZ_CHECK(a.IsValid(), "FromBytes gave an invalid value");
     CheckFormats(a);
     CheckFormats(-a);
@@ -326,6 +366,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckFormats(r);
       }
     }
+  } else {
+    CheckTypedValue(line, nullptr);
   }
   return 0;
 }

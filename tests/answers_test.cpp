@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/video.h"
 #include "support/harness.h"
+#include "tutor/problem/given_values.h"
 #include "tutor/problem/problem.h"
 #include "tutor/screen.h"
 #include "tutor/solving/equation_text.h"
@@ -126,9 +127,9 @@ TEST_F(AnswersTest, EquationTwoWithUnknownTime) {
   EXPECT_TRUE(BlankFrom(34, 1, 39));
   EXPECT_TRUE(BlankFrom(34, 3, 73));
   for (int row = 4; row <= 6; ++row) EXPECT_TRUE(BlankFrom(34, row, 73)) << "row " << row;
-  EXPECT_TRUE(TextAt(34, 7, " Displacement     = 6.00") && BlankFrom(58, 7, 73)) << ScreenDump();
-  EXPECT_TRUE(TextAt(34, 8, " Time             = 2.00") && BlankFrom(58, 8, 73));
-  EXPECT_TRUE(TextAt(34, 9, " Average Velocity = 3.00") && BlankFrom(58, 9, 73));
+  EXPECT_TRUE(TextAt(34, 7, " Displacement     = 6.00 m") && BlankFrom(60, 7, 73)) << ScreenDump();
+  EXPECT_TRUE(TextAt(34, 8, " Time             = 2.00 s") && BlankFrom(60, 8, 73));
+  EXPECT_TRUE(TextAt(34, 9, " Average Velocity = 3.00 m/s") && BlankFrom(62, 9, 73));
   EXPECT_EQ(AttributeAt(35, 7), kYellow);
   EXPECT_EQ(AttributeAt(57, 7), kYellow);
   EXPECT_EQ(AttributeAt(35, 8), kWhite);
@@ -141,12 +142,15 @@ TEST_F(AnswersTest, EquationFourWithUnknownDisplacement) {
   EXPECT_TRUE(TextAt(2, 9, "Dispacement = 6")) << ScreenDump();
   EXPECT_TRUE(TextAt(8, 4, std::string(tutor::EquationText('4'))));
   const std::vector<std::string> rows = {
-      "Acceleration     = 2.00", "Initial Velocity = 1.00", "Final Velocity   = 5.00",
-      "Dispacement      = 6.00", "Time             = 2.00", "Average Velocity = 3.00",
+      "Acceleration     = 2.00 m/s\xFD", "Initial Velocity = 1.00 m/s",
+      "Final Velocity   = 5.00 m/s",     "Dispacement      = 6.00 m",
+      "Time             = 2.00 s",       "Average Velocity = 3.00 m/s",
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int row = 4 + static_cast<int>(i);
-    EXPECT_TRUE(TextAt(35, row, rows[i]) && BlankFrom(58, row, 73)) << rows[i] << ScreenDump();
+    EXPECT_TRUE(TextAt(35, row, rows[i]) &&
+                BlankFrom(35 + static_cast<int>(rows[i].size()), row, 73))
+        << rows[i] << ScreenDump();
     EXPECT_EQ(AttributeAt(35, row), row == 7 ? kWhite : kYellow) << rows[i];
   }
 }
@@ -217,6 +221,14 @@ TEST_P(AnswerFormatTest, ValueRightAfterTheLabel) {
   Run({Quantity::Acceleration, '3', c.format, c.acceleration}, "\"0\" Enter");
   EXPECT_TRUE(TextAt(35, 4, c.shown)) << ScreenDump();
   EXPECT_TRUE(BlankFrom(35 + static_cast<int>(c.shown.size()), 4, 73)) << ScreenDump();
+  // No room for a unit after the exponential form: the window names the units once instead.
+  if (c.format.exponential) {
+    EXPECT_TRUE(TextAt(35, 3, std::string(tutor::kUnitsNote))) << ScreenDump();
+    EXPECT_TRUE(TextAt(35, 7, "Displacement     =  6.0000000000E+00 m")) << ScreenDump();
+    EXPECT_TRUE(BlankFrom(71, 5, 73)) << "no room for m/s" << ScreenDump();
+  } else {
+    EXPECT_TRUE(BlankFrom(34, 3, 73)) << ScreenDump();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -224,9 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FormatCase{{true, 0}, 12.5, "Acceleration     =  1.2500000000E+01"},
                       FormatCase{{true, 0}, -0.0625, "Acceleration     = -6.2500000000E-02"},
                       FormatCase{{true, 0}, 0, "Acceleration     =  0.0000000000E+00"},
-                      FormatCase{{false, 3}, 2, "Acceleration     = 2.000"},
-                      FormatCase{{false, 1}, -0.75, "Acceleration     = -0.8"},
-                      FormatCase{{false, 7}, 0.125, "Acceleration     = 0.1250000"}));
+                      FormatCase{{false, 3}, 2, "Acceleration     = 2.000 m/s\xFD"},
+                      FormatCase{{false, 1}, -0.75, "Acceleration     = -0.8 m/s\xFD"},
+                      FormatCase{{false, 7}, 0.125, "Acceleration     = 0.1250000 m/s\xFD"}));
 
 TEST_F(AnswersTest, QuantitiesTheDataLeaveOpenAreNotShownAsNumbers) {
   Run({Quantity::FinalVelocity,
@@ -248,8 +260,9 @@ TEST_F(AnswersTest, TheSecondTimeAtTheDisplacementStandsOnTheLastRow) {
     std::string line;  // from column 32 of row 10
   };
   const Case cases[] = {
-      {{false, 2}, "8", "It is there again at T = 8.00"},
-      {{false, 7}, "34.98", "It is there again at T = 34.9800000"},
+      {{false, 2}, "8", "It is there again at T = 8.00 s"},
+      {{false, 7}, "34.98", "It is there again at T = 34.9800000 s"},
+      // No room for the unit after the exponential form.
       {{true, 0}, "8", "It is there again at T = 8.0000000000E+00"},
       // Too long for the place left on the row: the exponential form.
       {{false, 7}, "123456789", "It is there again at T = 1.2345678900E+08"},
@@ -296,6 +309,36 @@ TEST_F(AnswersTest, AFixedFormTooLongForItsFieldIsShownExponential) {
   // 19 characters fit.
   EXPECT_TRUE(TextAt(35, 6, "Final Velocity   = 123456789010000.000")) << ScreenDump();
   EXPECT_TRUE(TextAt(5, 2, "Your Equation :")) << "the window scrolled";
+}
+
+// The verdict stands in yellow on rows 5 and 6, between the recalled equation and "Your Answer :",
+// which keep their places; a verdict other than right sounds the refusal's tone. A line refused
+// for its unit says why in the same place, until the verdict replaces it.
+TEST_F(AnswersTest, TheVerdictStandsBetweenTheEquationAndTheAnswer) {
+  // A = 2 by equation 3 from U = 1, V = 5, T = 2.
+  Run({Quantity::Acceleration, '3'}, "\"2\" Enter");
+  EXPECT_TRUE(TextAt(2, 5, "Right: it agrees with mine to")) << ScreenDump();
+  EXPECT_TRUE(TextAt(2, 6, "the 1 figure you gave.      "));
+  EXPECT_EQ(AttributeAt(2, 5), kYellow);
+  EXPECT_EQ(AttributeAt(2, 6), kYellow);
+  EXPECT_TRUE(TextAt(5, 4, ">  V = U + (A x T)"));
+  EXPECT_TRUE(TextAt(5, 7, "Your Answer :"));
+  EXPECT_TRUE(TextAt(2, 9, "Acceleration = 2"));
+  EXPECT_TRUE(pc_->FrontEnd().Tones().empty()) << "no tone for a right answer";
+
+  bool refusalShown = false;
+  Run({Quantity::Acceleration, '3'}, "\"2 km/h\" Enter \"-200 cm/s2\" Enter", [&](const Event& e) {
+    if (e.kind == Event::Kind::kKey && e.value == '-') {
+      refusalShown = TextAt(2, 5, "km/h is for velocity, not    ") &&
+                     TextAt(2, 6, "acceleration                 ");
+    }
+  });
+  EXPECT_TRUE(refusalShown);
+  EXPECT_TRUE(TextAt(2, 5, "Right size, wrong sign: which")) << ScreenDump();
+  EXPECT_TRUE(TextAt(2, 6, "way did you take as positive?"));
+  EXPECT_EQ(tutor::Problem().studentAnswer, Number(-2));
+  EXPECT_EQ(pc_->FrontEnd().Tones(), std::vector<int>{100});
+  EXPECT_TRUE(TextAt(21, 9, "-200 cm/s2")) << "the answer stays as typed";
 }
 
 struct MalformedCase {
@@ -494,15 +537,20 @@ TEST_F(AnswersTest, AnAnswerBeyondTheRangeIsToldSoAndAskedAgain) {
   Run({Quantity::Acceleration, '3'}, "\"1E39\" Enter \"1E-40\" Enter \"3\" Enter",
       [&](const Event& e) {
         if (e.kind == Event::Kind::kKey && !message) {
-          const std::string row =
-              testing_support::RowText(ScreenRow(10), ScreenColumn(2), ScreenColumn(30));
-          if (row.find("My numbers") != std::string::npos) message = row;
+          const std::string rows =
+              testing_support::RowText(ScreenRow(5), ScreenColumn(2), ScreenColumn(28)) + " " +
+              testing_support::RowText(ScreenRow(6), ScreenColumn(2), ScreenColumn(19));
+          if (rows.find("My numbers") != std::string::npos) message = rows;
         }
       });
   ASSERT_TRUE(message.has_value()) << ScreenDump();
-  EXPECT_EQ(*message, "My numbers: 2.9E-39 to 1.7E38");
+  EXPECT_EQ(*message, "My numbers reach from about 2.9E-39 to 1.7E38!");
   EXPECT_EQ(tutor::Problem().studentAnswer, Real6::FromInt(3));
-  EXPECT_TRUE(BlankFrom(2, 10, 30)) << "the message goes with the accepted answer" << ScreenDump();
+  const std::string after =
+      testing_support::RowText(ScreenRow(5), ScreenColumn(2), ScreenColumn(30)) +
+      testing_support::RowText(ScreenRow(6), ScreenColumn(2), ScreenColumn(30));
+  EXPECT_EQ(after.find("My numbers"), std::string::npos)
+      << "the verdict takes the message's place" << ScreenDump();
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedLine{"5 ", kFormatMessage}, RefusedLine{"1,5", kFormatMessage},
                       RefusedLine{".5", kFormatMessage}, RefusedLine{"5.", kFormatMessage},
                       RefusedLine{"1E", kFormatMessage}, RefusedLine{"--3", kFormatMessage},
-                      RefusedLine{"3x", kFormatMessage},
+                      RefusedLine{"3#", kFormatMessage},
                       // Numbers beyond the range: above 1.7E38, below 2.9E-39 and not zero, or
                       // with an exponent beyond 63.
                       RefusedLine{"1E39", kRangeMessage}, RefusedLine{"-1E39", kRangeMessage},
@@ -369,6 +369,85 @@ TEST_F(GivenValuesTest, AnyKeysLeaveTheStackBalanced) {
     }
   }
   EXPECT_GE(finished, 30);
+}
+
+// A value typed with a unit: the conversion stands where it was typed for a second, the value is
+// kept and listed in SI with the SI unit.
+TEST_F(GivenValuesTest, AValueTypedInAnotherUnitIsShownConvertedAndKeptInSi) {
+  std::vector<std::string> conversions;
+  pc_.reset();
+  const auto run = [&] {
+    pc_.emplace(Keys("N 2  N  Y \"80 km/h\" Enter  Y \"0 m/s\" Enter  Y \"1.5 km\" Enter  N"));
+    windows::InitWindows();
+    tutor::ResetProblemStateForNewRun();
+    tutor::ResetProblem();
+    tutor::Problem().status = "NNNNUN";
+    pc_->FrontEnd().onWait = [&](const Event& e) {
+      if (e.kind == Event::Kind::kDelay && e.value == 1000) {
+        conversions.push_back(RowText(kQuestionRow + 1, kQuestionColumn, 74));
+        EXPECT_EQ(pc::CellAttribute(kQuestionColumn, kQuestionRow + 1), 0x0E);
+      }
+    };
+    return pc_->Run([] {
+      tutor::FillVariables();
+      tutor::AskGivenValues();
+    });
+  }();
+  ASSERT_FALSE(run.keysExhausted);
+  // An SI unit typed shows no conversion.
+  ASSERT_EQ(conversions.size(), 2u) << ScreenDump();
+  EXPECT_EQ(conversions[0], std::string("80 km/h = 22.22 m/s").append(33, ' '));
+  EXPECT_EQ(conversions[1], std::string("1.5 km = 1500.00 m").append(34, ' '));
+  const tutor::ProblemState& p = tutor::Problem();
+  EXPECT_EQ(p.value(Quantity::InitialVelocity), Real6::FromInt(400) / Real6::FromInt(18));
+  EXPECT_DOUBLE_EQ(p.halfUnits[tutor::Index(Quantity::InitialVelocity)], 0.5 * 1000 / 3600);
+  EXPECT_EQ(p.value(Quantity::Displacement), Real6::FromInt(1500));
+  EXPECT_DOUBLE_EQ(p.halfUnits[tutor::Index(Quantity::Displacement)], 50);
+  EXPECT_EQ(p.value(Quantity::FinalVelocity), Real6());
+  EXPECT_TRUE(TextAt(kListColumn, 17, "Initial Velocity = 22.22 m/s")) << ScreenDump();
+  EXPECT_TRUE(TextAt(kListColumn, 18, "Final Velocity   = 0.00 m/s"));
+  EXPECT_TRUE(TextAt(kListColumn, 19, "Displacement     = 1500.00 m"));
+  EXPECT_TRUE(TextAt(kListColumn, 20, "Time             = Unknown"));
+  EXPECT_EQ(RowText(15, kListColumn, 76), std::string(39, ' ')) << "every unit had room";
+}
+
+// A unit of another kind, or one not known, is refused with what is wrong, and asked again.
+TEST_F(GivenValuesTest, AUnitOfAnotherKindOrUnknownIsRefused) {
+  std::vector<std::string> messages;
+  atRead = [&](int, std::uint8_t key) {
+    const std::string row = RowText(kQuestionRow + 1, kQuestionColumn, 74);
+    if (key == 'x' && row.starts_with("***")) messages.push_back(row);
+  };
+  const auto run =
+      Run("Y  Y \"5 min\" Enter x \"3 km/h\" Enter x \"3 furlongs\" Enter x \"7x\" Enter x "
+          "\"2 g\" Enter  N N N N",
+          "NNNNNU");
+  ASSERT_FALSE(run.keysExhausted);
+  EXPECT_EQ(pc_->FrontEnd().KeysLeft(), 0u);
+  const std::vector<std::string> expected = {
+      "*** min is for time, not acceleration ***",
+      "*** km/h is for velocity, not acceleration ***",
+      "*** Unknown unit; use m/s\u00B2, cm/s\u00B2 or g ***",
+      "*** Unknown unit; use m/s\u00B2, cm/s\u00B2 or g ***",
+  };
+  ASSERT_EQ(messages.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(messages[i].substr(0, expected[i].size()), expected[i]);
+  }
+  EXPECT_EQ(tutor::Problem().value(Quantity::Acceleration),
+            Real6::FromInt(2) * Real6::FromInt(196133) / Real6::FromInt(20000));
+  EXPECT_TRUE(TextAt(kListColumn, 16, "Acceleration     = 1.9613300000E+01")) << ScreenDump();
+}
+
+// In exponential form an acceleration has no room for its unit: the window names the units once
+// above the list; the other rows keep theirs.
+TEST_F(GivenValuesTest, WhereARowHasNoRoomTheWindowNamesTheUnits) {
+  const auto run = Run("Y  Y \"9.8\" Enter  Y \"-3\" Enter  N  N  Y \"4\" Enter", "NNNNUN");
+  ASSERT_FALSE(run.keysExhausted);
+  EXPECT_TRUE(TextAt(kListColumn, 15, std::string(tutor::kUnitsNote))) << ScreenDump();
+  EXPECT_TRUE(TextAt(kListColumn, 16, "Acceleration     = 9.8000000000E+00    "));
+  EXPECT_TRUE(TextAt(kListColumn, 17, "Initial Velocity =-3.0000000000E+00 m/s"));
+  EXPECT_TRUE(TextAt(kListColumn, 21, "Average Velocity = 4.0000000000E+00 m/s"));
 }
 
 }  // namespace

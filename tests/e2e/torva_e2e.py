@@ -247,6 +247,17 @@ def whole_problem(height=25):
                      "Time             = 5.00", "Average Velocity = 5.00",
                      "Acceleration = 2", ">  V = U + (A x T)"):
             expect(want in answers, "answers screen lacks %r" % want)
+        # Units after the values, and the verdict on the answer in yellow where the window has
+        # room for it, between the equation and "Your Answer :".
+        for want in ("Acceleration     = 2.00 m/s²", "Final Velocity   = 10.00 m/s",
+                     "Displacement     = 25.00 m", "Time             = 5.00 s"):
+            expect(want in answers, "answers screen lacks %r" % want)
+        rows = answers.split("\n")
+        at = [i for i, l in enumerate(rows) if "Right: it agrees with mine to" in l]
+        expect(at and "the 1 figure you gave." in rows[at[0] + 1]
+               and "Your Answer :" in rows[at[0] + 2], "the verdict's two rows: %r" % answers)
+        verdict = row_of(s.screen(escapes=True), r"Right: it agrees")
+        expect("\x1b[93mRight: it agrees" in verdict, "verdict not yellow: %r" % verdict)
         s.send("Y")
         page = s.wait_for(r"Time \(Seconds\)")  # the page's last text
         expect("Acceleration is constant" in page and "Time (Seconds)" in page, "page 1 texts")

@@ -138,9 +138,10 @@ test('the canvas shows what the native renderer makes of the same video memory',
 });
 
 // A refused first try (with the PC speaker's tone), then unknown A from U = 0, V = 10, T = 5 by
-// equation 3, the answer 2, both graph pages, and Esc then Y at the finish prompt.
+// equation 3, the answer -2 with the wrong sign, both graph pages, and Esc then Y at the finish
+// prompt.
 const PROBLEM = 'Space Space Enter N 2 N N N Y "5" Enter N Space ' +
-                'Enter N 2 Y "0" Enter Y "10" Enter N Y "5" Enter N Down Down Enter Esc "2" Enter ' +
+                'Enter N 2 Y "0" Enter Y "10" Enter N Y "5" Enter N Down Down Enter Esc "-2" Enter ' +
                 'Y Space Esc';
 const ENDING = 'Esc Y';
 
@@ -150,7 +151,12 @@ test('a whole problem with both graph pages pixel for pixel, the tone, and the e
   execFileSync(REFERENCE, ['graphs', DATA, `${PROBLEM} ${ENDING}`, reference]);
 
   const pages = {};
+  let answers = null;
   await type(PROBLEM, async () => {
+    if (!answers && (await page.evaluate(() => torvaTest.rows().join('\n').includes('Do you want graphs')))) {
+      await frames();
+      answers = await page.$eval('#screen-text', (e) => e.textContent);
+    }
     if (!(await page.evaluate(() => torvaTest.graphics()))) return;
     await frames();
     const shot = await page.evaluate(() => ({ text: document.getElementById('screen-text').textContent,
@@ -171,6 +177,12 @@ test('a whole problem with both graph pages pixel for pixel, the tone, and the e
   assert.ok(refusal >= 0, `the refusal sounds 100 Hz (tones: ${tones})`);
   assert.equal(tones[refusal + 1], 0, 'then silence');
   assert.ok((await page.evaluate(() => torvaTest.played())).includes(100), 'a square wave played it');
+
+  // The verdict on the answer, in the text copy of the answers screen as on the canvas.
+  assert.ok(answers, 'the answers screen was seen');
+  assert.match(answers, /Right size, wrong sign: which/, 'the verdict\'s first row in the text copy');
+  assert.match(answers, /way did you take as positive\?/, 'the verdict\'s second row in the text copy');
+  assert.match(answers, /Acceleration     = 2\.00 m\/s²/, 'the unit after a value');
 
   await waitForText('Have you finished all your questions?');
   await expectCanvasIsNative('the answers and the finish prompt');

@@ -1,0 +1,339 @@
+// The judge of a typed answer, on three problems (a braking car, a stone dropped with up taken
+// as positive, a car on a ramp): each row the text typed, the verdict expected and why. The
+// values expected and their alternatives are computed with GNU MPFR at 256 bits from the
+// problem's data, never by the tutor.
+#include "tutor/solving/judge.h"
+
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tutor/problem/problem.h"
+#include "tutor/problem/units.h"
+
+namespace {
+
+using tutor::Slip;
+using tutor::VerdictKind;
+
+class Big {
+ public:
+  Big() { mpfr_init2(v_, 256); }
+  Big(const char* decimal) : Big() { mpfr_set_str(v_, decimal, 10, MPFR_RNDN); }
+  Big(const Big& other) : Big() { mpfr_set(v_, other.v_, MPFR_RNDN); }
+  Big& operator=(const Big& other) {
+    mpfr_set(v_, other.v_, MPFR_RNDN);
+    return *this;
+  }
+  ~Big() { mpfr_clear(v_); }
+  friend Big operator+(const Big& a, const Big& b) { return Apply(mpfr_add, a, b); }
+  friend Big operator-(const Big& a, const Big& b) { return Apply(mpfr_sub, a, b); }
+  friend Big operator*(const Big& a, const Big& b) { return Apply(mpfr_mul, a, b); }
+  friend Big operator/(const Big& a, const Big& b) { return Apply(mpfr_div, a, b); }
+  friend Big Sqrt(const Big& a) {
+    Big r;
+    mpfr_sqrt(r.v_, a.v_, MPFR_RNDN);
+    return r;
+  }
+  double ToDouble() const { return mpfr_get_d(v_, MPFR_RNDN); }
+
+ private:
+  static Big Apply(int (*op)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t), const Big& a,
+                   const Big& b) {
+    Big r;
+    op(r.v_, a.v_, b.v_, MPFR_RNDN);
+    return r;
+  }
+  mpfr_t v_;
+};
+
+// A given as the question types it, with half a unit of its last digit written out.
+struct Given {
+  const char* name;
+  const char* typed;
+  double halfUnit;
+};
+
+struct Problem {
+  const char* name;
+  tutor::Quantity unknown;
+  double expected;
+  std::vector<tutor::Alternative> alternatives;
+  std::vector<Given> givens;
+};
+
+struct Row {
+  const char* typed;
+  VerdictKind kind;
+  Slip slip;
+  const char* why;
+  const char* sentence = nullptr;  // where the row checks the words too
+};
+
+struct Case {
+  const Problem* problem;
+  Row row;
+};
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.problem->name << " \"" << c.row.typed << "\": " << c.row.why;
+}
+
+// Braking car: from 20.0 m/s (72 km/h) to rest at -5.00 m/s2. Stopping distance by
+// V^2 = U^2 + 2AS: S = -U^2 / 2A.
+const Problem kBrakingDistance{
+    "braking car, distance",
+    tutor::Quantity::Displacement,
+    (Big("0") - Big("20.0") * Big("20.0") / (Big("2") * Big("-5.00"))).ToDouble(),
+    {},
+    {{"acceleration", "-5.00", 0.005},
+     {"initial velocity", "20.0", 0.05},
+     {"final velocity", "0", 0}}};
+
+// The same car after 30 m: S = UT + AT^2/2 has the roots (-U -+ sqrt(U^2 + 2AS)) / A, 2 s and
+// 6 s; the first is the moment asked for, the second comes only if the braking went on.
+Big BrakingRoot(const char* sign) {
+  const Big root = Sqrt(Big("20.0") * Big("20.0") + Big("2") * Big("-5.00") * Big("30"));
+  return (Big("0") - Big("20.0") + Big(sign) * root) / Big("-5.00");
+}
+const Problem kBrakingTime{"braking car, time to 30 m",
+                           tutor::Quantity::Time,
+                           BrakingRoot("1").ToDouble(),
+                           {{tutor::AlternativeKind::kOtherRoot, {BrakingRoot("-1").ToDouble()}}},
+                           {{"acceleration", "-5.00", 0.005},
+                            {"initial velocity", "20.0", 0.05},
+                            {"displacement", "30", 0.5}}};
+
+// A stone dropped from rest, up positive: A = -9.80 m/s2, after T = 3.00 s. V = AT; S = AT^2/2.
+const Problem kStoneVelocity{
+    "dropped stone, velocity",
+    tutor::Quantity::FinalVelocity,
+    (Big("-9.80") * Big("3.00")).ToDouble(),
+    {},
+    {{"acceleration", "-9.80", 0.005}, {"initial velocity", "0", 0}, {"time", "3.00", 0.005}}};
+const Problem kStoneDisplacement{
+    "dropped stone, displacement",
+    tutor::Quantity::Displacement,
+    (Big("0.5") * Big("-9.80") * Big("3.00") * Big("3.00")).ToDouble(),
+    {},
+    {{"acceleration", "-9.80", 0.005}, {"initial velocity", "0", 0}, {"time", "3.00", 0.005}}};
+
+// A car joins a motorway along a 200 m ramp from 10.0 m/s at 2.00 m/s2: the time from
+// S = UT + AT^2/2, whose other root is negative.
+Big RampRoot(const char* sign) {
+  const Big root = Sqrt(Big("10.0") * Big("10.0") + Big("2") * Big("2.00") * Big("200"));
+  return (Big("0") - Big("10.0") + Big(sign) * root) / Big("2.00");
+}
+const Problem kRampTime{"ramp, time",
+                        tutor::Quantity::Time,
+                        RampRoot("1").ToDouble(),
+                        {{tutor::AlternativeKind::kOtherRoot, {RampRoot("-1").ToDouble()}}},
+                        {{"acceleration", "2.00", 0.005},
+                         {"initial velocity", "10.0", 0.05},
+                         {"displacement", "200", 0.5}}};
+// The speed at the end of the ramp, V = sqrt(U^2 + 2AS).
+const Problem kRampSpeed{
+    "ramp, final velocity",
+    tutor::Quantity::FinalVelocity,
+    Sqrt(Big("10.0") * Big("10.0") + Big("2") * Big("2.00") * Big("200")).ToDouble(),
+    {},
+    {{"acceleration", "2.00", 0.005},
+     {"initial velocity", "10.0", 0.05},
+     {"displacement", "200", 0.5}}};
+
+// A dragster from rest at 26.0 m/s2 for 5.56 s: S = AT^2/2 = 401.877 m.
+const Problem kDragster{
+    "dragster, distance",
+    tutor::Quantity::Displacement,
+    (Big("0.5") * Big("26.0") * Big("5.56") * Big("5.56")).ToDouble(),
+    {},
+    {{"acceleration", "26.0", 0.05}, {"initial velocity", "0", 0}, {"time", "5.56", 0.005}}};
+
+constexpr VerdictKind kRight = VerdictKind::kRight;
+constexpr VerdictKind kClose = VerdictKind::kClose;
+constexpr VerdictKind kSlipped = VerdictKind::kSlip;
+constexpr VerdictKind kFar = VerdictKind::kFarOff;
+
+const Case kCases[] = {
+    // Braking car, S = 40 m.
+    {&kBrakingDistance,
+     {"40", kRight, Slip::kNone, "40 stands for 39.5 to 40.5",
+      "Right: it agrees with mine to the 2 figures you gave."}},
+    {&kBrakingDistance, {"40.00", kRight, Slip::kNone, "to 4 figures"}},
+    {&kBrakingDistance, {"0.0400 km", kRight, Slip::kNone, "a unit converted before judging"}},
+    {&kBrakingDistance, {"4000 cm", kRight, Slip::kNone, "a unit converted before judging"}},
+    {&kBrakingDistance,
+     {"-40", kSlipped, Slip::kSign, "the deceleration's sign lost",
+      "Right size, wrong sign: which way did you take as positive?"}},
+    {&kBrakingDistance,
+     {"80", kSlipped, Slip::kTwice, "U^2 / A without the 2 of 2AS",
+      "Twice mine: check the \xAB or the 2 in the equation."}},
+    {&kBrakingDistance,
+     {"20.0", kSlipped, Slip::kGivenTypedBack,
+      "half of 40 but also the initial velocity: the given wins",
+      "You typed back the given initial velocity."}},
+    {&kBrakingDistance, {"-5.00", kSlipped, Slip::kGivenTypedBack, "the acceleration typed back"}},
+    {&kBrakingDistance, {"1600", kSlipped, Slip::kSquare, "40 squared"}},
+    {&kBrakingDistance, {"6.32", kSlipped, Slip::kSquareRoot, "sqrt 40 = 6.3246 to 3 figures"}},
+    {&kBrakingDistance,
+     {"144", kSlipped, Slip::kUnitFactor, "U taken as 72 km/h: 3.6 times too large",
+      "A factor of 3.6 off: was a unit left unconverted?"}},
+    {&kBrakingDistance, {"0.04", kSlipped, Slip::kUnitFactor, "metres taken for kilometres"}},
+    {&kBrakingDistance,
+     {"40.3", kClose, Slip::kNone, "0.75 % off, the last figure only",
+      "Close: within 0.8 % of mine; more figures would show it."}},
+    {&kBrakingDistance,
+     {"39.75", kClose, Slip::kNone, "0.6 % off, two figures wrong",
+      "Close: within 0.7 % of mine; did you round too early?"}},
+    {&kBrakingDistance,
+     {"52", kFar, Slip::kNone, "30 % above",
+      "Yours is 30 % too large: go over the working pad again."}},
+    {&kBrakingDistance,
+     {"25", kFar, Slip::kNone, "37.5 % below",
+      "Yours is 38 % too small: go over the working pad again."}},
+    {&kBrakingDistance,
+     {"0", kSlipped, Slip::kGivenTypedBack, "the final velocity, 0, typed back"}},
+
+    // Braking car after 30 m: T = 2 s, the other root 6 s.
+    {&kBrakingTime, {"2", kRight, Slip::kNone, "the first moment"}},
+    {&kBrakingTime,
+     {"6.0", kSlipped, Slip::kOtherRoot, "the root after the car would have reversed",
+      "That fits the other root: which moment is asked for?"}},
+    {&kBrakingTime, {"-2", kSlipped, Slip::kSign, "the right size with the wrong sign"}},
+    {&kBrakingTime, {"4", kSlipped, Slip::kTwice, "twice 2"}},
+
+    // Dropped stone, up positive: V = -29.4 m/s, S = -44.1 m.
+    {&kStoneVelocity, {"-29.4", kRight, Slip::kNone, "down is negative"}},
+    {&kStoneVelocity, {"-105.84 km/h", kRight, Slip::kNone, "-29.4 m/s in km/h"}},
+    {&kStoneVelocity, {"29.4", kSlipped, Slip::kSign, "down taken as positive"}},
+    {&kStoneVelocity, {"-9.8", kSlipped, Slip::kGivenTypedBack, "the acceleration typed back"}},
+    {&kStoneVelocity, {"-58.8", kSlipped, Slip::kTwice, "2AT"}},
+    {&kStoneVelocity,
+     {"25", kFar, Slip::kNone, "wrong sign, and the size beyond its figures",
+      "Wrong sign and wrong size: go over the working pad again."}},
+    {&kStoneVelocity,
+     {"-294", kFar, Slip::kNone, "ten times, not a unit factor",
+      "Yours is 10 times mine: go over the working pad again."}},
+    {&kStoneDisplacement, {"-44.1", kRight, Slip::kNone, "AT^2/2"}},
+    {&kStoneDisplacement, {"-44", kRight, Slip::kNone, "to 2 figures"}},
+    {&kStoneDisplacement, {"-88.2", kSlipped, Slip::kTwice, "the 1/2 of AT^2/2 forgotten"}},
+    {&kStoneDisplacement, {"-22.05", kSlipped, Slip::kHalf, "AT^2/4"}},
+    {&kStoneDisplacement, {"44.1", kSlipped, Slip::kSign, "down taken as positive"}},
+    {&kStoneDisplacement,
+     {"-14.7", kFar, Slip::kNone, "AT/2: a third of it",
+      "Yours is 33 % of mine: go over the working pad again."}},
+
+    // Dragster, S = 401.877 m: rounded too far, then to the figures it has.
+    {&kDragster,
+     {"400", kClose, Slip::kNone, "0.47 % off: 400 stands for 399.5 to 400.5",
+      "Close: within 0.5 % of mine; more figures would show it."}},
+    {&kDragster, {"402", kRight, Slip::kNone, "401.877 to 3 figures"}},
+    {&kDragster, {"401.88", kRight, Slip::kNone, "to 5 figures"}},
+
+    // Ramp: T = 10.0 s, the other root -20.0 s; V = 30.0 m/s.
+    {&kRampTime, {"10.0", kRight, Slip::kNone, "the positive root"}},
+    {&kRampTime, {"-20", kSlipped, Slip::kOtherRoot, "the negative root"}},
+    {&kRampTime, {"20", kSlipped, Slip::kTwice, "twice 10, not the other root's sign"}},
+    {&kRampTime, {"200", kSlipped, Slip::kGivenTypedBack, "the ramp's length typed back"}},
+    {&kRampTime, {"100", kSlipped, Slip::kSquare, "10 squared"}},
+    {&kRampTime, {"600", kSlipped, Slip::kUnitFactor, "seconds taken for minutes"}},
+    {&kRampTime, {"0.167", kSlipped, Slip::kUnitFactor, "minutes typed without their unit"}},
+    {&kRampTime, {"0.167 min", kRight, Slip::kNone, "10 s in minutes, to 3 figures"}},
+    {&kRampTime, {"10 min", kSlipped, Slip::kUnitFactor, "60 times: a unit factor"}},
+    {&kRampTime, {"9.93", kClose, Slip::kNone, "0.7 % below"}},
+    {&kRampTime,
+     {"12", kFar, Slip::kNone, "20 % above",
+      "Yours is 20 % too large: go over the working pad again."}},
+    {&kRampTime,
+     {"0", kFar, Slip::kNone, "zero for a time that passed",
+      "Yours is 0, mine is not: go over the working pad again."}},
+    {&kRampTime,
+     {"1E6", kFar, Slip::kNone, "beyond any slip",
+      "Yours is far too large: go over the working pad again."}},
+    {&kRampSpeed, {"30", kRight, Slip::kNone, "sqrt(100 + 800)"}},
+    {&kRampSpeed,
+     {"900", kSlipped, Slip::kSquare, "V^2 left unrooted",
+      "Yours is mine squared: did you take the square root?"}},
+    {&kRampSpeed, {"5.48", kSlipped, Slip::kSquareRoot, "rooted twice"}},
+    {&kRampSpeed, {"108 km/h", kRight, Slip::kNone, "30 m/s in km/h"}},
+    {&kRampSpeed, {"8.33", kSlipped, Slip::kUnitFactor, "divided by 3.6 once too often"}},
+    {&kRampSpeed, {"28.3", kFar, Slip::kNone, "sqrt(800): U forgotten"}},
+};
+
+class JudgeTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(JudgeTable, VerdictAndReason) {
+  const Case& c = GetParam();
+  const tutor::TypedValue typed = tutor::ReadTypedValue(c.row.typed, c.problem->unknown);
+  ASSERT_EQ(typed.problem, tutor::TypedProblem::kNone);
+  std::vector<tutor::GivenValue> givens;
+  for (const Given& g : c.problem->givens) {
+    givens.push_back({g.name, {Big(g.typed).ToDouble(), g.halfUnit}});
+  }
+  const tutor::Verdict verdict =
+      tutor::Judge({typed.number.value.ToDouble(), typed.number.halfUnit, typed.number.figures},
+                   {c.problem->expected}, c.problem->alternatives, givens);
+  EXPECT_EQ(verdict.kind, c.row.kind) << verdict.sentence;
+  EXPECT_EQ(verdict.slip, c.row.slip) << verdict.sentence;
+  if (c.row.sentence) {
+    EXPECT_EQ(verdict.sentence, c.row.sentence);
+  }
+  EXPECT_LE(tutor::WrapWords(verdict.sentence, tutor::kVerdictWidth).size(), tutor::kVerdictLines)
+      << verdict.sentence;
+}
+
+INSTANTIATE_TEST_SUITE_P(Problems, JudgeTable, ::testing::ValuesIn(kCases));
+
+// The expected value's own range widens what agrees with it, and each slip's range with it.
+TEST(Judge, TheExpectedRangeWidensAgreement) {
+  const tutor::TypedAnswer typed{11.6, 0.05, 3};
+  EXPECT_EQ(tutor::Judge(typed, {11.5}, {}, {}).kind, VerdictKind::kClose);
+  EXPECT_EQ(tutor::Judge(typed, {11.5, 0.06}, {}, {}).kind, VerdictKind::kRight);
+  const tutor::TypedAnswer twice{23.1, 0.05, 3};
+  EXPECT_EQ(tutor::Judge(twice, {11.5}, {}, {}).kind, VerdictKind::kFarOff);
+  EXPECT_EQ(tutor::Judge(twice, {11.5, 0.06}, {}, {}).slip, Slip::kTwice);
+  // An exact zero agrees only with zero; every slip of zero is zero.
+  EXPECT_EQ(tutor::Judge({0, 0, 0}, {0}, {}, {}).sentence, "Right: it agrees with mine.");
+  const tutor::Verdict zero = tutor::Judge({3, 0.5, 1}, {0}, {}, {});
+  EXPECT_EQ(zero.kind, VerdictKind::kFarOff);
+  EXPECT_EQ(zero.sentence, "Mine is 0: go over the working pad again.");
+  EXPECT_EQ(tutor::Judge({1, 0.5, 1}, {1}, {}, {}).sentence,
+            "Right: it agrees with mine to the 1 figure you gave.");
+}
+
+// The longest sentences each kind can make fit the verdict's two lines.
+TEST(Judge, EverySentenceFitsTwoLines) {
+  std::vector<tutor::Verdict> verdicts = {tutor::NotANumberVerdict()};
+  const std::vector<tutor::GivenValue> givens = {
+      {"average velocity", {7}},  {"acceleration", {11}},   {"displacement", {13}},
+      {"initial velocity", {17}}, {"final velocity", {19}}, {"time", {23}}};
+  const std::vector<tutor::Alternative> alternatives = {
+      {tutor::AlternativeKind::kOtherRoot, {-5}}, {tutor::AlternativeKind::kOtherMoment, {-6}}};
+  const double mine = 1.2345;
+  for (double typed : {1.2345, 1.2346, 1.2445,    -1.2345,       7.0,   11.0,    13.0,    17.0,
+                       19.0,   23.0,   -5.0,      -6.0,          2.469, 0.61725, 1.524,   1.1111,
+                       4.4442, 1234.5, 0.0012345, 3600 * 1.2345, 1.9,   2.46,    98765.0, 99999.0,
+                       1e30,   0.62,   0.5,       1.3e-5,        1e-30, 0.0,     -3.0,    -1e30}) {
+    verdicts.push_back(tutor::Judge({typed, typed * 1e-4, 12}, {mine}, alternatives, givens));
+    verdicts.push_back(tutor::Judge({typed, 0, 11}, {-mine}, alternatives, givens));
+  }
+  for (const tutor::Verdict& v : verdicts) {
+    const auto lines = tutor::WrapWords(v.sentence, tutor::kVerdictWidth);
+    EXPECT_LE(lines.size(), tutor::kVerdictLines) << v.sentence;
+    for (const std::string& line : lines) EXPECT_LE(line.size(), tutor::kVerdictWidth) << line;
+  }
+}
+
+TEST(Judge, WrapWordsCutsAtSpaces) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(tutor::WrapWords("Right size, wrong sign: which way did you take as positive?", 29),
+            (Lines{"Right size, wrong sign: which", "way did you take as positive?"}));
+  EXPECT_EQ(tutor::WrapWords("  a  b ", 29), (Lines{"a b"}));
+  EXPECT_EQ(tutor::WrapWords("", 29), Lines{});
+  EXPECT_EQ(tutor::WrapWords("abcdef gh", 4), (Lines{"abcdef", "gh"}));
+}
+
+}  // namespace

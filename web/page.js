@@ -146,7 +146,7 @@
   // keyboard has no pointer, and leaves the focus where the student put it).
   document.addEventListener('click', (event) => {
     const control = event.target instanceof Element && event.target.closest('#controls button, #controls input, #controls label');
-    if (control && event.detail > 0) setTimeout(giveKeysBack, 0);
+    if (control && event.detail > 0) giveKeysBack();
   });
   for (const button of document.querySelectorAll('#keys button[data-key]')) {
     button.addEventListener('click', () => {
@@ -413,9 +413,12 @@
       if (cursorLine.textContent !== atCursor) cursorLine.textContent = atCursor;
       showLines(screenText, now.rest, now.box ? null : now.mark && now.mark.text);
     }
+    // Lines of `after` not in `before`, as words: frames and runs of blanks left out.
     function changedLines(before, after) {
       const old = new Set(before);
-      return after.filter((line) => line.trim() && !old.has(line));
+      return after.filter((line) => !old.has(line))
+        .map((line) => line.replace(/[═║╔╗╚╝╤╧╟╢─│┌┐└┘]/g, ' ').replace(/\s+/g, ' ').trim())
+        .filter((line) => line);
     }
     // What changed since the last announcement, in words.
     function news(before, now) {
@@ -425,10 +428,10 @@
       }
       if (!before || before.graphics || before.box !== now.box) {
         if (now.box) {
-          const body = now.windowLines.map((l) => l.trim()).filter((l) => l && l !== now.heading && !/^-+$/.test(l));
+          const body = now.windowLines.map((l) => l.replace(/\s+/g, ' ').trim()).filter((l) => l && l !== now.heading && !/^-+$/.test(l));
           return [`Window: ${now.heading}.`, ...body, ...(now.mark ? [`Highlighted: ${now.mark.text}.`] : [])].join(' ');
         }
-        return now.rest.filter((l) => l.trim()).join(' ');
+        return changedLines([], now.rest).join(' ');
       }
       const parts = [];
       const movedMark = now.mark && (!before.mark || before.mark.text !== now.mark.text || before.mark.row !== now.mark.row);
@@ -437,9 +440,9 @@
       // The typed text echoes on the cursor's row; a screen reader speaks the keys already.
       const echo = (line) => now.lineInput && now.atCursor && now.atCursor.includes(line.trim());
       for (const line of changedLines(before.windowLines, now.windowLines)) {
-        if (!(markText && line.includes(markText)) && !echo(line)) parts.push(line.trim());
+        if (!(markText && line.includes(markText)) && !echo(line)) parts.push(line);
       }
-      for (const line of changedLines(before.rest, now.rest)) if (!echo(line)) parts.push(line.trim());
+      for (const line of changedLines(before.rest, now.rest)) if (!echo(line)) parts.push(line);
       return parts.join(' ');
     }
     function announce(text) {

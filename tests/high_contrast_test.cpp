@@ -18,7 +18,8 @@ using frontend::WithContrast;
 using pc::kDosPalette;
 
 pc::Rgb PixelAt(const Picture& picture, int x, int y) {
-  const std::uint8_t* p = picture.rgba.data() + (std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 4;
+  const std::uint8_t* p =
+      picture.rgba.data() + (std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 4;
   return {p[0], p[1], p[2]};
 }
 
@@ -66,20 +67,21 @@ TEST(HighContrastTest, EveryPaletteColourReachesTheRatioOnEveryBackgroundKeeping
 TEST(HighContrastTest, TextCellsAreRedrawnInTheirRaisedColoursOnly) {
   std::array<std::uint8_t, pc::kVideoBytes> video{};
   for (std::size_t i = 0; i < video.size(); i += 2) video[i + 1] = 0x0F;  // white on black
-  video[1] = 0x09;                             // cell (1, 1): light blue on black
-  video[2 * 80 * 3 + 2 * 5 + 1] = 0x79;        // cell (6, 4): light blue on light grey
+  video[1] = 0x09;                       // cell (1, 1): light blue on black
+  video[2 * 80 * 3 + 2 * 5 + 1] = 0x79;  // cell (6, 4): light blue on light grey
   Picture picture;
   picture.width = frontend::kTextPixelWidth;
   picture.height = frontend::kTextPixelHeight;
   picture.rgba.assign(std::size_t(picture.width * picture.height) * 4, 0);
   const auto paint = [&picture](int x, int y, pc::Rgb colour) {
-    std::uint8_t* p = picture.rgba.data() + (std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 4;
+    std::uint8_t* p =
+        picture.rgba.data() + (std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 4;
     p[0] = colour.r;
     p[1] = colour.g;
     p[2] = colour.b;
   };
-  paint(3, 7, kDosPalette[9]);        // a dot of cell (1, 1)
-  paint(8, 7, kDosPalette[9]);        // cell (2, 1) is white on black: a blue dot there is no text
+  paint(3, 7, kDosPalette[9]);  // a dot of cell (1, 1)
+  paint(8, 7, kDosPalette[9]);  // cell (2, 1) is white on black: a blue dot there is no text
   paint(5 * 8 + 2, 3 * 16 + 1, kDosPalette[9]);
   paint(5 * 8 + 3, 3 * 16 + 1, kDosPalette[7]);  // its background
   paint(20, 40, kDosPalette[15]);

@@ -202,7 +202,7 @@
     const gap = 8;
     const width = document.documentElement.clientWidth || window.innerWidth;
     const height = window.innerHeight;
-    const beside = width >= 900 && width > height * 1.25;
+    const beside = width >= 700 && width > height * 1.25;
     stage.classList.toggle('beside', beside);
     const roomWidth = beside ? width - margin - side.offsetWidth - gap : width - margin;
     // Below the screen the keys take their own height; a window too low for both keeps at

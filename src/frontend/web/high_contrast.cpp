@@ -72,10 +72,10 @@ void RaiseTextContrast(const std::array<std::uint8_t, pc::kVideoBytes>& video, P
       const pc::Rgb raised = WithContrast(foreground, background);
       if (raised == foreground) continue;
       for (int y = 0; y < kGlyphHeight; ++y) {
-        std::uint8_t* pixel = picture.rgba.data() +
-                              (std::size_t(row * kGlyphHeight + y) * kTextPixelWidth +
-                               std::size_t(column * kGlyphWidth)) *
-                                  4;
+        std::uint8_t* pixel =
+            picture.rgba.data() + (std::size_t(row * kGlyphHeight + y) * kTextPixelWidth +
+                                   std::size_t(column * kGlyphWidth)) *
+                                      4;
         for (int x = 0; x < kGlyphWidth; ++x, pixel += 4) {
           if (Same(pixel, foreground)) Put(pixel, raised);
         }

@@ -137,8 +137,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* torva_frame(double ms) {
   const int column = pc::CursorScreenColumn();
   const int row = pc::CursorScreenRow();
   const bool unchanged = last.drawn && last.graphics == graphicsMode &&
-                         last.highContrast == HighContrast() &&
-                         last.generation == generation &&
+                         last.highContrast == HighContrast() && last.generation == generation &&
                          (graphicsMode || (last.cursorColumn == column && last.cursorRow == row &&
                                            last.phase.cursorShown == phase.cursorShown &&
                                            last.phase.blinkingShown == phase.blinkingShown));
@@ -150,8 +149,8 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* torva_frame(double ms) {
     frontend::RenderText(pc::VideoBytes(), Font(), {column, row}, phase, last.picture);
     if (HighContrast()) frontend::RaiseTextContrast(pc::VideoBytes(), last.picture);
   }
-  last = {std::move(last.picture), true,  graphicsMode,  generation,
-          column,                  row,   phase,         HighContrast()};
+  last = {std::move(last.picture), true, graphicsMode, generation, column, row, phase,
+          HighContrast()};
   return last.picture.rgba.data();
 }
 

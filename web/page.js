@@ -148,6 +148,10 @@
     const control = event.target instanceof Element && event.target.closest('#controls button, #controls input, #controls label');
     if (control && event.detail > 0) giveKeysBack();
   });
+  // A press on the on-screen keys leaves the focus where it was (the device keyboard stays up).
+  for (const button of document.querySelectorAll('#keys button')) {
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+  }
   for (const button of document.querySelectorAll('#keys button[data-key]')) {
     button.addEventListener('click', () => {
       wakeAudio();
@@ -577,6 +581,7 @@
     if (report && !setupRequested) {
       output.textContent = report;
       output.hidden = false;
+      say('If this comes back at every visit, "Run setup again" asks setup afresh and mends its answer.');
     }
     copy.update(true);
     return code;

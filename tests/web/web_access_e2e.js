@@ -110,8 +110,15 @@ test('a whole problem with taps alone on a 390 x 844 touch screen', async () => 
   assert.equal(await page.evaluate(() => document.activeElement.id), 'soft-keys', 'the text input has the focus');
   await page.keyboard.sendCharacter('v=u+at');
   await ready(page);
+  // The on-screen keys work beside it, and leave the device keyboard up.
+  await page.tap('#keys button[data-key="Backspace"]');
+  await ready(page);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'soft-keys', 'the device keyboard stays');
+  await page.keyboard.sendCharacter('t');
+  await ready(page);
   assert.match((await page.evaluate(() => torvaTest.rows())).join('\n'), /V=U\+AT/);
   await page.tap('#keyboard');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
   await tapScript(page, 'Esc "2" Enter', noteLayout);
   const answers = (await page.evaluate(() => torvaTest.rows())).join('\n');
   assert.match(answers, /Acceleration\s+=\s+2\.00/);

@@ -231,6 +231,7 @@
 
   let lastWidth = 0;
   let lastHeight = 0;
+  let waitToTell = false;  // the program waits for a key since the last frame
   function drawFrame(now) {
     requestAnimationFrame(drawFrame);
     if (!M) return;
@@ -253,6 +254,12 @@
         timing.keyAt = null;
       }
       copy.update(false);
+    }
+    // The copy is brought in step, and what changed said, once the canvas shows the wait's
+    // screen: the first screen is not held back by it.
+    if (waitToTell) {
+      waitToTell = false;
+      copy.update(true);
     }
     // The canvas now shows what stood at the program's first key wait.
     if (timing.firstWait && timing.firstScreenAt === null) {
@@ -655,7 +662,7 @@
       onTone,
       onWaitKey: () => {
         timing.firstWait = true;
-        copy.update(true);
+        waitToTell = true;
       },
       printErr: (text) => console.warn(text),
       // The module compiled while the scripts loaded, where the browser could.
@@ -700,7 +707,8 @@
   // What the end-to-end tests and the benchmarks read.
   window.torvaTest = {
     running: () => running,
-    ready: () => M !== null && running !== null && M.torvaKeyWaiter != null,
+    // The program waits for a key, and the canvas and the text copy show that wait's screen.
+    ready: () => M !== null && running !== null && M.torvaKeyWaiter != null && !waitToTell,
     graphics: () => (M && M._torva_graphics_mode()) === 1,
     rows: () => M.UTF8ToString(M._torva_screen_text()).split('\n').slice(0, 25),
     cursor: () => { const c = M._torva_cursor(); return { column: c >> 8, row: c & 255 }; },

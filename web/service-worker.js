@@ -16,8 +16,10 @@ self.addEventListener('install', (event) => {
     .then(() => self.skipWaiting()));
 });
 
+// The page's own request starts while the worker wakes (navigation preload).
 self.addEventListener('activate', (event) => {
-  event.waitUntil(self.clients.claim());
+  const preload = self.registration.navigationPreload;
+  event.waitUntil(Promise.all([preload ? preload.enable() : null, self.clients.claim()]));
 });
 
 async function kept(request) {
@@ -28,9 +30,9 @@ async function kept(request) {
   return undefined;
 }
 
-async function answer(request) {
+async function answer(request, preloaded) {
   const cache = await caches.open(CACHE);
-  const fromNetwork = fetch(request).then((response) => {
+  const fromNetwork = Promise.resolve(preloaded).then((response) => response || fetch(request)).then((response) => {
     if (response.ok && response.type === 'basic') cache.put(request, response.clone()).catch(() => {});
     return response;
   });
@@ -53,5 +55,5 @@ async function answer(request) {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(answer(request));
+  event.respondWith(answer(request, request.mode === 'navigate' ? event.preloadResponse : null));
 });

@@ -628,6 +628,8 @@
   // stays, and setup's new answer replaces the old one only once it is given.
   setupAgain.addEventListener('click', () => {
     if (!M) return;
+    // The dialog gives the focus back to what had it: the canvas, whose keys are the tutor's.
+    canvas.focus({ preventScroll: true });
     if (typeof setupDialog.showModal === 'function') setupDialog.showModal(); else setupDialog.setAttribute('open', '');
     $('setup-no').focus();
   });
@@ -636,6 +638,8 @@
     canvas.focus({ preventScroll: true });
   }
   $('setup-no').addEventListener('click', closeDialog);
+  // Closed with Esc: the keys are the tutor's again.
+  setupDialog.addEventListener('close', () => setTimeout(() => canvas.focus({ preventScroll: true }), 0));
   $('setup-yes').addEventListener('click', () => {
     closeDialog();
     say('');

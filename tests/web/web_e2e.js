@@ -289,6 +289,14 @@ test('the setup button asks first, runs setup in place, and its new answer is ke
   assert.equal(await page.$eval('#setup-dialog', (e) => e.open), false);
   assert.equal(await screen(), standing, 'cancelled: the problem in hand stands');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the keys are the tutor\'s again');
+  // Esc in the dialog closes it and no more: the tutor does not see it.
+  await page.click('#setup-again');
+  await page.waitForSelector('#setup-dialog[open]');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.getElementById('setup-dialog').open);
+  await ready();
+  assert.equal(await screen(), standing, 'Esc in the dialog stayed the dialog\'s');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
   const navigations = [];
   page.on('framenavigated', (frame) => navigations.push(frame.url()));
   await page.click('#setup-again');

@@ -231,11 +231,22 @@
 
   let lastWidth = 0;
   let lastHeight = 0;
-  let waitToTell = false;  // the program waits for a key since the last frame
-  function drawFrame(now) {
-    requestAnimationFrame(drawFrame);
-    if (!M) return;
-    if (timing.keyAt !== null) ++timing.framesSinceKey;
+  let waitToTell = false;  // the program waits for a key, and the copy has not caught up
+  let copyDue = false;
+  // The copy is brought in step (and what changed said at a wait) after the canvas has its
+  // pixels, in a task of its own: the screen is not held back by it.
+  function catchUpCopy() {
+    if (copyDue) return;
+    copyDue = true;
+    setTimeout(() => {
+      copyDue = false;
+      const waiting = waitToTell;
+      waitToTell = false;
+      copy.update(waiting);
+    }, 0);
+  }
+  // Puts the screen as it stands on the canvas, when it changed.
+  function paint(now) {
     const pixels = M._torva_frame(now);
     const width = M._torva_frame_width();
     const height = M._torva_frame_height();
@@ -253,19 +264,30 @@
         timing.keyToFrame.push({ ms: performance.now() - timing.keyAt, frames: timing.framesSinceKey });
         timing.keyAt = null;
       }
-      copy.update(false);
-    }
-    // The copy is brought in step, and what changed said, once the canvas shows the wait's
-    // screen: the first screen is not held back by it.
-    if (waitToTell) {
-      waitToTell = false;
-      copy.update(true);
+      catchUpCopy();
     }
     // The canvas now shows what stood at the program's first key wait.
     if (timing.firstWait && timing.firstScreenAt === null) {
       timing.firstScreenAt = performance.now();
       performance.mark('torva-first-screen');
     }
+  }
+  // Every frame: the blink, and what the program draws between its waits (pauses, tones).
+  function drawFrame(now) {
+    requestAnimationFrame(drawFrame);
+    if (!M) return;
+    if (timing.keyAt !== null) ++timing.framesSinceKey;
+    paint(now);
+  }
+  // At a key wait the screen is put on the canvas at once, not at the next frame. Called while
+  // the WebAssembly stack unwinds into its suspend, so the drawing waits for the unwinding's end.
+  function onWaitKey() {
+    timing.firstWait = true;
+    waitToTell = true;
+    queueMicrotask(() => {
+      if (M.torvaKeyWaiter) paint(performance.now());
+      catchUpCopy();
+    });
   }
 
   // ---- The text copy for screen readers: the top pop-up window as a region of its own with
@@ -664,10 +686,7 @@
     const compiled = early.wasm ? await early.wasm : null;
     M = await createTorva({
       onTone,
-      onWaitKey: () => {
-        timing.firstWait = true;
-        waitToTell = true;
-      },
+      onWaitKey,
       printErr: (text) => console.warn(text),
       // The module compiled while the scripts loaded, where the browser could.
       instantiateWasm: compiled ? (imports, receive) => {

@@ -140,7 +140,7 @@ std::vector<InputEvent> Run(std::string_view input, bool utf8, bool probe, std::
 void RunTerminalInput(std::string_view input, bool utf8, bool askKitty, bool probe) {
   frontend::TerminalInput terminal(Keys(), utf8);
   if (probe) {
-    CHECK(terminal.StartProbe(askKitty, 80, 25, 0) == frontend::ProbeQueries(),
+    CHECK(terminal.StartProbe({.kittyKnown = askKitty}, 80, 25, 0) == frontend::ProbeQueries(),
           "the first round is not the probe's queries");
   }
   terminal.Feed(input, 5);

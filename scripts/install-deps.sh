@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need and this machine lacks, from the
 # compilers on: a plain Debian 12 (bookworm) or Ubuntu 24.04 desktop, or anything later of
-# either, needs nothing else. Uses sudo unless run as root.
+# either, needs nothing else. Uses sudo unless run as root; where there is no sudo, it names what
+# is missing and how to install it, and ends with 1.
 #
 # Usage: scripts/install-deps.sh [build|fuzz|test|bench|web]   (default: test)
 #   build  what scripts/run.sh needs: the programs, their install and package
@@ -34,6 +35,9 @@ case "$purpose" in
     packages+=(clang-tidy)
     # The graph pages' end-to-end test in xterm under a virtual X server.
     packages+=(xterm xvfb xdotool imagemagick x11-utils xfonts-base)
+    # The terminals' end-to-end test at 80 x 24 also drives rxvt-unicode; the Debian package's
+    # test checks it with lintian.
+    packages+=(rxvt-unicode lintian)
     packages+=("${web[@]}" "${browser[@]}")
     ;;
   bench)
@@ -61,9 +65,20 @@ missing() {
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
+# Without root and without sudo nothing can be installed from here: say what to do instead.
+need_root() {
+  [ "$sudo" != sudo ] || command -v sudo >/dev/null && return 0
+  echo "$0: these Debian packages are missing: $*" >&2
+  echo "This machine has no sudo. Run, as root (for example with su -c):" >&2
+  echo "  $(cd "$(dirname "$0")" && pwd)/install-deps.sh $purpose" >&2
+  echo "or have these packages installed: apt-get install $*" >&2
+  echo "Then run this command again." >&2
+  exit 1
+}
 updated=""
 install() {
   [ $# -eq 0 ] && return 0
+  need_root "$@"
   echo "Installing Debian packages: $*" >&2
   if [ -z "$updated" ]; then
     $sudo apt-get update -q >&2
@@ -81,6 +96,7 @@ if [ "$purpose" = fuzz ] || [ "$purpose" = test ]; then
   major=$(clang -dumpversion 2>/dev/null | cut -d. -f1)
   if [ -n "$major" ] && ! installed "libclang-rt-$major-dev"; then
     if [ -z "$updated" ] && ! apt-cache show "libclang-rt-$major-dev" >/dev/null 2>&1; then
+      need_root "libclang-rt-$major-dev"
       $sudo apt-get update -q >&2
       updated=1
     fi

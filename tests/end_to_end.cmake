@@ -43,6 +43,21 @@ if(XTERM_PROGRAM AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND IMPORT_PROGRAM
   set_tests_properties(xterm_sixel_e2e PROPERTIES TIMEOUT 120
                        ENVIRONMENT PYTHON=${Python3_EXECUTABLE})
 endif()
+# torva in xterm and rxvt-unicode at the size they open at, 80 x 24, under Xvfb: what they show,
+# their colours and size given back, a whole problem (tests/e2e/x_terminals_e2e.py).
+find_program(URXVT_PROGRAM urxvt)
+find_program(SCRIPT_PROGRAM script)
+if(XTERM_PROGRAM AND URXVT_PROGRAM AND SCRIPT_PROGRAM AND XVFB_PROGRAM AND XDOTOOL_PROGRAM
+   AND IMPORT_PROGRAM AND Python3_Interpreter_FOUND)
+  add_test(NAME x_terminals_e2e
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/x_terminals_e2e.py
+                   $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data)
+  set_tests_properties(x_terminals_e2e PROPERTIES TIMEOUT 120)
+endif()
+# scripts/run.sh where there is no sudo: advice, and nothing run.
+add_test(NAME run_without_sudo_e2e
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run_without_sudo_e2e.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(run_without_sudo_e2e PROPERTIES TIMEOUT 60)
 # The installed command: installed into a scratch prefix, and the Debian package unpacked into
 # a scratch root, each run in tmux (tests/e2e/install_e2e.py). Both install from this build
 # folder, one at a time.
@@ -60,6 +75,13 @@ if(TMUX_PROGRAM AND Python3_Interpreter_FOUND AND TARGET torva AND TARGET setup)
     set_tests_properties(deb_package_e2e PROPERTIES TIMEOUT 180 ENVIRONMENT LANG=C.UTF-8
                          RESOURCE_LOCK torva_install)
   endif()
+endif()
+# The per-user install of scripts/run.sh and scripts/run.sh --uninstall, in a scratch HOME.
+if(TARGET torva AND TARGET setup)
+  add_test(NAME user_install_e2e
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/user_install_e2e.sh ${CMAKE_BINARY_DIR}
+                   ${CMAKE_SOURCE_DIR})
+  set_tests_properties(user_install_e2e PROPERTIES TIMEOUT 120 RESOURCE_LOCK torva_install)
 endif()
 if(TARGET launcher_test)
   target_link_libraries(launcher_test PRIVATE torva_launcher)

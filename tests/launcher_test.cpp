@@ -114,6 +114,50 @@ TEST(LauncherFolders, UserFolderFromTheEnvironment) {
   EXPECT_EQ(launcher::UserFolder("rel", "home"), fs::path());
 }
 
+// A working folder without ScreenNo.TXT runs the tutor, which ends on its notice; the command
+// then says that torva --setup makes the file. Each case starts the command in a folder of its
+// own, through the common start (no options) and through --here.
+TEST(LauncherStart, AFolderWithoutScreenConfigIsToldHowToMakeIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    std::vector<std::string> arguments;
+    bool hint;
+  };
+  const std::vector<Case> cases = {
+      {"a text only", {"TORVA.HLP"}, {}, true},
+      {"a text in another case only", {"torva.eqn"}, {}, true},
+      {"a text and ScreenNo.TXT", {"TORVA.HLP", "ScreenNo.TXT"}, {}, false},
+      {"a text and screenno.txt", {"TORVA.DEF", "screenno.txt"}, {}, false},
+      {"ScreenNo.TXT only", {"ScreenNo.TXT"}, {}, false},
+      {"--here in an empty folder", {}, {"--here"}, true},
+      {"--here with ScreenNo.TXT", {"ScreenNo.TXT"}, {"--here"}, false},
+  };
+  const fs::path start = fs::current_path();
+  static int runs = 0;
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    for (const std::string& name : c.files) folder.Write(name, "0");
+    fs::current_path(folder.Path());
+    std::vector<std::string> argument = {"torva"};
+    argument.insert(argument.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : argument) argv.push_back(a.data());
+    runs = 0;
+    testing::internal::CaptureStderr();
+    const int code = launcher::Main(static_cast<int>(argv.size()), argv.data(), [] {
+      ++runs;
+      return 7;
+    });
+    const std::string said = testing::internal::GetCapturedStderr();
+    fs::current_path(start);
+    EXPECT_EQ(runs, 1) << c.name;
+    EXPECT_EQ(code, 7) << c.name << ": the tutor's exit code";
+    EXPECT_EQ(said.find("'torva --setup' makes it") != std::string::npos, c.hint)
+        << c.name << ": " << said;
+  }
+}
+
 TEST(LauncherSeeding, CopiesWhatIsMissingAndKeepsWhatIsThere) {
   ScratchFolder seeds;
   seeds.Write("TORVA.HLP", "installed help\r\n");

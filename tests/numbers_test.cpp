@@ -256,6 +256,30 @@ TEST(ParseNumber, AcceptedForms) {
   EXPECT_TRUE(ParseNumber("-1.7014118347E38").error);
 }
 
+// A typed value stands for every number that rounds to it: half a unit of its last typed digit
+// either side, and its significant figures are those from the first non-zero digit on.
+TEST(ParseNumber, PrecisionOfWhatWasTyped) {
+  struct Case {
+    const char* text;
+    double halfUnit;
+    int figures;
+  } cases[] = {
+      {"11.5", 0.05, 3},    {"0.300", 0.0005, 3},   {"402", 0.5, 3},
+      {"3.33E-2", 5e-5, 3}, {"-15.0", 0.05, 3},     {"007.50", 0.005, 3},
+      {"4.53E2", 0.5, 3},   {"5E-0002", 0.005, 1},  {"1.0E-30", 5e-32, 2},
+      {"0", 0, 0},          {"0.000", 0, 0},        {"-0.0E-5", 0, 0},
+      {"1E38", 0.5e38, 1},  {"0.0401", 0.00005, 3}, {"100", 0.5, 3},
+  };
+  for (const Case& c : cases) {
+    const tutor::ParsedNumber parsed = ParseNumber(c.text);
+    ASSERT_FALSE(parsed.error) << '"' << c.text << '"';
+    EXPECT_NEAR(parsed.halfUnit, c.halfUnit, c.halfUnit * 1e-12) << '"' << c.text << '"';
+    EXPECT_EQ(parsed.figures, c.figures) << '"' << c.text << '"';
+  }
+  EXPECT_EQ(ParseNumber("1.5.2").halfUnit, 0);
+  EXPECT_EQ(ParseNumber("1.5.2").figures, 0);
+}
+
 TEST(ParseNumber, Errors) {
   const std::string cases[] = {
       "",

@@ -263,7 +263,7 @@ Decoded DecodeAll(TerminalInput& input, Millis now) {
 
 TEST(TerminalInput, KeysTypedDuringTheProbeReachTheProgramInOrder) {
   TerminalInput input(XtermKeys(), true);
-  EXPECT_EQ(input.StartProbe(false, 80, 25, 0), frontend::ProbeQueries());
+  EXPECT_EQ(input.StartProbe({}, 80, 25, 0), frontend::ProbeQueries());
   input.Feed(" \033OB", 10);  // before the answers
   input.Feed("\033[6;16;8t", 40);
   input.Feed("\r\033[?63;4c\033OA", 41);
@@ -277,7 +277,7 @@ TEST(TerminalInput, KeysTypedDuringTheProbeReachTheProgramInOrder) {
 
 TEST(TerminalInput, AnswersAfterTheProbeGaveUpAreNoKeys) {
   TerminalInput input(XtermKeys(), true);
-  input.StartProbe(true, 80, 25, 0);
+  input.StartProbe({.kittyKnown = true}, 80, 25, 0);
   input.Feed("a", 5);
   EXPECT_EQ(DecodeAll(input, 5).codes, "61");
   EXPECT_TRUE(input.Probe().Outstanding());
@@ -292,7 +292,7 @@ TEST(TerminalInput, AnswersAfterTheProbeGaveUpAreNoKeys) {
 
 TEST(TerminalInput, CtrlCDuringTheProbeStopsTheDecodingAfterTheKeysBeforeIt) {
   TerminalInput input(XtermKeys(), true);
-  input.StartProbe(false, 80, 25, 0);
+  input.StartProbe({}, 80, 25, 0);
   input.Feed("x\033_\003y", 1);
   const Decoded d = DecodeAll(input, 1);
   EXPECT_EQ(d.codes, "78 1B 5F");

@@ -27,7 +27,8 @@ using frontend::PixelProtocol;
 // Sends the probe on `outFd` and reads the replies from `inFd` (a terminal already in raw mode,
 // echo off) until the probe ends, through the decoder as the front end does; every round waits at
 // most `timeoutMs`.
-frontend::PixelSupport ProbeTerminal(int inFd, int outFd, bool askKitty, int timeoutMs) {
+frontend::PixelSupport ProbeTerminal(int inFd, int outFd, const frontend::ProbePlan& plan,
+                                     int timeoutMs) {
   const auto now = [] {
     return static_cast<frontend::Millis>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                              std::chrono::steady_clock::now().time_since_epoch())
@@ -45,7 +46,7 @@ frontend::PixelSupport ProbeTerminal(int inFd, int outFd, bool askKitty, int tim
   if (ioctl(outFd, TIOCGWINSZ, &size) != 0) size = {};
   frontend::InputDecoder decoder({}, true);
   frontend::PixelProbe probe;
-  writeAll(probe.Start(askKitty, size.ws_col, size.ws_row, now(), timeoutMs));
+  writeAll(probe.Start(plan, size.ws_col, size.ws_row, now(), timeoutMs));
   decoder.SetProbeOutstanding(true);
   while (probe.Outstanding()) {
     const frontend::Millis left = *probe.Deadline() - now();
@@ -120,7 +121,7 @@ class ProbePty : public ::testing::Test {
       }
       *received = seen.substr(0, seen.find("\033[quit"));
     });
-    const frontend::PixelSupport support = ProbeTerminal(slave_, slave_, false, 2000);
+    const frontend::PixelSupport support = ProbeTerminal(slave_, slave_, {}, 2000);
     const std::string quit = "\033[quit";
     EXPECT_EQ(write(slave_, quit.data(), quit.size()), static_cast<ssize_t>(quit.size()));
     player.join();
@@ -209,12 +210,14 @@ TEST(ProbeReplies, SixelAreaGivesCellsOfTheWindowOnlyWithoutACellSizeReply) {
   EXPECT_EQ(frontend::SixelAreaQuery(), "\033[?2;1;0S\033[c");
 }
 
-// The kitty query goes out only in a round of its own, after the terminal has said what it is:
-// never where a multiplexer answers, whatever TERM and the environment said.
-TEST(PixelProbe, KittyIsAskedOnlyWhereNoMultiplexerAnswers) {
+// The kitty query goes out only in a round of its own, after the terminal has said what it is,
+// and only to a terminal known to take it (a terminal that does not, as rxvt-unicode, shows it
+// as text): known before (TERM, the environment) or from the name it gives; never where a
+// multiplexer answers, whatever TERM and the environment said.
+TEST(PixelProbe, KittyIsAskedOnlyOfTerminalsKnownToTakeIt) {
   struct Case {
     const char* name;
-    bool mayAskKitty;
+    bool kittyKnown;
     std::string firstReplies;
     bool askedKitty;
     std::string kittyReplies;
@@ -223,18 +226,29 @@ TEST(PixelProbe, KittyIsAskedOnlyWhereNoMultiplexerAnswers) {
   const std::vector<Case> cases = {
       {"kitty", true, "\033[6;20;10t\033[>1;4000;29c\033[?62;c", true,
        "\033_Gi=31;OK\033\\\033[?62;c", PixelProtocol::kKitty},
+      {"kitty known by its name only", false,
+       "\033[6;20;10t\033P>|kitty(0.26.5)\033\\\033[>1;4000;29c\033[?62;c", true,
+       "\033_Gi=31;OK\033\\\033[?62;c", PixelProtocol::kKitty},
+      {"WezTerm by its name", false, "\033P>|WezTerm 20240203\033\\\033[?65;4c", true,
+       "\033_Gi=31;OK\033\\\033[?65;4c", PixelProtocol::kKitty},
       {"a terminal that refuses", true, "\033[6;20;10t\033[>41;379;0c\033[?63;4c", true,
        "\033_Gi=31;ENOTSUPPORTED\033\\\033[?63;4c", PixelProtocol::kSixel},
+      {"rxvt-unicode: not known, no name", false, "\033[>85;95;0c\033[?1;2c", false, "",
+       PixelProtocol::kNone},
+      {"xterm names itself", false,
+       "\033[6;20;10t\033P>|XTerm(379)\033\\\033[>41;379;0c\033[?63;4c", false, "",
+       PixelProtocol::kSixel},
       {"tmux, TERM and TMUX not telling", true, "\033[>84;0;0c\033[?1;2c", false, "",
        PixelProtocol::kNone},
+      {"tmux inside kitty, by its name", false, "\033P>|kitty(0.26.5)\033\\\033[>84;0;0c\033[?1;2c",
+       false, "", PixelProtocol::kNone},
       {"GNU screen", true, "\033[>83;40800;0c\033[?1;2c", false, "", PixelProtocol::kNone},
-      {"not allowed by TERM or the environment", false, "\033[>1;4000;29c\033[?62;c", false, "",
-       PixelProtocol::kNone},
       {"no DA2 answer", true, "\033[?62;c", true, "\033[?62;c", PixelProtocol::kNone},
   };
   for (const Case& c : cases) {
     frontend::PixelProbe probe;
-    EXPECT_EQ(probe.Start(c.mayAskKitty, 80, 25, 0), frontend::ProbeQueries()) << c.name;
+    const frontend::ProbePlan plan{.kittyKnown = c.kittyKnown, .askVersion = true};
+    EXPECT_EQ(probe.Start(plan, 80, 25, 0), frontend::ProbeQueries({.version = true})) << c.name;
     const std::string next = probe.OnReply(c.firstReplies, 10);
     EXPECT_EQ(next, c.askedKitty ? frontend::KittyQueries() : "") << c.name;
     if (c.askedKitty) {
@@ -246,7 +260,7 @@ TEST(PixelProbe, KittyIsAskedOnlyWhereNoMultiplexerAnswers) {
   }
   // A kitty round unanswered ends the probe with the first round's answers.
   frontend::PixelProbe probe;
-  probe.Start(true, 80, 25, 0);
+  probe.Start({.kittyKnown = true}, 80, 25, 0);
   ASSERT_EQ(probe.OnReply("\033[6;20;10t\033[?62;4c", 10), frontend::KittyQueries());
   probe.Expire(10 + frontend::PixelProbe::kRoundMs - 1);
   EXPECT_TRUE(probe.Outstanding());
@@ -254,6 +268,98 @@ TEST(PixelProbe, KittyIsAskedOnlyWhereNoMultiplexerAnswers) {
   EXPECT_TRUE(probe.Finished());
   EXPECT_EQ(probe.Result().protocol, PixelProtocol::kSixel);
   EXPECT_EQ(probe.Result().cellWidth, 10);
+}
+
+// What TERM and the environment allow before the terminal has answered.
+TEST(PixelProbe, PlanFromTheTerminalTypeAndEnvironment) {
+  struct Case {
+    const char* name;
+    const char* term;
+    std::vector<std::pair<std::string, std::string>> env;
+    bool kittyKnown;
+    bool askVersion;
+  };
+  const std::vector<Case> cases = {
+      {"kitty's own TERM", "xterm-kitty", {}, true, true},
+      {"ghostty's own TERM", "xterm-ghostty", {}, true, true},
+      {"WezTerm's own TERM", "wezterm", {}, true, true},
+      {"kitty with TERM set to xterm", "xterm-256color", {{"KITTY_WINDOW_ID", "1"}}, true, true},
+      {"WezTerm by TERM_PROGRAM", "xterm-256color", {{"TERM_PROGRAM", "WezTerm"}}, true, true},
+      {"Konsole", "xterm-256color", {{"KONSOLE_VERSION", "230805"}}, true, true},
+      {"rxvt-unicode started from kitty",
+       "rxvt-unicode-256color",
+       {{"KITTY_WINDOW_ID", "1"}},
+       false,
+       true},
+      {"xterm", "xterm", {}, false, true},
+      {"rxvt-unicode", "rxvt-unicode-256color", {}, false, true},
+      {"st", "st-256color", {}, false, true},
+      {"another TERM_PROGRAM", "xterm-256color", {{"TERM_PROGRAM", "vscode"}}, false, true},
+      {"the Linux console", "linux", {}, false, false},
+      {"kitty's TERM inside tmux",
+       "xterm-kitty",
+       {{"TMUX", "/tmp/tmux-0/default,1,0"}},
+       false,
+       false},
+      {"GNU screen", "screen.xterm-256color", {{"STY", "1.pts-0"}}, false, false},
+      {"tmux's TERM without TMUX", "tmux-256color", {}, false, false},
+  };
+  static const std::vector<std::pair<std::string, std::string>>* current = nullptr;
+  for (const Case& c : cases) {
+    current = &c.env;
+    const frontend::ProbePlan plan = frontend::PlanProbe(c.term, [](const char* name) {
+      for (const auto& [key, value] : *current) {
+        if (key == name) return value.c_str();
+      }
+      return static_cast<const char*>(nullptr);
+    });
+    EXPECT_EQ(plan.kittyKnown, c.kittyKnown) << c.name;
+    EXPECT_EQ(plan.askVersion, c.askVersion) << c.name;
+    EXPECT_FALSE(plan.readPalette) << c.name;
+  }
+  current = nullptr;
+}
+
+// The terminal's colours read in the first round come back as the bytes that set them again,
+// only when all 16 were told.
+TEST(PixelProbe, ThePaletteToldIsGivenBackWhole) {
+  std::string replies;
+  std::string expected;
+  for (int colour = 0; colour < 16; ++colour) {
+    const std::string spec = "rgb:" + std::to_string(colour) + "0/00/ff";
+    // Answers ended by BEL, as the queries are, or by ST.
+    replies += "\033]4;" + std::to_string(colour) + ";" + spec + (colour % 2 ? "\a" : "\033\\");
+    expected += "\033]4;" + std::to_string(colour) + ";" + spec + "\033\\";
+  }
+  frontend::PixelProbe probe;
+  const std::string queries = probe.Start({.readPalette = true}, 80, 25, 0);
+  EXPECT_EQ(queries, frontend::ProbeQueries({.palette = true}));
+  EXPECT_NE(queries.find("\033]4;0;?\a"), std::string::npos);
+  EXPECT_NE(queries.find("\033]4;15;?\a"), std::string::npos);
+  EXPECT_LT(queries.find("\033]4;15;?"), queries.find("\033[c"));  // DA1 last
+  EXPECT_EQ(probe.OnReply(replies + "\033[>85;95;0c\033[?1;2c", 10), "");
+  EXPECT_TRUE(probe.Finished());
+  EXPECT_EQ(probe.PaletteRestore(), expected);
+
+  struct Case {
+    const char* name;
+    std::string replies;
+  };
+  const std::vector<Case> partial = {
+      {"no answers", "\033[?1;2c"},
+      {"fifteen colours", replies.substr(0, replies.rfind("\033]4;15")) + "\033[?1;2c"},
+      {"an answer with the query's question mark",
+       replies.substr(0, replies.rfind("\033]4;15")) + "\033]4;15;?\a\033[?1;2c"},
+      {"an index out of range instead of 15",
+       replies.substr(0, replies.rfind("\033]4;15")) + "\033]4;16;rgb:00/00/00\a\033[?1;2c"},
+  };
+  for (const Case& c : partial) {
+    frontend::PixelProbe p;
+    p.Start({.readPalette = true}, 80, 25, 0);
+    p.OnReply(c.replies, 10);
+    EXPECT_TRUE(p.Finished()) << c.name;
+    EXPECT_EQ(p.PaletteRestore(), "") << c.name;
+  }
 }
 
 }  // namespace

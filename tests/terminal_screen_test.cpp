@@ -117,15 +117,72 @@ TEST(TerminalScreen, DirectColourPairsAreTheVgaPalette) {
   }
 }
 
-TEST(TerminalScreen, TheScreenIsCentredInALargerTerminal) {
+// Where each screen row goes in terminals of every size that shows it: centred in a larger one,
+// all 25 rows from 25 lines on, rows 2 to 25 (without the title bar's row) in 24 lines, rows 3 to
+// 25 (without the frames' top edges of row 2 too) in 23.
+TEST(TerminalScreen, ScreenRowsInTerminalsOfEachSize) {
   using frontend::CentredOrigin;
   using frontend::Origin;
-  EXPECT_EQ(CentredOrigin(25, 80), (Origin{0, 0}));
-  EXPECT_EQ(CentredOrigin(30, 100), (Origin{2, 10}));
-  EXPECT_EQ(CentredOrigin(26, 81), (Origin{0, 0}));
-  EXPECT_EQ(CentredOrigin(27, 83), (Origin{1, 1}));
-  EXPECT_EQ(CentredOrigin(60, 240), (Origin{17, 80}));
-  EXPECT_EQ(CentredOrigin(20, 70), (Origin{0, 0})) << "too small: the notice covers it anyway";
+  using frontend::TerminalRow;
+  struct Case {
+    int lines;
+    int columns;
+    Origin origin;
+    int row1;   // terminal row of screen row 1 (-1: not shown)
+    int row2;   // of row 2
+    int row3;   // of row 3
+    int row25;  // of row 25
+  };
+  const std::vector<Case> cases = {
+      {25, 80, {0, 0, 0}, 0, 1, 2, 24},    {24, 80, {0, 0, 1}, -1, 0, 1, 23},
+      {24, 132, {0, 26, 1}, -1, 0, 1, 23}, {23, 80, {0, 0, 2}, -1, -1, 0, 22},
+      {26, 81, {0, 0, 0}, 0, 1, 2, 24},    {27, 83, {1, 1, 0}, 1, 2, 3, 25},
+      {30, 100, {2, 10, 0}, 2, 3, 4, 26},  {60, 240, {17, 80, 0}, 17, 18, 19, 41},
+  };
+  for (const Case& c : cases) {
+    const Origin origin = CentredOrigin(c.lines, c.columns);
+    EXPECT_EQ(origin, c.origin) << c.lines << " x " << c.columns;
+    EXPECT_EQ(TerminalRow(origin, 1), c.row1) << c.lines;
+    EXPECT_EQ(TerminalRow(origin, 2), c.row2) << c.lines;
+    EXPECT_EQ(TerminalRow(origin, 3), c.row3) << c.lines;
+    EXPECT_EQ(TerminalRow(origin, 25), c.row25) << c.lines;
+    EXPECT_LT(TerminalRow(origin, 25), c.lines) << "the last row is inside the terminal";
+    EXPECT_EQ(TerminalRow(origin, 0), -1);
+    EXPECT_EQ(TerminalRow(origin, 26), -1);
+  }
+  // Every row shown has a terminal row of its own, one after another.
+  for (const int lines : {24, 23}) {
+    const Origin small = CentredOrigin(lines, 80);
+    const int first = 26 - lines;
+    for (int row = first; row <= 25; ++row) {
+      EXPECT_EQ(TerminalRow(small, row), row - first) << lines;
+    }
+  }
+  EXPECT_EQ(frontend::kMinimumLines, 23);
+  EXPECT_EQ(frontend::kMinimumColumns, 80);
+}
+
+TEST(TerminalScreen, TheSmallWindowNoticeSaysHowToLeaveInAnyWidth) {
+  const auto joined = [](const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;
+    return text;
+  };
+  for (const int columns : {79, 40, 20, 12}) {
+    const std::vector<std::string> lines = frontend::SmallWindowNotice(columns, 22, false);
+    for (const std::string& line : lines) {
+      EXPECT_LE(static_cast<int>(line.size()), columns) << line;
+    }
+    EXPECT_EQ(joined(lines), "Please enlarge this window to at least 80 x 23 (it is " +
+                                 std::to_string(columns) +
+                                 " x 22). Ctrl+C leaves; Esc asks whether to leave.");
+    // The way out starts a line of its own, so that it is seen first in a short window.
+    bool ownLine = false;
+    for (const std::string& line : lines) ownLine = ownLine || line.rfind("Ctrl+C", 0) == 0;
+    EXPECT_TRUE(ownLine) << columns;
+  }
+  EXPECT_EQ(frontend::SmallWindowNotice(40, 10, true),
+            (std::vector<std::string>{"Are you sure you want to exit? (Y/N)"}));
 }
 
 TEST(TerminalScreen, WithoutColoursBackgroundsAreReverseVideo) {

@@ -178,4 +178,43 @@ TEST(SignalHandlersTest, RemovingThemPutsBackWhatWasThere) {
   }
 }
 
+// A fatal signal gives the terminal its own colours back, written before the other restore
+// bytes (16 colour strings, longer than the other restore bytes may be), and nothing of them
+// once they are cleared.
+TEST(SignalHandlersTest, AFatalSignalGivesTheTerminalItsColoursBack) {
+  std::string palette;
+  for (int colour = 0; colour < 16; ++colour) {
+    palette += "\033]4;" + std::to_string(colour) + ";rgb:ffff/ffff/ffff\033\\";
+  }
+  ASSERT_GT(palette.size(), 256U);
+  for (const bool cleared : {false, true}) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pipeFds[0]);
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      frontend::InstallSignalHandlers();
+      frontend::SetEmergencyRestore(pipeFds[1], kRestoreBytes, pipeFds[1], termios{});
+      frontend::SetPaletteRestore(palette);
+      if (cleared) frontend::SetPaletteRestore({});
+      ::raise(SIGABRT);
+      ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string written;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+      written.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    EXPECT_EQ(written, (cleared ? std::string() : palette) + kRestoreBytes) << cleared;
+  }
+}
+
 }  // namespace

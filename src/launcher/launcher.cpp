@@ -316,6 +316,19 @@ Layout FindLayout(const std::string& programFolder) {
 
 namespace {
 
+// Runs the tutor in the current folder. A folder without "ScreenNo.TXT" ends it at once with its
+// notice that the file is missing: the command then says how to make one.
+int RunTutorHere(int (*runTutor)()) {
+  const int code = runTutor();
+  if (!HasScreenConfig(".")) {
+    std::fputs(
+        "torva: this folder has no ScreenNo.TXT; 'torva --setup' makes it (it asks about the "
+        "graphics card first).\n",
+        stderr);
+  }
+  return code;
+}
+
 // Everything but the common start: kept apart (cold) from the code every start runs.
 [[gnu::cold, gnu::noinline]] int FullMain(const std::vector<std::string>& arguments,
                                           int (*runTutor)()) {
@@ -333,7 +346,7 @@ namespace {
     return 0;
   }
 
-  if (!options.setup && (options.here || IsWorkingFolder("."))) return runTutor();
+  if (!options.setup && (options.here || IsWorkingFolder("."))) return RunTutorHere(runTutor);
 
   const Layout layout = FindLayout(ProgramFolder());
   bool runSetup = options.setup;
@@ -377,7 +390,7 @@ int Main(int argc, char** argv, int (*runTutor)()) {
   if (argc <= 1) {
     for (const char* name : kWorkingFiles) {
       struct stat info {};
-      if (stat(name, &info) == 0 && S_ISREG(info.st_mode)) return runTutor();
+      if (stat(name, &info) == 0 && S_ISREG(info.st_mode)) return RunTutorHere(runTutor);
     }
   }
   return FullMain(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), runTutor);

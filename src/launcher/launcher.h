@@ -6,7 +6,9 @@
 // started anywhere else, it uses the per-user folder $XDG_DATA_HOME/torva (by default
 // ~/.local/share/torva): made on first use, given every installed reference text it lacks (a
 // text already there, edited or not, is never replaced), and set up once, by running setup
-// there, while it has no "ScreenNo.TXT".
+// there, while it has no "ScreenNo.TXT". A working folder without "ScreenNo.TXT" (a folder of
+// texts only) is not set up: the tutor ends at once on its notice that the file is missing, and
+// the command then tells on standard error that torva --setup makes it.
 //
 // Paths are plain strings and the calls POSIX ones: std::filesystem would double the size of
 // the program for these few calls, and every start of torva passes through here.

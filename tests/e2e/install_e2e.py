@@ -244,6 +244,14 @@ def deb_package(cpack, version):
     check(any(d.startswith(("libncursesw", "libtinfo")) for d in depends),
           "Depends lacks ncursesw: %r" % depends)
     check("ncurses-term" in field("Recommends"), "Recommends: %r" % field("Recommends"))
+    check(field("Section") == "education", "Section: %r" % field("Section"))
+    # lintian, Debian's package checker, finds no error and no warning (information is allowed).
+    if shutil.which("lintian"):
+        lint = subprocess.run(["lintian", "--fail-on", "error,warning", "--no-tag-display-limit",
+                               deb], capture_output=True, text=True)
+        tags = [l for l in lint.stdout.splitlines() if l[:2] in ("E:", "W:")]
+        check(lint.returncode == 0 and not tags, "lintian (%d): %s %s" % (
+            lint.returncode, tags, lint.stderr.strip()[-500:]))
     info = subprocess.run(["dpkg-deb", "-I", deb], capture_output=True, text=True).stdout
     check(" control" in info and " md5sums" in info, "control archive: %r" % info)
 
@@ -254,10 +262,13 @@ def deb_package(cpack, version):
         parts = line.split()
         entries[parts[-1].lstrip(".")] = parts[0]
     wanted = {"/usr/bin/torva": "-rwxr-xr-x", "/usr/libexec/torva/setup": "-rwxr-xr-x",
-              "/usr/share/man/man1/torva.1": "-rw-r--r--",
+              "/usr/share/man/man1/torva.1.gz": "-rw-r--r--",
               "/usr/share/applications/torva.desktop": "-rw-r--r--",
+              "/usr/share/icons/hicolor/scalable/apps/torva.svg": "-rw-r--r--",
               "/usr/share/doc/torva/LICENSE": "-rw-r--r--",
-              "/usr/share/doc/torva/NOTICE-fonts": "-rw-r--r--"}
+              "/usr/share/doc/torva/NOTICE-fonts": "-rw-r--r--",
+              "/usr/share/doc/torva/copyright": "-rw-r--r--",
+              "/usr/share/doc/torva/changelog.gz": "-rw-r--r--"}
     for name in TEXTS + ["SMALL.FNT"]:
         wanted["/usr/share/torva/" + name] = "-rw-r--r--"
     for path, mode in wanted.items():
@@ -271,10 +282,17 @@ def deb_package(cpack, version):
     subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
     with open(os.path.join(root, "usr/share/applications/torva.desktop")) as f:
         desktop = f.read().splitlines()
-    for line in ("[Desktop Entry]", "Type=Application", "Exec=torva", "Terminal=true"):
+    for line in ("[Desktop Entry]", "Type=Application", "Exec=torva", "Terminal=true",
+                 "Icon=torva"):
         check(line in desktop, "desktop entry lacks %r" % line)
+    with open(os.path.join(root, "usr/share/icons/hicolor/scalable/apps/torva.svg")) as f:
+        check("<svg" in f.read(), "the icon is no SVG picture")
+    # Debian's changelog names this version.
+    changelog = subprocess.run(["gzip", "-dc", os.path.join(root, "usr/share/doc/torva/changelog.gz")],
+                               capture_output=True, text=True).stdout
+    check(changelog.startswith("torva (%s) " % version), "changelog: %r" % changelog[:60])
     # The manual page as man shows it (overstruck bold and underline taken out), where man is.
-    page = os.path.join(root, "usr/share/man/man1/torva.1")
+    page = os.path.join(root, "usr/share/man/man1/torva.1.gz")
     if shutil.which("man"):
         man = subprocess.run(["man", "-l", page], capture_output=True, text=True,
                              env=dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat"))

@@ -102,14 +102,30 @@ def resize_and_ctrl_c():
     with Session(TORVA, w) as s, case(s):
         go_to(s, "menu")
         before = s.wait_stable()
-        # Smaller than 80 x 25: a notice, and keys are not delivered.
+        # Smaller than 80 x 23: a notice, and keys are not delivered.
         s.resize(70, 20)
-        s.wait_for(r"Please enlarge this window to at least 80 x 25 \(it is 70 x 20\)")
+        s.wait_for(r"Please enlarge this window to at least 80 x 23 \(it is 70 x 20\)")
         s.send("Down")
-        s.resize(80, 24)
-        s.wait_for(r"\(it is 80 x 24\)")
-        s.resize(80, 25)
+        s.resize(80, 22)
+        s.wait_for(r"\(it is 80 x 22\)")
+        # 80 x 23: rows 3 to 25.
+        s.resize(80, 23)
+        s.wait_for(r"\A║", what="the frame's side on the first row")
         s.wait_for(r"Your Unknown")
+        expect([l.rstrip() for l in s.rows()[:23]] ==
+               [l.rstrip() for l in _plain_rows(before)[2:25]],
+               "80 x 23 is not the screen without its first two rows")
+        # 80 x 24: the screen without the title bar's row, the keys taken again.
+        s.resize(80, 24)
+        s.wait_for(r"\A╔═", what="the frame's top edge on the first row")
+        small = s.rows()
+        expect(small[0].startswith("╔═") and "F1-HELP" in small[23],
+               "80 x 24 does not show rows 2 to 25: %r, %r" % (small[0], small[23]))
+        expect([l.rstrip() for l in small[:24]] ==
+               [l.rstrip() for l in _plain_rows(before)[1:25]],
+               "80 x 24 is not the screen without its first row")
+        s.resize(80, 25)
+        s.wait_for(r"Pellworth")
         after = s.wait_stable()
         expect(after == before, "the repaint after the resize differs from the screen before")
         expect(highlighted(s) == ["A : Acceleration"], "a key typed in the small window arrived")
@@ -172,11 +188,58 @@ def missing_configuration():
         marker = [i for i, l in enumerate(lines) if l.startswith("[[ended ")]
         expect(at and marker and marker[-1] > at[-1], "output after the end is not below it")
         expect(re.search(r"╔═+╗", lines[at[-1] - 1]), "the notice's box is not left standing")
+        # Below it, the way to make the file.
+        hint = [i for i in range(len(lines))
+                if "'torva --setup' makes it" in "".join(l.rstrip("\n") for l in lines[i:i + 2])]
+        expect(hint and hint[-1] > at[-1], "no word below the notice that torva --setup makes it")
 
 
-def whole_problem():
+def small_window_notice():
+    """Below 80 x 23 the notice says how to leave: Ctrl+C, or Esc and then Y (N or Enter goes
+    back)."""
+    for size, way in (((70, 20), ["C-c"]), ((60, 10), ["Escape", "N", "Escape", "y"]),
+                      ((79, 24), ["Escape", "Y"]), ((80, 22), ["Escape", "Enter", "C-c"])):
+        w = work()
+        with Session(TORVA, w, width=size[0], height=size[1]) as s, case(s):
+            notice = s.wait_for(r"Esc asks whether to leave", what="the notice's way out")
+            expect("Ctrl+C leaves" in notice, "the notice does not name Ctrl+C: %r" % notice)
+            expect("(it is %d x %d)" % size in " ".join(notice.split()),
+                   "the notice does not tell the size: %r" % notice)
+            s.send("Space", "Enter")  # dropped: nobody sees what they would do
+            for key in way:
+                s.send(key)
+                if key == "Escape":
+                    s.wait_for(r"Are you sure you want to exit\? \(Y/N\)")
+                elif key in ("N", "Enter"):
+                    s.wait_for(r"Esc asks whether to leave", what="the notice back after " + key)
+            end = s.wait_end()
+            want = "exit 130" if way[-1] == "C-c" else "exit 0"
+            expect(end == want, "leaving the notice of %r with %r: %s" % (size, way, end))
+            s.check_restored()
+            expect("enlarge" not in s.screen(history=True), "the notice left on the screen")
+
+
+def whole_problem_at_80_by_24():
+    """A whole problem in the size most terminals open at (tmux takes no resize request)."""
+    whole_problem(height=24)
+
+
+def whole_problem_at_80_by_23():
+    """A whole problem in tmux's window of a terminal of 80 x 24 (its status line below)."""
+    whole_problem(height=23)
+
+
+def whole_problem(height=25):
     w = work(screen_no="4")
-    with Session(TORVA, w) as s, case(s):
+    with Session(TORVA, w, height=height) as s, case(s):
+        if height < 25:
+            # Without the title bar (and at 23 lines the frame's top edge too).
+            first = s.wait_for(r"Press SPACEBAR to proceed").split("\n")
+            top = "╔═" if height == 24 else "║"
+            expect(first[0].startswith(top) and "Pellworth" not in first[0],
+                   "80 x %d starts with %r: %r" % (height, top, first[0]))
+            expect("F1-HELP" in first[height - 1],
+                   "the key legend on the last row: %r" % first[height - 1])
         go_to(s, "answers")
         answers = s.wait_for(r"Do you want graphs of your results\?")
         for want in ("Acceleration     = 2.00", "Initial Velocity = 0.00",
@@ -185,11 +248,11 @@ def whole_problem():
                      "Acceleration = 2", ">  V = U + (A x T)"):
             expect(want in answers, "answers screen lacks %r" % want)
         s.send("Y")
-        page = s.wait_for(r"Page 1")
+        page = s.wait_for(r"Time \(Seconds\)")  # the page's last text
         expect("Acceleration is constant" in page and "Time (Seconds)" in page, "page 1 texts")
         expect(re.search(r"[⠁-⣿]{8}", page), "page 1 lines as character art")
         s.send("Space")
-        page = s.wait_for(r"Page 2")
+        page = s.wait_for(r"Page 2(.|\n)*Slope = Velocity")
         expect("Displacement" in page and "Slope = Velocity" in page, "page 2 texts")
         s.send("Escape")
         s.wait_for(r"Have you finished all your questions\? \[N\]")
@@ -213,4 +276,7 @@ if __name__ == "__main__":
         "Ctrl+C from a shell": ctrl_c_from_a_shell,
         "missing ScreenNo.TXT": missing_configuration,
         "a whole problem": whole_problem,
+        "a whole problem at 80 x 24": whole_problem_at_80_by_24,
+        "a whole problem at 80 x 23": whole_problem_at_80_by_23,
+        "the notice of a small window": small_window_notice,
     }) else 0)

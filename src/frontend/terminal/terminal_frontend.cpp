@@ -7,6 +7,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -74,21 +75,6 @@ bool DescriptionExists(const std::string& name) {
   return found;
 }
 
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-// Terminals that show an unknown APC string, or use APC for something else (GNU screen and tmux
-// set the window title from it): the kitty query is not sent there. The probe also asks the
-// terminal itself (terminal_probe.h), for the multiplexers whose variables did not come along.
-bool MayAskKitty(const std::string& term) {
-  if (std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr) return false;
-  for (const char* prefix : {"linux", "screen", "tmux", "vt", "dumb", "cons", "ansi"}) {
-    if (StartsWith(term, prefix)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
@@ -131,8 +117,10 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
   }
   frontend::InstallSignalHandlers();
 
-  std::unique_ptr<TerminalFrontEnd> fe(
-      new TerminalFrontEnd(ascii, MayAskKitty(term), shellModes, colour, description));
+  std::unique_ptr<TerminalFrontEnd> fe(new TerminalFrontEnd(
+      ascii,
+      frontend::PlanProbe(term, [](const char* name) -> const char* { return std::getenv(name); }),
+      shellModes, colour, description));
   if (!fe->Start(&message)) {
     frontend::RemoveSignalHandlers();
     if (std::string why = TerminalTypeProblem(term); !why.empty()) message = why;
@@ -141,10 +129,10 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string* error) {
   return fe;
 }
 
-TerminalFrontEnd::TerminalFrontEnd(bool ascii, bool askKitty, termios shellModes, bool colour,
-                                   std::string description)
+TerminalFrontEnd::TerminalFrontEnd(bool ascii, frontend::ProbePlan probePlan, termios shellModes,
+                                   bool colour, std::string description)
     : ascii_(ascii),
-      askKitty_(askKitty),
+      probePlan_(probePlan),
       colour_(colour),
       description_(std::move(description)),
       shellModes_(shellModes) {}
@@ -174,6 +162,7 @@ void TerminalFrontEnd::TakeProbeResult() {
   probeTaken_ = true;
   pixels_ = input_->Probe().Result();
   if (pixels_.protocol == frontend::PixelProtocol::kKitty) SetEmergencyRestore();
+  TakeTerminalPalette(input_->Probe().PaletteRestore());
   if (graphicsShown_) fullRepaint_ = true;  // the page again, now with the pixels it can have
 }
 
@@ -189,20 +178,25 @@ void TerminalFrontEnd::Close() {
   wrefresh(stdscr);
   WriteRaw(Capability(keypad_local));
   endwin();
-  std::string out;
+  std::string out = paletteRestore_;
   // Without an alternate screen the last frame is still there: start again from the top.
   if (Capability(exit_ca_mode).empty()) out += Capability(clear_screen);
   // The last screen stays in the terminal's normal screen when the program ended by itself (a
   // notice it ended on stays readable); after Ctrl+C or a signal the shell's screen comes back
   // as it was, as after any full-screen program.
-  if (frontend::PendingTermination() == 0) {
+  if (frontend::PendingTermination() == 0 && !leaveConfirmed_) {
     out += frontend::RenderFinalScreen(VideoBytes(), plan_, glyphs_, sgr_);
+  }
+  // The window's own size back, unless it was resized since it got the one asked for.
+  if (askedLines_ != 0 && lines_ == askedLines_ && columns_ == askedColumns_) {
+    out += SizeBackSequence();
   }
   WriteRaw(out);
   delscreen(frontend::detail::the_screen);
   frontend::detail::the_screen = nullptr;
   tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
   frontend::ClearEmergencyRestore();
+  frontend::SetPaletteRestore({});
   frontend::RemoveSignalHandlers();
   frontend::detail::open_instance = false;
 }
@@ -283,6 +277,7 @@ void TerminalFrontEnd::WaitForEvents(std::optional<Clock::time_point> deadline) 
 void TerminalFrontEnd::HandleSignals() {
   if (const int sig = frontend::PendingTermination()) End(sig);
   if (interrupted_) End(SIGINT);
+  if (leaveConfirmed_) throw ProgramEnd{0};
   if (suspendWanted_) {
     suspendWanted_ = false;
     Suspend();
@@ -318,8 +313,13 @@ void TerminalFrontEnd::DecodeInput() {
     std::string queries;
     const frontend::KeyAction action = input_->Decode(Now(), &codes, &queries);
     if (!queries.empty()) WriteRaw(queries);
-    // Keys typed while the screen does not fit are dropped: nobody sees what they do.
-    if (Fits()) pending_.insert(pending_.end(), codes.begin(), codes.end());
+    // Keys typed while the screen does not fit are dropped, nobody sees what they do, but for
+    // those that leave.
+    if (Fits()) {
+      pending_.insert(pending_.end(), codes.begin(), codes.end());
+    } else {
+      AnswerNotice(codes);
+    }
     if (action == frontend::KeyAction::kInterrupt) interrupted_ = true;
     if (action == frontend::KeyAction::kSuspend) suspendWanted_ = true;
     if (action == frontend::KeyAction::kIgnore) break;
@@ -332,11 +332,13 @@ void TerminalFrontEnd::Suspend() {
   RemoveImage();
   WriteRaw(Capability(keypad_local));
   endwin();
+  WriteRaw(paletteRestore_);  // the shell's colours while it has the terminal
   frontend::StopProcess();
   frontend::TakeContinueSignal();
   frontend::TakeSuspendSignal();
   reset_prog_mode();
   WriteRaw(Capability(keypad_xmit));
+  if (!paletteRestore_.empty()) DefinePalette();
   Resize();
 }
 
@@ -352,7 +354,41 @@ void TerminalFrontEnd::Resize() {
 }
 
 bool TerminalFrontEnd::Fits() const {
-  return lines_ >= kScreenRows && columns_ >= kScreenColumns;
+  return lines_ >= frontend::kMinimumLines && columns_ >= frontend::kMinimumColumns;
+}
+
+void TerminalFrontEnd::AnswerNotice(const std::vector<std::uint8_t>& codes) {
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i] == 0) {  // a key without a character: its scan code is no answer
+      ++i;
+      continue;
+    }
+    const int key = std::toupper(codes[i]);
+    if (!leaveAsked_ && key == 0x1B) {
+      leaveAsked_ = true;
+      fullRepaint_ = true;
+    } else if (leaveAsked_ && key == 'Y') {
+      leaveConfirmed_ = true;
+    } else if (leaveAsked_ && (key == 'N' || key == '\r')) {
+      leaveAsked_ = false;
+      fullRepaint_ = true;
+    }
+  }
+}
+
+void TerminalFrontEnd::RequestFullSize() {
+  if (lines_ >= kScreenRows && columns_ >= kScreenColumns) return;
+  shellLines_ = lines_;
+  shellColumns_ = columns_;
+  askedLines_ = std::max(lines_, kScreenRows);
+  askedColumns_ = std::max(columns_, kScreenColumns);
+  WriteRaw("\033[8;" + std::to_string(askedLines_) + ";" + std::to_string(askedColumns_) + "t");
+  SetEmergencyRestore();
+}
+
+std::string TerminalFrontEnd::SizeBackSequence() const {
+  if (askedLines_ == 0) return {};
+  return "\033[8;" + std::to_string(shellLines_) + ";" + std::to_string(shellColumns_) + "t";
 }
 
 void TerminalFrontEnd::WriteRaw(const std::string& bytes) {

@@ -10,11 +10,19 @@
 //   top-left corner when it is no larger), each code page 437 code as its Unicode glyph, the
 //   cursor where the console's cursor stands. DOS colours are the VGA palette's exact colours
 //   where the terminal takes 24-bit colour (see terminal_colours.h) or can redefine its colours
-//   (its 16 are redefined while the program runs), otherwise the terminal's own 16 colours
+//   (its 16 are redefined while the program runs, and given back at the end, on suspend and
+//   after a fatal signal: by its description's reset, or where it has none, as the terminal
+//   told them when asked at the start), otherwise the terminal's own 16 colours
 //   (bright foregrounds as bold on 8-colour terminals); none with NO_COLOR, as on a monochrome
-//   terminal. Only changed cells are drawn. A window smaller than 80 x 25 shows a notice asking
-//   for a larger one, and keys are not delivered (they are dropped) until the screen fits; a
-//   resize repaints at once.
+//   terminal. Only changed cells are drawn. A window of 24 lines shows rows 2 to 25, one of 23
+//   rows 3 to 25 (see CentredOrigin). A window smaller than 80 x 25 is asked at the start to
+//   grow to that size (an xterm window operation, which terminals that cannot ignore), and given
+//   its size back at the end if it still has the size asked for. A window smaller than 80 x 23
+//   shows a notice asking
+//   for a larger one and telling how to leave: Ctrl+C ends the program, Esc asks whether to
+//   leave (Y ends it with exit code 0, leaving the shell's screen as it was; N or Enter goes
+//   back to the notice); other keys are dropped until the screen fits, since nobody sees what
+//   they do. A resize repaints at once.
 // - Keys become DOS key codes (terminal_input.h decodes the bytes, terminal_keys.h maps them), in
 //   the order typed, from the first byte on; the terminal's replies, asked for or not, whenever
 //   they come, are never keys. Ctrl+C, SIGINT, SIGTERM and SIGHUP end the
@@ -79,7 +87,7 @@ class TerminalFrontEnd : public pc::FrontEnd {
   void GraphicsModeChanged(bool on) override;
 
  private:
-  TerminalFrontEnd(bool ascii, bool askKitty, termios shellModes, bool colour,
+  TerminalFrontEnd(bool ascii, frontend::ProbePlan probePlan, termios shellModes, bool colour,
                    std::string description);
   // terminal_start.cpp: the terminal's modes, colours, key table and restore hooks.
   bool Start(std::string* error);
@@ -90,6 +98,9 @@ class TerminalFrontEnd : public pc::FrontEnd {
   void SetEmergencyRestore();
   // Redefines the terminal's 16 colours as the VGA palette, where redefinePalette_.
   void DefinePalette();
+  // Where the description cannot give the terminal its colours back: with the bytes that do
+  // (from the probe's reading of them; "" when it told none), the VGA palette can be used.
+  void TakeTerminalPalette(std::string restore);
 
   using Clock = std::chrono::steady_clock;
   static frontend::Millis Now();
@@ -108,6 +119,11 @@ class TerminalFrontEnd : public pc::FrontEnd {
   void Suspend();
   void Resize();
   bool Fits() const;
+  // The notice of a small window answers Esc and the question it then asks.
+  void AnswerNotice(const std::vector<std::uint8_t>& codes);
+  // Asks a window smaller than 80 x 25 to grow; gives it its size back at the end.
+  void RequestFullSize();
+  std::string SizeBackSequence() const;
   void WriteRaw(const std::string& bytes);
   [[noreturn]] void End(int sig);
 
@@ -121,10 +137,12 @@ class TerminalFrontEnd : public pc::FrontEnd {
   void RemoveImage();
 
   bool ascii_;
-  bool askKitty_;            // the terminal type and environment allow the kitty graphics query
-  bool colour_;              // colours wanted (NO_COLOR not set)
-  std::string description_;  // the terminal description opened (TERM or its direct variant)
+  frontend::ProbePlan probePlan_;  // what the pixel probe may ask
+  bool colour_;                    // colours wanted (NO_COLOR not set)
+  std::string description_;        // the terminal description opened (TERM or its direct variant)
   bool redefinePalette_ = false;
+  bool readPalette_ = false;       // colours settable, not resettable: read them first
+  std::string paletteRestore_;     // gives the terminal its colours back; "" where not needed
   frontend::PixelSupport pixels_;  // none until the probe's answers are in
   bool probeTaken_ = false;        // pixels_ holds the probe's result
   termios shellModes_;
@@ -139,6 +157,12 @@ class TerminalFrontEnd : public pc::FrontEnd {
   int columns_ = 0;
   bool fullRepaint_ = true;  // clear the terminal and draw everything at the next Present
   bool showingNotice_ = false;
+  bool leaveAsked_ = false;      // the notice asks whether to leave
+  bool leaveConfirmed_ = false;  // and was answered yes
+  int shellLines_ = 0;           // the window's size before RequestFullSize asked for another
+  int shellColumns_ = 0;
+  int askedLines_ = 0;  // the size asked for; 0 when nothing was asked
+  int askedColumns_ = 0;
   bool graphicsShown_ = false;  // the screen holds the graphics page, not the text screen
   bool imageShown_ = false;     // a pixel image is in the terminal
   std::uint64_t shownVideo_ = ~std::uint64_t{0};

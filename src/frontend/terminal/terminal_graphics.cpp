@@ -1,6 +1,7 @@
 #include "frontend/terminal/terminal_graphics.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace frontend {
@@ -12,6 +13,8 @@ constexpr std::string_view kKittyQuery = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\0
 constexpr std::string_view kCellSizeQuery = "\033[16t";
 constexpr std::string_view kDeviceAttributesQuery = "\033[c";
 constexpr std::string_view kSecondaryAttributesQuery = "\033[>c";
+constexpr std::string_view kVersionQuery = "\033[>0q";        // XTVERSION
+constexpr std::size_t kMaxColourSpec = 32;                    // "rgb:ffff/ffff/ffff" is 18
 constexpr std::string_view kSixelAreaQuery = "\033[?2;1;0S";  // XTSMGRAPHICS: read the area
 
 // The numeric parameters of a CSI sequence's parameter bytes ("62;4;22" -> 62, 4, 22).
@@ -59,10 +62,38 @@ std::string Base64(const std::vector<std::uint8_t>& data) {
 
 }  // namespace
 
-std::string ProbeQueries() {
+std::string ProbeQueries(ProbeAsks asks) {
   std::string out(kCellSizeQuery);
+  if (asks.version) out += kVersionQuery;
   out += kSecondaryAttributesQuery;
+  for (int colour = 0; asks.palette && colour < 16; ++colour) {
+    // Ended by BEL: rxvt-unicode ends its answer to a query ended by ST with a lone ESC.
+    out += "\033]4;" + std::to_string(colour) + ";?\a";
+  }
   out += kDeviceAttributesQuery;
+  return out;
+}
+
+bool NamesKittyTerminal(std::string_view version) {
+  const auto begins = [version](std::string_view name) {
+    if (version.size() < name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(version[i])) != name[i]) return false;
+    }
+    return true;
+  };
+  for (const std::string_view name : {"kitty", "wezterm", "ghostty", "konsole"}) {
+    if (begins(name)) return true;
+  }
+  return false;
+}
+
+std::string PaletteRestore(const std::array<std::string, 16>& colours) {
+  std::string out;
+  for (std::size_t colour = 0; colour < colours.size(); ++colour) {
+    if (colours[colour].empty()) return {};
+    out += "\033]4;" + std::to_string(colour) + ";" + colours[colour] + "\033\\";
+  }
   return out;
 }
 
@@ -91,6 +122,33 @@ ProbeReplies ParseProbeReplies(std::string_view bytes) {
         }
       }
       i = end + 2;
+      continue;
+    }
+    if (bytes[i + 1] == 'P' || bytes[i + 1] == ']') {  // DCS or OSC ... ST (an OSC also BEL)
+      const bool osc = bytes[i + 1] == ']';
+      std::size_t end = bytes.find("\033\\", i + 2);
+      std::size_t next = end == std::string_view::npos ? end : end + 2;
+      if (osc) {
+        const std::size_t bell = bytes.find('\a', i + 2);
+        if (bell < end) {
+          end = bell;
+          next = bell + 1;
+        }
+      }
+      if (end == std::string_view::npos) break;
+      const std::string_view body = bytes.substr(i + 2, end - (i + 2));
+      if (!osc && body.rfind(">|", 0) == 0) r.version = std::string(body.substr(2));
+      if (osc && body.rfind("4;", 0) == 0) {
+        // 4;index;colour
+        const std::size_t semi = body.find(';', 2);
+        const std::vector<int> index = Parameters(body.substr(2, semi - 2));
+        if (semi != std::string_view::npos && index.size() == 1 && index[0] < 16 &&
+            body.size() > semi + 1 && body.size() - semi - 1 <= kMaxColourSpec &&
+            body.substr(semi + 1) != "?") {
+          r.colours[static_cast<std::size_t>(index[0])] = std::string(body.substr(semi + 1));
+        }
+      }
+      i = next;
       continue;
     }
     if (bytes[i + 1] == '[') {  // CSI parameters final

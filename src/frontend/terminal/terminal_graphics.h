@@ -23,9 +23,21 @@ struct PixelSupport {
   int cellHeight = 0;
 };
 
-// The first round of queries: the cell size in pixels (CSI 16 t), secondary device attributes
-// (DA2) and primary device attributes (DA1), which every terminal answers, last.
-std::string ProbeQueries();
+// What the first round asks besides the cell size and the device attributes.
+struct ProbeAsks {
+  bool version = false;  // the terminal's name and version (XTVERSION)
+  bool palette = false;  // its colours 0 to 15 (OSC 4 queries)
+};
+
+// The first round of queries: the cell size in pixels (CSI 16 t), what `asks` names, secondary
+// device attributes (DA2) and primary device attributes (DA1), which every terminal answers,
+// last.
+std::string ProbeQueries(ProbeAsks asks = {});
+
+// Whether the name a terminal gives for itself (its XTVERSION reply: "kitty(0.26.5)",
+// "WezTerm 20240203", "ghostty 1.1.0"...) is one of a terminal that takes the kitty graphics
+// query.
+bool NamesKittyTerminal(std::string_view version);
 
 // The kitty graphics query, then DA1 to end the wait.
 std::string KittyQueries();
@@ -44,6 +56,9 @@ struct ProbeReplies {
   int cellHeight = 0;
   int sixelAreaWidth = 0;  // the sixel graphics area, pixels; 0 when not told
   int sixelAreaHeight = 0;
+  std::string version;  // the XTVERSION reply's text; "" when not told
+  // The terminal's colours 0 to 15 as it told them ("rgb:cdcd/0000/0000"); "" for one not told.
+  std::array<std::string, 16> colours;
 };
 ProbeReplies ParseProbeReplies(std::string_view bytes);
 
@@ -88,5 +103,9 @@ std::string EncodeKitty(const IndexedImage& image, const std::array<pc::Rgb, 16>
                         int columns, int rows);
 // Deletes every kitty image placement.
 std::string KittyDeleteAll();
+
+// Sets the terminal's colours 0 to 15 to `colours` (as ProbeReplies holds them); "" when one is
+// missing.
+std::string PaletteRestore(const std::array<std::string, 16>& colours);
 
 }  // namespace frontend

@@ -263,8 +263,8 @@ std::optional<Millis> InputDecoder::Deadline() const {
   return lastInput_ + WaitFor(held);
 }
 
-std::string TerminalInput::StartProbe(bool mayAskKitty, int columns, int rows, Millis now) {
-  std::string queries = probe_.Start(mayAskKitty, columns, rows, now);
+std::string TerminalInput::StartProbe(const ProbePlan& plan, int columns, int rows, Millis now) {
+  std::string queries = probe_.Start(plan, columns, rows, now);
   decoder_.SetProbeOutstanding(true);
   return queries;
 }

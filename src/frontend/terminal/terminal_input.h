@@ -109,7 +109,7 @@ class TerminalInput {
   TerminalInput(const std::vector<KeySequence>& keys, bool utf8) : decoder_(keys, utf8) {}
 
   // Begins the pixel probe (see PixelProbe::Start); returns the queries to send.
-  std::string StartProbe(bool mayAskKitty, int columns, int rows, Millis now);
+  std::string StartProbe(const ProbePlan& plan, int columns, int rows, Millis now);
   void Feed(std::string_view bytes, Millis now) { decoder_.Feed(bytes, now); }
 
   // Decodes what is complete at `now`: the DOS codes of keys are appended to `codes` in order,

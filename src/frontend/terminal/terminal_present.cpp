@@ -38,6 +38,7 @@ void TerminalFrontEnd::Present() {
   }
   if (showingNotice_) {
     showingNotice_ = false;
+    leaveAsked_ = false;
     fullRepaint_ = true;
   }
   if (Graphics().graphicsMode) {
@@ -67,11 +68,11 @@ void TerminalFrontEnd::PresentText() {
     shownVideo_ = generation;
   }
   const int column = CursorScreenColumn();
-  const int row = CursorScreenRow();
-  if (column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows) {
-    const frontend::Origin origin = painter_->GetOrigin();
+  const frontend::Origin origin = painter_->GetOrigin();
+  const int line = frontend::TerminalRow(origin, CursorScreenRow());
+  if (column >= 1 && column <= kScreenColumns && line >= 0) {
     curs_set(1);
-    wmove(stdscr, origin.row + row - 1, origin.column + column - 1);
+    wmove(stdscr, line, origin.column + column - 1);
   } else {
     curs_set(0);
   }
@@ -167,24 +168,11 @@ void TerminalFrontEnd::PresentTooSmall() {
   painter_->Invalidate();
   werase(stdscr);
   clearok(curscr, TRUE);
-  const std::string notice = "Please enlarge this window to at least 80 x 25 (it is " +
-                             std::to_string(columns_) + " x " + std::to_string(lines_) + ").";
-  // Word-wrapped to the window's width.
   int row = 0;
-  std::string line;
-  std::size_t start = 0;
-  while (start < notice.size() && row < lines_) {
-    std::size_t end = notice.find(' ', start);
-    if (end == std::string::npos) end = notice.size();
-    const std::string word = notice.substr(start, end - start);
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > columns_) {
-      mvwaddnstr(stdscr, row++, 0, line.c_str(), columns_);
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-    start = end + 1;
+  for (const std::string& line : frontend::SmallWindowNotice(columns_, lines_, leaveAsked_)) {
+    if (row >= lines_) break;
+    mvwaddnstr(stdscr, row++, 0, line.c_str(), columns_);
   }
-  if (!line.empty() && row < lines_) mvwaddnstr(stdscr, row, 0, line.c_str(), columns_);
   curs_set(0);
   wrefresh(stdscr);
 }

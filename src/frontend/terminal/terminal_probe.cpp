@@ -8,17 +8,42 @@ constexpr std::size_t kMaxRoundReplies = 4096;
 
 }  // namespace
 
-std::string PixelProbe::Start(bool mayAskKitty, int columns, int rows, std::int64_t now,
+ProbePlan PlanProbe(std::string_view term, const char* (*env)(const char*)) {
+  const auto set = [env](const char* name) {
+    const char* value = env(name);
+    return value != nullptr && value[0] != '\0';
+  };
+  const auto is = [env](const char* name, std::string_view wanted) {
+    const char* value = env(name);
+    return value != nullptr && value == wanted;
+  };
+  ProbePlan plan;
+  const bool multiplexed = set("TMUX") || set("STY");
+  if (multiplexed) return plan;
+  plan.askVersion = true;
+  for (const std::string_view prefix : {"linux", "screen", "tmux", "vt", "dumb", "cons", "ansi"}) {
+    if (term.starts_with(prefix)) plan.askVersion = false;
+  }
+  const bool kittyType =
+      term == "xterm-kitty" || term == "xterm-ghostty" || term.starts_with("wezterm");
+  const bool kittyEnvironment = set("KITTY_WINDOW_ID") || set("GHOSTTY_RESOURCES_DIR") ||
+                                set("KONSOLE_VERSION") || is("TERM_PROGRAM", "WezTerm") ||
+                                is("TERM_PROGRAM", "ghostty");
+  plan.kittyKnown = kittyType || (kittyEnvironment && term.starts_with("xterm"));
+  return plan;
+}
+
+std::string PixelProbe::Start(const ProbePlan& plan, int columns, int rows, std::int64_t now,
                               std::int64_t roundMs) {
   round_ = Round::kFirst;
-  mayAskKitty_ = mayAskKitty;
+  plan_ = plan;
   columns_ = columns;
   rows_ = rows;
   roundMs_ = roundMs;
   deadline_ = now + roundMs_;
   replies_.clear();
   answers_ = {};
-  return ProbeQueries();
+  return ProbeQueries({plan.askVersion, plan.readPalette});
 }
 
 std::string PixelProbe::OnReply(std::string_view reply, std::int64_t now) {
@@ -36,7 +61,8 @@ std::string PixelProbe::EndOfRound(const ProbeReplies& round, std::int64_t now) 
     case Round::kFirst:
       answers_ = round;
       answers_.kittyOk = false;  // only the kitty round's answer counts
-      if (round.da1 && mayAskKitty_ && !round.multiplexer) {
+      if (round.da1 && !round.multiplexer &&
+          (plan_.kittyKnown || NamesKittyTerminal(round.version))) {
         round_ = Round::kKitty;
         return KittyQueries();
       }

@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -71,7 +72,43 @@ int VgaRgb(int dos) {
 
 Origin CentredOrigin(int lines, int columns) {
   return {lines > kScreenRows ? (lines - kScreenRows) / 2 : 0,
-          columns > kScreenColumns ? (columns - kScreenColumns) / 2 : 0};
+          columns > kScreenColumns ? (columns - kScreenColumns) / 2 : 0,
+          lines >= kMinimumLines && lines < kScreenRows ? kScreenRows - lines : 0};
+}
+
+std::vector<std::string> SmallWindowNotice(int columns, int lines, bool askingToLeave) {
+  const std::vector<std::string> paragraphs =
+      askingToLeave
+          ? std::vector<std::string>{"Are you sure you want to exit? (Y/N)"}
+          : std::vector<std::string>{
+                "Please enlarge this window to at least " + std::to_string(kMinimumColumns) +
+                    " x " + std::to_string(kMinimumLines) + " (it is " + std::to_string(columns) +
+                    " x " + std::to_string(lines) + ").",
+                "Ctrl+C leaves; Esc asks whether to leave."};
+  const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
+  std::vector<std::string> out;
+  for (const std::string& paragraph : paragraphs) {
+    std::string line;
+    std::size_t start = 0;
+    while (start < paragraph.size()) {
+      std::size_t end = paragraph.find(' ', start);
+      if (end == std::string::npos) end = paragraph.size();
+      const std::string word = paragraph.substr(start, end - start);
+      if (!line.empty() && line.size() + 1 + word.size() > width) {
+        out.push_back(line);
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + word;
+      start = end + 1;
+    }
+    if (!line.empty()) out.push_back(line);
+  }
+  return out;
+}
+
+int TerminalRow(const Origin& origin, int row) {
+  if (row <= origin.hiddenRows || row > kScreenRows) return -1;
+  return origin.row + row - 1 - origin.hiddenRows;
 }
 
 CellStyle ColourStyle(const PairPlan& plan, int fg, int bg, bool blink) {
@@ -139,7 +176,8 @@ void ScreenPainter::UsePair(int pair) {
 bool ScreenPainter::Paint(const std::array<std::uint8_t, kVideoBytes>& video) {
   bool drawn = false;
   const Shown* previous = nullptr;
-  for (int row = 0; row < kScreenRows; ++row) {
+  for (int row = origin_.hiddenRows; row < kScreenRows; ++row) {
+    const int line = TerminalRow(origin_, row + 1);
     for (int column = 0; column < kScreenColumns; ++column) {
       const std::size_t cell = static_cast<std::size_t>(row * kScreenColumns + column);
       const std::uint8_t code = video[cell * 2];
@@ -163,7 +201,7 @@ bool ScreenPainter::Paint(const std::array<std::uint8_t, kVideoBytes>& video) {
       cchar_t glyph;
       UsePair(now.style.pair);
       setcchar(&glyph, text, attrs, static_cast<short>(now.style.pair), nullptr);
-      mvwadd_wch(stdscr, origin_.row + row, origin_.column + column, &glyph);
+      mvwadd_wch(stdscr, line, origin_.column + column, &glyph);
       drawn = true;
     }
   }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/video.h"
 
@@ -56,13 +57,30 @@ std::pair<int, int> PairColours(const PairPlan& plan, int pair);
 // The VGA palette's colour of DOS colour `dos` (0 to 15) as 0xRRGGBB.
 int VgaRgb(int dos);
 // Where the 80 x 25 screen stands in a terminal of `lines` x `columns`: centred, or at the
-// top-left corner where the terminal is no larger.
+// top-left corner where the terminal is no larger. A terminal of 24 lines, the size most open
+// at, shows rows 2 to 25: row 1 holds only the title bar (maker, title and date), which nothing
+// else on any screen uses, while row 25 holds the key legend and the bottom prompts. One of 23
+// lines (tmux's window in a terminal of 24, its status line below) shows rows 3 to 25: row 2
+// holds nothing but the top edges of the frames of the windows that start there (the
+// introduction's and the equations page's), no text.
 struct Origin {
-  int row = 0;
+  int row = 0;  // terminal row (0-based) of the first screen row shown
   int column = 0;
+  int hiddenRows = 0;  // screen rows left out above the first one shown
   bool operator==(const Origin&) const = default;
 };
+// The fewest lines and columns that show the screen (with kMinimumLines, without rows 1 and 2).
+inline constexpr int kMinimumLines = pc::kScreenRows - 2;
+inline constexpr int kMinimumColumns = pc::kScreenColumns;
 Origin CentredOrigin(int lines, int columns);
+// The terminal row (0-based) of screen row `row` (1-based) from `origin`; -1 where it is not
+// shown.
+int TerminalRow(const Origin& origin, int row);
+
+// The notice shown instead of the screen in a window smaller than kMinimumColumns x
+// kMinimumLines, word-wrapped to its `columns`: how large it must be, how large it is, and how to
+// leave; with `askingToLeave` (after Esc) the question whether to leave instead.
+std::vector<std::string> SmallWindowNotice(int columns, int lines, bool askingToLeave);
 
 // The style of DOS foreground `fg` (0 to 15) on background `bg` (0 to 15; text attributes give
 // 0 to 7), with `blink`. Text attribute bytes: AttributeStyle.
@@ -101,8 +119,8 @@ class ScreenPainter {
     origin_ = origin;
   }
   Origin GetOrigin() const { return origin_; }
-  // Precondition: the standard screen holds 80 x 25 cells from the origin. Returns whether any
-  // cell was drawn.
+  // Precondition: the standard screen holds 80 columns and the rows shown from the origin.
+  // Returns whether any cell was drawn.
   bool Paint(const std::array<std::uint8_t, pc::kVideoBytes>& video);
 
  private:

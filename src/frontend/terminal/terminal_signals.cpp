@@ -58,6 +58,24 @@ int restore_fd = -1;
 int restore_tty_fd = -1;
 termios restore_modes;
 volatile std::sig_atomic_t restore_set = 0;
+// The terminal's colours, 16 OSC 4 strings.
+constexpr std::size_t kPaletteCapacity = 1024;
+char palette_bytes[kPaletteCapacity];
+volatile std::sig_atomic_t palette_length = 0;
+
+void WriteAll(int fd, const char* p, std::size_t left) {
+  while (left > 0) {
+    const ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void WritePaletteRestore() {
+  WriteAll(restore_fd, palette_bytes, static_cast<std::size_t>(palette_length));
+}
 
 void Wake() {
   if (pipe_write < 0) return;
@@ -205,18 +223,18 @@ void ClearEmergencyRestore() {
   restore_set = 0;
 }
 
+void SetPaletteRestore(const std::string& bytes) {
+  palette_length = 0;
+  if (bytes.size() > kPaletteCapacity) return;  // a part would leave odd colours: none
+  std::memcpy(palette_bytes, bytes.data(), bytes.size());
+  palette_length = static_cast<std::sig_atomic_t>(bytes.size());
+}
+
 void EmergencyRestore() {
   if (restore_set == 0) return;
   restore_set = 0;
-  const char* p = restore_bytes;
-  std::size_t left = static_cast<std::size_t>(restore_length);
-  while (left > 0) {
-    const ssize_t n = write(restore_fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  WritePaletteRestore();
+  WriteAll(restore_fd, restore_bytes, static_cast<std::size_t>(restore_length));
   tcsetattr(restore_tty_fd, TCSAFLUSH, &restore_modes);
 }
 

@@ -44,6 +44,10 @@ bool TakeContinueSignal();
 // alternate screen left) and `modes` set on `ttyFd`. Copied into static storage.
 void SetEmergencyRestore(int fd, const std::string& bytes, int ttyFd, const termios& modes);
 void ClearEmergencyRestore();
+// The terminal's own colours, written by the emergency restore before its other bytes (a
+// terminal whose description cannot reset them is told them one by one). Copied into static
+// storage; "" for none.
+void SetPaletteRestore(const std::string& bytes);
 // Does the emergency restore now (async-signal-safe; does nothing when none is set).
 void EmergencyRestore();
 

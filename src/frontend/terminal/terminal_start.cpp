@@ -57,12 +57,14 @@ bool TerminalFrontEnd::Start(std::string* error) {
 
   getmaxyx(stdscr, lines_, columns_);
   Resize();
+  RequestFullSize();
 
   // The pixel probe's queries go out now, with echo off; the answers are read with the keys
   // whenever they come, so start-up does not wait for the terminal's round trip.
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = {};
-  WriteRaw(input_->StartProbe(askKitty_, size.ws_col, size.ws_row, Now()));
+  probePlan_.readPalette = readPalette_;
+  WriteRaw(input_->StartProbe(probePlan_, size.ws_col, size.ws_row, Now()));
   return true;
 }
 
@@ -98,8 +100,13 @@ void TerminalFrontEnd::PlanColours() {
     // program runs. ncurses gives the terminal its own back (orig_colors) whenever it ends or
     // suspends the screen, and defines them again when it resumes; the emergency restore does
     // so after a fatal signal.
-    redefinePalette_ = !plan_.direct && plan_.depth == frontend::ColourDepth::kSixteen &&
-                       can_change_color() && !frontend::detail::Capability(orig_colors).empty();
+    const bool settable =
+        !plan_.direct && plan_.depth == frontend::ColourDepth::kSixteen && can_change_color();
+    const bool resettable = !frontend::detail::Capability(orig_colors).empty();
+    redefinePalette_ = settable && resettable;
+    // Without a reset in the description the terminal is asked for its colours first, and they
+    // are redefined once it has told them all (TakeTerminalPalette).
+    readPalette_ = settable && !resettable;
     DefinePalette();
   }
   glyphs_ = frontend::MakeGlyphTable(ascii_,
@@ -172,12 +179,22 @@ void TerminalFrontEnd::DefinePalette() {
   }
 }
 
+void TerminalFrontEnd::TakeTerminalPalette(std::string restore) {
+  if (!readPalette_ || restore.empty()) return;
+  readPalette_ = false;
+  paletteRestore_ = std::move(restore);
+  frontend::SetPaletteRestore(paletteRestore_);
+  redefinePalette_ = true;
+  DefinePalette();
+}
+
 void TerminalFrontEnd::SetEmergencyRestore() {
   using frontend::detail::Capability;
   std::string restore = sgr_.reset + Capability(cursor_normal) + Capability(keypad_local);
   if (redefinePalette_) restore += Capability(orig_colors);
   if (pixels_.protocol == frontend::PixelProtocol::kKitty) restore += frontend::KittyDeleteAll();
   restore += Capability(exit_ca_mode);
+  restore += SizeBackSequence();
   frontend::SetEmergencyRestore(STDOUT_FILENO, restore, STDIN_FILENO, shellModes_);
 }
 

@@ -92,13 +92,13 @@ void FillVariables() {
   if (!p.numberFormat.exponential) p.numberFormat.decimals = decimalPlaces.digits;
 }
 
-void ReadRealValue(int column, int row, Real6& value, std::string_view label) {
+ParsedNumber ReadRealValue(int column, int row, Real6& value, std::string_view label) {
   for (;;) {
     const std::string line = pc::ReadLine();
     const ParsedNumber parsed = ParseNumber(line);
     if (!parsed.error) {
       value = parsed.value;
-      return;
+      return parsed;
     }
     WriteAt(column, row, "*** Incorrect Format for a REAL Number! ***");
     pc::ReadKey();
@@ -120,7 +120,7 @@ void AskGivenValue(std::string_view label, Real6& value, int position, int colum
   p.status[static_cast<std::size_t>(position - 1)] = kGiven;
   pc::ClearWindow();
   WriteValuePrompt(label);
-  ReadRealValue(3, 2, value, label);
+  p.halfUnits[static_cast<std::size_t>(position - 1)] = ReadRealValue(3, 2, value, label).halfUnit;
   windows::CloseWindow();
 
   pc::SetTextColour(colour::kWhite);

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "tutor/problem/numbers.h"
 #include "tutor/problem/problem.h"
 #include "tutor/problem/real6.h"
 
@@ -44,8 +45,9 @@ void AskGivenValues();
 // window.
 void AskGivenValue(std::string_view label, Real6& value, int position, int column, int row);
 
-// Reads lines with echo until one is a number, which goes to `value`. A refused line gets the
-// format message at (column, row), a key to dismiss it, and the prompt for `label` again.
-void ReadRealValue(int column, int row, Real6& value, std::string_view label);
+// Reads lines with echo until one is a number, which goes to `value`; returns it as parsed (with
+// its precision). A refused line gets the format message at (column, row), a key to dismiss it,
+// and the prompt for `label` again.
+ParsedNumber ReadRealValue(int column, int row, Real6& value, std::string_view label);
 
 }  // namespace tutor

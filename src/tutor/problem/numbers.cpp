@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -271,9 +272,11 @@ ParsedNumber ParseNumber(std::string_view line) {
 
   const UnboundedReal6 ten = Exact(10);
   UnboundedReal6 value;
+  int figures = 0;
   auto takeDigits = [&]() {
     const std::size_t start = i;
     for (; i < line.size() && IsDigit(line[i]); ++i) {
+      if (figures > 0 || line[i] != '0') ++figures;
       value = UnboundedReal6::Add(UnboundedReal6::Multiply(value, ten),
                                   Exact(static_cast<std::uint64_t>(line[i] - '0')));
     }
@@ -313,7 +316,12 @@ ParsedNumber ParseNumber(std::string_view line) {
   }
   Real6 result = value.ToReal6();
   if (!result.IsValid()) return kError;
-  return ParsedNumber{negative ? -result : result, false};
+  ParsedNumber parsed{negative ? -result : result, false};
+  if (!result.IsZero()) {
+    parsed.halfUnit = 0.5 * std::pow(10.0, static_cast<double>(power));
+    parsed.figures = figures;
+  }
+  return parsed;
 }
 
 }  // namespace tutor

@@ -35,6 +35,14 @@ std::string FormatNumberToFit(Real6 value, const NumberFormat& format, std::size
 struct ParsedNumber {
   Real6 value;  // 0 on error
   bool error = false;
+  // What the typing says of the value's precision, for judging only (the value stays what was
+  // typed): half a unit of the last digit typed, so that the typed text stands for every number
+  // that rounds to it (11.5 gives 0.05, 3.33E-2 gives 0.00005, 402 gives 0.5). A typed zero is
+  // exact: 0. Also 0 on error.
+  double halfUnit = 0;
+  // The significant figures typed: the digits from the first non-zero one to the last one typed
+  // (0.300 gives 3, 402 gives 3, 007.50 gives 3); 0 for a zero or on error.
+  int figures = 0;
 };
 
 // Reads a number typed on one line: leading spaces, an optional sign, one or more digits,

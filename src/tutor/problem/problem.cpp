@@ -16,6 +16,7 @@ void ResetProblem() {
   p.value(Quantity::Time) = Real6::FromInt(1);
   p.value(Quantity::AverageVelocity) = Real6::FromInt(1);
   p.status = "NNNNNN";
+  p.halfUnits = {};
 }
 
 void ResetProblemStateForNewRun() {

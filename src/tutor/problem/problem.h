@@ -77,6 +77,13 @@ struct ProblemState {
   std::string suitableEquations = "----";  // '-' or an EquationId in each of 4 fixed slots
   bool stepAccepted = false;
   Real6 studentAnswer{};
+  // How precisely each given was typed (ParsedNumber::halfUnit, by Quantity; 0 for a value not
+  // typed or typed as zero), and the student's answer as typed: its half unit, its significant
+  // figures and its text. They serve the judging of agreement only; `values` stay as typed.
+  std::array<double, kQuantityCount> halfUnits{};
+  double answerHalfUnit = 0;
+  int answerFigures = 0;
+  std::string answerText;
   // Written by the data check: which values the data fix (a value not fixed is not shown as a
   // number), and the second moment at which the body has the displacement when the unknown time
   // came from two roots that are both not negative.

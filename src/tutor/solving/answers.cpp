@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/console.h"
 #include "tutor/problem/given_values.h"
@@ -99,9 +100,16 @@ void WriteValue(Real6 value) {
 
 Real6 ReadStudentAnswer() {
   const AnswerLabels& labels = kLabels[Index(Unknown())];
+  ProblemState& p = Problem();
   while (true) {
-    const ParsedNumber answer = ParseNumber(pc::ReadLine());
-    if (!answer.error) return answer.value;
+    std::string line = pc::ReadLine();
+    const ParsedNumber answer = ParseNumber(line);
+    if (!answer.error) {
+      p.answerHalfUnit = answer.halfUnit;
+      p.answerFigures = answer.figures;
+      p.answerText = std::move(line);
+      return answer.value;
+    }
     WriteAt(kPromptColumn, kPromptRow, labels.rewritten);
     GoTo(kRetypeColumn, kPromptRow);
   }

@@ -13,7 +13,8 @@ namespace tutor {
 void ShowAnswers();
 
 // Reads lines at the cursor until one is a number; after a malformed line the unknown's prompt
-// at (2, 9) is rewritten blank to column 27 and the cursor goes to (21, 9).
+// at (2, 9) is rewritten blank to column 27 and the cursor goes to (21, 9). The accepted line's
+// text and precision go to Problem().answerText, answerHalfUnit and answerFigures.
 Real6 ReadStudentAnswer();
 
 // Whether the "MY ANSWERS" list of `equation` has a row for `quantity`.

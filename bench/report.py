@@ -58,24 +58,36 @@ def compared(ours, reference, form, aim, met):
 
 
 def web_rows(w):
-    """The browser page's rows: download, navigation to the first screen, key to canvas."""
+    """The browser page's rows: download (gzip and brotli), the first screen against a
+    static picture page, key to canvas."""
     d = w["download"]
     f = w["firstScreen"]
     k = w["keys"]
+    ours = d["ours"] or {}
+    native = d["native"] or {}
     frames = k["frames_max"]
-    return [
-        row("Browser: bytes downloaded, gzip -9 (%s files)" % shown("%d", d["files"]),
-            shown("%d B", d["ours"]), shown("%d B", d["native"]) + "  native torva, gzip -9",
-            *compared(d["ours"], d["native"], "%.2f", "<= 1.5", lambda r: r <= 1.5)),
-        row("Browser: navigation to first complete screen (median of %d)" % f["runs"],
-            shown("%.1f ms", f["ours_ms"]),
-            shown("%.1f ms", f["picture_ms"]) + "  static page, picture of that screen",
-            *compared(f["ours_ms"], f["picture_ms"], "%.2f", "<= 2", lambda r: r <= 2)),
-        row("Browser: key event to changed canvas (worst of %d)" % k["count"],
-            shown("%d frames", frames), "-", "-", "<= 1 frame",
-            NA if frames is None else yes(frames <= 1)),
-        row("  the same, median time", shown("%.1f ms", k["ms_median"]), "-", "-", "-", "-"),
-    ]
+    rows = []
+    for method, label in (("gzip", "gzip -9"), ("brotli", "brotli -q 11")):
+        rows.append(row("Browser: bytes downloaded, %s (%s files)" % (label, shown("%d", d["files"])),
+                        shown("%d B", ours.get(method)),
+                        shown("%d B", native.get(method)) +
+                        "  both programs installed, stripped, %s" % label,
+                        *compared(ours.get(method), native.get(method), "%.2f", "<= 1.5",
+                                  lambda r: r <= 1.5)))
+    ratio = f["ratio_median"]
+    spread = ("%.2f to %.2f" % (f["ratio_low"], f["ratio_high"])
+              if f["ratio_low"] is not None else NA)
+    rows.append(row("Browser: navigation to first complete frame (median of %d pairs)" % f["runs"],
+                    shown("%.1f ms", f["ours_ms"]),
+                    shown("%.1f ms", f["picture_ms"]) + "  static page, picture of that screen",
+                    NA if ratio is None else "%.2f" % ratio, "<= 1.5",
+                    NA if ratio is None else yes(ratio <= 1.5)))
+    rows.append(row("  the same, spread of the pairs' ratios", "-", "-", spread, "-", "-"))
+    rows.append(row("Browser: key event to changed canvas (worst of %d)" % k["count"],
+                    shown("%d frames", frames), "-", "-", "<= 1 frame",
+                    NA if frames is None else yes(frames <= 1)))
+    rows.append(row("  the same, median time", shown("%.1f ms", k["ms_median"]), "-", "-", "-", "-"))
+    return rows
 
 
 def main():

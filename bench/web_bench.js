@@ -1,8 +1,10 @@
-// The browser page's figures, for bench/report.py: the bytes a student downloads against the
-// native torva compressed the same way, the time from navigation to the first complete screen
-// against a static page showing a picture of that screen, and key event to changed canvas.
+// The browser page's figures, for bench/report.py: the bytes a student downloads against what a
+// user would otherwise install (both programs as installed, stripped), each compressed with
+// gzip -9 and with brotli; the time to the first complete screen against a static page showing
+// a picture of that screen, paired run by run in one trace each (navigation to the first frame
+// drawn with the screen, on both pages); and key event to changed canvas.
 //
-// Usage: node bench/web_bench.js SITE NATIVE_TORVA OUT_JSON
+// Usage: node bench/web_bench.js SITE OUT_JSON INSTALLED_PROGRAM...
 // Writes null figures (n/a in the table) with the reason when the browser cannot start.
 'use strict';
 
@@ -11,24 +13,50 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 const { serve, launch, missingPieces } = require('../tests/web/browser.js');
 
-const [site, nativeTorva, outPath] = process.argv.slice(2);
-if (!outPath) {
-  console.error('usage: node bench/web_bench.js SITE NATIVE_TORVA OUT_JSON');
+const [site, outPath, ...installed] = process.argv.slice(2);
+if (!outPath || installed.length === 0) {
+  console.error('usage: node bench/web_bench.js SITE OUT_JSON INSTALLED_PROGRAM...');
   process.exit(2);
 }
 const RUNS = 11;
 const KEYS = 20;
 
-const gzipSize = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+const gzipSize = (bytes) => zlib.gzipSync(bytes, { level: 9 }).length;
+const brotliSize = (bytes) => zlib.brotliCompressSync(bytes, {
+  params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
+}).length;
+// Each file compressed on its own, as a server sends it, summed.
+const compressed = (files) => {
+  const contents = files.map((file) => fs.readFileSync(file));
+  return {
+    raw: contents.reduce((sum, b) => sum + b.length, 0),
+    gzip: contents.reduce((sum, b) => sum + gzipSize(b), 0),
+    brotli: contents.reduce((sum, b) => sum + brotliSize(b), 0),
+  };
+};
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted.length ? sorted[Math.floor(sorted.length / 2)] : null;
 };
 
+// From one trace: milliseconds from the navigation to `url` to the first frame drawn after the
+// page's user-timing mark `mark`.
+function navigationToFrame(events, url, mark) {
+  const marked = events.find((e) => e.name === mark && e.cat.includes('blink.user_timing'));
+  if (!marked) return null;
+  const starts = events.filter((e) => e.name === 'navigationStart' && e.ts <= marked.ts &&
+    e.args && e.args.data && e.args.data.documentLoaderURL === url);
+  if (!starts.length) return null;
+  const start = starts[starts.length - 1].ts;
+  const frame = events.filter((e) => e.name === 'DrawFrame' && e.ts >= marked.ts)
+    .reduce((first, e) => (first === null || e.ts < first ? e.ts : first), null);
+  return frame === null ? null : (frame - start) / 1000;
+}
+
 async function main() {
   const figures = {
-    download: { ours: null, native: gzipSize(nativeTorva), files: 0 },
-    firstScreen: { ours_ms: null, picture_ms: null, runs: RUNS },
+    download: { ours: null, native: compressed(installed), files: 0, programs: installed.length },
+    firstScreen: { ours_ms: null, picture_ms: null, ratio_median: null, ratio_low: null, ratio_high: null, runs: RUNS },
     keys: { frames_max: null, frames_median: null, ms_median: null, count: 0 },
     reason: null,
   };
@@ -37,7 +65,10 @@ async function main() {
     figures.reason = missing;
     return figures;
   }
-  const server = await serve(site);
+  // Every file the student's browser asks the server for: the page's own requests and its
+  // service worker's offline copy.
+  const fetched = new Set();
+  const server = await serve(site, (name) => fetched.add(name));
   let chromium;
   try {
     chromium = await launch();
@@ -49,11 +80,6 @@ async function main() {
   try {
     const page = await chromium.browser.newPage();
     await page.setViewport({ width: 1300, height: 1000 });
-    const fetched = new Set();
-    page.on('requestfinished', (request) => {
-      const url = new URL(request.url());
-      if (url.origin === new URL(server.url).origin) fetched.add(url.pathname);
-    });
 
     // The first visit: setup (answered N), so that later visits start the tutor at once.
     await page.goto(server.url);
@@ -61,36 +87,60 @@ async function main() {
     await ready();
     await page.keyboard.press('n');
     await page.waitForFunction(() => torvaTest.running() === 0 && torvaTest.ready(), { timeout: 20000 });
+    await page.waitForFunction(() => !('serviceWorker' in navigator) || navigator.serviceWorker.controller !== null, { timeout: 20000 });
 
-    // Download: every file of the site the page fetched, gzip -9 as a server would send it.
+    // Download: every file of the site the page fetched, each compressed as a server would.
     figures.download.files = fetched.size;
-    figures.download.ours = [...fetched].reduce((sum, name) =>
-      sum + gzipSize(path.join(site, name === '/' ? 'index.html' : name)), 0);
+    const files = [...fetched].map((name) => path.join(site, name.endsWith('/') ? `${name}index.html` : name));
+    figures.download.ours = compressed([...new Set(files)].filter((file) => fs.existsSync(file)));
 
-    // The tutor's first complete screen, and the same screen as a picture on a static page.
+    // The tutor's first complete screen, and the same screen as a picture on a static page,
+    // each run a pair in one trace (the order alternating, so that neither always goes first).
     const picture = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
     const pictureDir = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'torva-picture-'));
     fs.writeFileSync(path.join(pictureDir, 'screen.png'), Buffer.from(picture.split(',')[1], 'base64'));
     fs.writeFileSync(path.join(pictureDir, 'index.html'),
       '<!doctype html><html><head><meta charset="utf-8"><link rel="icon" href="data:,"></head><body>' +
-      '<img id="s" src="screen.png" width="640" height="400" style="image-rendering:pixelated">' +
-      '<script>const i=document.getElementById("s");i.decode().then(()=>requestAnimationFrame(()=>' +
-      '{window.shownAt=performance.now()}))</script></body></html>');
+      '<img id="s" src="screen.png" width="640" height="400" style="image-rendering:pixelated" ' +
+      'onload="performance.mark(\'picture-shown\');window.shown=true"></body></html>');
     const pictureServer = await serve(pictureDir);
     const ours = [];
     const pictures = [];
+    const ratios = [];
+    const visits = {
+      ours: async () => {
+        await page.goto(server.url);
+        await page.waitForFunction(() => window.torvaTest && torvaTest.timing.firstScreenAt !== null, { timeout: 20000 });
+      },
+      picture: async () => {
+        await page.goto(pictureServer.url);
+        await page.waitForFunction(() => window.shown === true, { timeout: 20000 });
+      },
+    };
     for (let run = 0; run < RUNS; ++run) {
-      await page.goto(server.url);
-      await page.waitForFunction(() => window.torvaTest && torvaTest.timing.firstScreenAt !== null, { timeout: 20000 });
-      ours.push(await page.evaluate(() => torvaTest.timing.firstScreenAt));
-      await page.goto(pictureServer.url);
-      await page.waitForFunction(() => window.shownAt !== undefined, { timeout: 20000 });
-      pictures.push(await page.evaluate(() => window.shownAt));
+      await page.goto('about:blank');
+      await page.tracing.start({ categories: ['blink.user_timing', 'disabled-by-default-devtools.timeline.frame'] });
+      for (const name of run % 2 === 0 ? ['ours', 'picture'] : ['picture', 'ours']) {
+        await visits[name]();
+        // A few frames more, so that the frame after the mark is in the trace.
+        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 50)))));
+      }
+      const events = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8')).traceEvents;
+      const oursMs = navigationToFrame(events, server.url, 'torva-first-screen');
+      const pictureMs = navigationToFrame(events, pictureServer.url, 'picture-shown');
+      if (oursMs === null || pictureMs === null || pictureMs <= 0) continue;
+      ours.push(oursMs);
+      pictures.push(pictureMs);
+      ratios.push(oursMs / pictureMs);
     }
     await pictureServer.close();
     fs.rmSync(pictureDir, { recursive: true, force: true });
+    figures.firstScreen.runs = ratios.length;
     figures.firstScreen.ours_ms = median(ours);
     figures.firstScreen.picture_ms = median(pictures);
+    figures.firstScreen.ratio_median = median(ratios);
+    figures.firstScreen.ratio_low = ratios.length ? Math.min(...ratios) : null;
+    figures.firstScreen.ratio_high = ratios.length ? Math.max(...ratios) : null;
 
     // Key to canvas: Space twice reaches the unknown menu; Down and Up then move its highlight.
     await page.goto(server.url);

@@ -6,7 +6,8 @@
 # everything it loads in ${CMAKE_BINARY_DIR}/site.
 
 set(TORVA_WEB_DIR ${CMAKE_SOURCE_DIR}/src/frontend/web)
-add_library(torva_webfront STATIC ${TORVA_WEB_DIR}/vga_text.cpp ${TORVA_WEB_DIR}/browser_keys.cpp)
+add_library(torva_webfront STATIC ${TORVA_WEB_DIR}/vga_text.cpp ${TORVA_WEB_DIR}/browser_keys.cpp
+            ${TORVA_WEB_DIR}/high_contrast.cpp)
 target_link_libraries(torva_webfront PUBLIC torva_platform)
 
 # The PC's 8 x 16 glyphs from Debian's console-data. The font is GPL-2, so it is never compiled
@@ -35,7 +36,7 @@ else()
   message(STATUS "No ${TORVA_VGA_FONT_SOURCE} (console-data): the browser page has no text font")
 endif()
 
-foreach(test vga_text_test browser_keys_test)
+foreach(test vga_text_test browser_keys_test high_contrast_test)
   if(TARGET ${test})
     target_link_libraries(${test} PRIVATE torva_webfront)
     if(TORVA_HAVE_VGA_FONT)
@@ -56,7 +57,8 @@ set(TORVA_WEB_SUSPENDING_IMPORTS torva_js_wait_key torva_js_sleep)
 list(JOIN TORVA_WEB_SUSPENDING_IMPORTS "," TORVA_WEB_IMPORT_LIST)
 set(TORVA_WEB_EXPORTS _torva_start _torva_output _torva_key _torva_load_font
     _torva_frame _torva_frame_width _torva_frame_height _torva_graphics_mode _torva_screen_text
-    _torva_screen_cells _torva_cursor _torva_graphics_texts _torva_framebuffer_pixels _malloc _free)
+    _torva_screen_cells _torva_cursor _torva_graphics_texts _torva_framebuffer_pixels
+    _torva_set_high_contrast _torva_line_input _torva_windows _torva_end _malloc _free)
 list(JOIN TORVA_WEB_EXPORTS "," TORVA_WEB_EXPORT_LIST)
 
 add_executable(torva_web ${TORVA_WEB_DIR}/web_frontend.cpp ${TORVA_WEB_DIR}/web_main.cpp)
@@ -68,9 +70,9 @@ target_link_options(torva_web PRIVATE
   # Room for the deepest suspended call chain (a reference page over a prompt over the pad...).
   -sASYNCIFY_STACK_SIZE=65536
   -sEXPORTED_FUNCTIONS=[${TORVA_WEB_EXPORT_LIST}]
-  -sEXPORTED_RUNTIME_METHODS=[ccall,FS,IDBFS,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8]
+  -sEXPORTED_RUNTIME_METHODS=[ccall,FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8,HEAP32]
   -sMODULARIZE -sEXPORT_NAME=createTorva -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH
-  -sENVIRONMENT=web -lidbfs.js
+  -sENVIRONMENT=web
   # The page's script travels in the same file, after the module's factory: one request less.
   --extern-post-js ${CMAKE_SOURCE_DIR}/web/page.js)
 set_target_properties(torva_web PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page.js)

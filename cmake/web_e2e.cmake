@@ -17,4 +17,9 @@ if(TORVA_NODE)
   set_tests_properties(web_e2e PROPERTIES
     TIMEOUT 300 SKIP_RETURN_CODE 77
     ENVIRONMENT "TORVA_WEB_SITE=${TORVA_WEB_SITE};TORVA_WEB_REFERENCE=$<TARGET_FILE:web_reference>;TORVA_DATA=${CMAKE_SOURCE_DIR}/data;TORVA_VGA_FONT=${TORVA_VGA_FONT}")
+  # Touch screens, screen readers, window sizes, stray keys, the store, two tabs, offline.
+  add_test(NAME web_access_e2e
+           COMMAND ${TORVA_NODE} ${CMAKE_SOURCE_DIR}/tests/web/web_access_e2e.js)
+  set_tests_properties(web_access_e2e PROPERTIES
+    TIMEOUT 300 SKIP_RETURN_CODE 77 ENVIRONMENT "TORVA_WEB_SITE=${TORVA_WEB_SITE}")
 endif()

@@ -14,7 +14,7 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVA_BENCH=ON \
     -DTORVA_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --target torva sixel_bench first_screen bare_screen >/dev/null
+cmake --build "$build" --target torva setup sixel_bench first_screen bare_screen >/dev/null
 
 out=${BENCH_KEEP:-$(mktemp -d)}
 mkdir -p "$out"
@@ -33,5 +33,10 @@ echo "Whole-process figures in a pseudo-terminal ..." >&2
   --data "$top/data" --out "$out/terminal.json"
 echo "The browser page in headless chromium ..." >&2
 "$top/scripts/web.sh" --build-only >/dev/null
-node "$top/bench/web_bench.js" "$top/build/web/site" "$build/torva" "$out/web.json"
+# What a user would otherwise install: both programs as installed, stripped.
+installed="$out/installed"
+rm -rf "$installed"
+cmake --install "$build" --prefix "$installed" --strip >/dev/null
+node "$top/bench/web_bench.js" "$top/build/web/site" "$out/web.json" \
+  "$installed/bin/torva" "$installed/libexec/torva/setup"
 /usr/bin/python3 "$top/bench/report.py" "$out/sixel.json" "$out/terminal.json" "$out/web.json"

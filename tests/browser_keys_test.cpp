@@ -123,3 +123,85 @@ TEST(BrowserKeysTest, KeysThePcDoesNotHaveGiveNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using frontend::KeyWait;
+
+struct TakenCase {
+  BrowserKey key;
+  KeyWait wait;
+  Codes codes;  // none: the event stays the browser's
+};
+
+void ExpectTaken(const std::vector<TakenCase>& cases) {
+  for (const TakenCase& c : cases) {
+    EXPECT_EQ(frontend::ProgramCodes(c.key, c.wait), c.codes)
+        << Describe(c.key) << (c.wait == KeyWait::kLine ? " in a line input" : " at a key read");
+  }
+}
+
+TEST(BrowserKeysTest, ThePageTakesOnlyTheKeysTheProgramsUse) {
+  ExpectTaken({
+      {{"F1", "F1"}, KeyWait::kKey, {0, 59}},
+      {{"F5", "F5"}, KeyWait::kLine, {0, 63}},
+      {{"F10", "F10"}, KeyWait::kKey, {0, 68}},
+      {{"ArrowDown", "ArrowDown"}, KeyWait::kKey, {0, 80}},
+      {{"ArrowUp", "ArrowUp", true}, KeyWait::kKey, {0, 72}},
+      {{"Escape", "Escape"}, KeyWait::kKey, {27}},
+      {{"Enter", "Enter"}, KeyWait::kLine, {13}},
+      {{"Backspace", "Backspace"}, KeyWait::kLine, {8}},
+      {{" ", "Space"}, KeyWait::kKey, {' '}},
+      {{"y", "KeyY"}, KeyWait::kKey, {'y'}},
+      {{"E", "KeyE", true}, KeyWait::kLine, {'E'}},
+      {{"@", "KeyQ", false, true, true}, KeyWait::kKey, {'@'}},  // AltGr
+      // The line input's editing keys, there only.
+      {{"a", "KeyA", false, true}, KeyWait::kLine, {1}},
+      {{"d", "KeyD", false, true}, KeyWait::kLine, {4}},
+      {{"f", "KeyF", false, true}, KeyWait::kLine, {6}},
+      {{"s", "KeyS", false, true}, KeyWait::kLine, {19}},
+      {{"f", "KeyF", false, true}, KeyWait::kKey, {}},
+      {{"a", "KeyA", false, true}, KeyWait::kKey, {}},
+      // Copy, paste, find, reload, new tab: the browser's.
+      {{"c", "KeyC", false, true}, KeyWait::kLine, {}},
+      {{"v", "KeyV", false, true}, KeyWait::kLine, {}},
+      {{"r", "KeyR", false, true}, KeyWait::kKey, {}},
+      {{"t", "KeyT", false, true}, KeyWait::kKey, {}},
+      {{"F", "KeyF", true, true}, KeyWait::kKey, {}},
+      // Function keys the programs never read, and modified ones.
+      {{"F11", "F11"}, KeyWait::kKey, {}},
+      {{"F12", "F12"}, KeyWait::kKey, {}},
+      {{"F6", "F6"}, KeyWait::kKey, {}},
+      {{"F1", "F1", true}, KeyWait::kKey, {}},
+      {{"F5", "F5", false, true}, KeyWait::kKey, {}},
+      {{"F4", "F4", false, false, true}, KeyWait::kKey, {}},
+      // Alt+Left goes back, Ctrl+Home scrolls, Alt+1 switches tabs: the browser's.
+      {{"ArrowLeft", "ArrowLeft", false, false, true}, KeyWait::kKey, {}},
+      {{"Home", "Home", false, true}, KeyWait::kKey, {}},
+      {{"1", "Digit1", false, false, true}, KeyWait::kKey, {}},
+      {{"Enter", "Enter", false, true}, KeyWait::kKey, {}},
+      {{"Backspace", "Backspace", false, true}, KeyWait::kLine, {}},
+      {{"Tab", "Tab"}, KeyWait::kKey, {}},
+      {{"Tab", "Tab", true}, KeyWait::kKey, {}},
+      {{"Shift", "ShiftLeft", true}, KeyWait::kKey, {}},
+  });
+}
+
+TEST(BrowserKeysTest, SecondKeysOfTheFunctionKeysAreAltLetters) {
+  ExpectTaken({
+      {{"g", "KeyG", false, false, true}, KeyWait::kKey, {0, 59}},
+      {{"e", "KeyE", false, false, true}, KeyWait::kLine, {0, 60}},
+      {{"t", "KeyT", false, false, true}, KeyWait::kKey, {0, 61}},
+      {{"r", "KeyR", false, false, true}, KeyWait::kKey, {0, 62}},
+      {{"N", "KeyN", true, false, true}, KeyWait::kKey, {0, 63}},
+      {{"k", "KeyK", false, false, true}, KeyWait::kKey, {0, 68}},
+      {{"\xC2\xA9", "KeyG", false, false, true}, KeyWait::kKey, {0, 59}},  // a Mac's Option+G: ©
+      // Other Alt+letters stay the browser's (Alt+D, the address bar).
+      {{"d", "KeyD", false, false, true}, KeyWait::kKey, {}},
+      {{"x", "KeyX", false, false, true}, KeyWait::kKey, {}},
+      // Ctrl+Alt+G is no second key.
+      {{"g", "KeyG", false, true, true}, KeyWait::kKey, {}},
+  });
+}
+
+}  // namespace

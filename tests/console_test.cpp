@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/headless/headless.h"
@@ -315,6 +317,44 @@ TEST(LineInput, RunningOutOfKeysStopsTheRun) {
   const auto result = machine.Run([] { pc::ReadLine(); });
   EXPECT_TRUE(result.keysExhausted);
   EXPECT_FALSE(result.ended);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers key reads from a list and notes, at each, whether a line input was waiting.
+class NotingFrontEnd : public pc::FrontEnd {
+ public:
+  explicit NotingFrontEnd(std::vector<std::uint8_t> keys) : keys_(std::move(keys)) {}
+  std::uint8_t WaitKey() override {
+    inLine.push_back(pc::LineInputActive());
+    if (next_ == keys_.size()) throw std::runtime_error("out of keys");
+    return keys_[next_++];
+  }
+  void Sleep(int /*ms*/) override {}
+  void ToneOn(int /*hz*/) override {}
+  void ToneOff() override {}
+  std::vector<bool> inLine;
+
+ private:
+  std::vector<std::uint8_t> keys_;
+  std::size_t next_ = 0;
+};
+
+TEST(LineInput, TellsTheFrontEndWhileItWaits) {
+  HeadlessPc machine;
+  NotingFrontEnd noting(Keys("\"a\" Enter Space \"b\""));
+  pc::AttachFrontEnd(&noting);
+  EXPECT_FALSE(pc::LineInputActive());
+  EXPECT_EQ(pc::ReadLine(), "a");
+  EXPECT_FALSE(pc::LineInputActive());
+  EXPECT_EQ(pc::ReadKey(), ' ');
+  // A line input left by an exception (the program's end) is over too.
+  EXPECT_THROW(pc::ReadLine(), std::runtime_error);
+  EXPECT_FALSE(pc::LineInputActive());
+  pc::AttachFrontEnd(&machine.FrontEnd());
+  EXPECT_EQ(noting.inLine, (std::vector<bool>{true, true, false, true, true}));
 }
 
 }  // namespace

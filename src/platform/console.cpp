@@ -13,6 +13,7 @@ struct ConsoleState {
   int row = 1;
   std::uint8_t attribute = 0x07;
   std::string lineTemplate;  // the previously typed line, for Ctrl+D and Ctrl+F
+  bool inLine = false;       // inside ReadLine
 };
 
 ConsoleState& State() {
@@ -162,6 +163,13 @@ std::string ReadLine() {
   constexpr std::uint8_t kCtrlA = 0x01, kCtrlD = 0x04, kCtrlF = 0x06, kCtrlS = 0x13;
   std::string line;
   const std::string previous = State().lineTemplate;
+  // Cleared however the line ends, the program's end included.
+  struct InLine {
+    InLine() { State().inLine = true; }
+    ~InLine() { State().inLine = false; }
+    InLine(const InLine&) = delete;
+    InLine& operator=(const InLine&) = delete;
+  } const inLine;
   const auto insert = [&line](std::uint8_t ch) {
     if (line.size() >= kMaxLineLength) return false;
     line.push_back(static_cast<char>(ch));
@@ -202,6 +210,10 @@ std::string ReadLine() {
   State().lineTemplate = line;
   NewLine();
   return line;
+}
+
+bool LineInputActive() {
+  return State().inLine;
 }
 
 std::uint8_t UpperCase(std::uint8_t ch) {

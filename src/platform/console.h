@@ -63,6 +63,9 @@ std::uint8_t ReadKey();
 inline constexpr std::size_t kMaxLineLength = 126;
 std::string ReadLine();
 
+// Whether the program waits inside ReadLine (its editing keys then apply).
+bool LineInputActive();
+
 // Upper case of a character: only 'a' to 'z' change.
 std::uint8_t UpperCase(std::uint8_t ch);
 

@@ -15,12 +15,13 @@ const TYPES = {
 
 // Serves `root` on 127.0.0.1 (a free port), gzip-compressed for clients that ask, as a web
 // server would (each file compressed once, as servers keep precompressed copies).
-// Resolves to { url, close }.
-function serve(folder) {
+// `served` (optional) hears the path of every request. Resolves to { url, close }.
+function serve(folder, served = null) {
   const root = path.resolve(folder);
   const compressed = new Map();
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (served) served(name);
     const file = path.join(root, name.endsWith('/') ? `${name}index.html` : name);
     if (file !== root && !file.startsWith(root + path.sep)) { response.writeHead(403).end(); return; }
     fs.readFile(file, (error, bytes) => {
@@ -37,7 +38,9 @@ function serve(folder) {
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
     url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((done) => server.close(done)),
+    // Closing also drops the connections kept alive, so that the site is gone at once (as when
+    // the network goes).
+    close: () => new Promise((done) => { server.close(done); server.closeAllConnections(); }),
   })));
 }
 

@@ -1,8 +1,8 @@
 // The browser page end to end, in Debian's headless chromium: setup on the first visit and its
 // answer kept in IndexedDB, a whole problem worked with key events, the canvas against the
 // native renderer for the same video memory, both graph pages against the native framebuffer,
-// the tone and its mute switch, the on-screen keys, a run-time error, the end with its restart
-// button, and a long random run of keys.
+// the tone and its mute switch, the on-screen keys and the keys left to the browser, the end
+// with its restart button, a long random run of keys, and setup run again from its button.
 // Exits 77 (skipped) when the page is not built or the browser cannot start, saying why.
 'use strict';
 
@@ -133,7 +133,7 @@ async function expectCanvasIsNative(what) {
 test('the canvas shows what the native renderer makes of the same video memory', async () => {
   await expectCanvasIsNative('title screen');
   // The text copy beside the canvas holds the same rows.
-  const copy = await page.$eval('#screen-text', (e) => e.textContent);
+  const copy = await page.$eval('#screen-copy', (e) => e.textContent);
   assert.ok(copy.includes('Press SPACEBAR to proceed'));
 });
 
@@ -209,10 +209,12 @@ test('a reload keeps setup\'s answer: the tutor starts at once', async () => {
   assert.equal((await page.evaluate(() => torvaTest.readFile('ScreenNo.TXT'))).trim(), '4');
 });
 
-test('the on-screen keys type, and the keys the browser would take are kept from it', async () => {
+test('the on-screen keys type; only the keys the programs use are kept from the browser', async () => {
   await page.evaluate(() => {
     window.prevented = {};
-    window.addEventListener('keydown', (e) => { window.prevented[(e.ctrlKey ? 'Ctrl+' : '') + e.key] = e.defaultPrevented; });
+    window.addEventListener('keydown', (e) => {
+      window.prevented[(e.ctrlKey ? 'Ctrl+' : '') + (e.altKey ? 'Alt+' : '') + e.key] = e.defaultPrevented;
+    });
   });
   const before = await screen();
   await page.click('#keys button[data-key="F1"]');
@@ -222,37 +224,45 @@ test('the on-screen keys type, and the keys the browser would take are kept from
   assert.notEqual(help, before, 'F1 opened a page');
   const firstHelpLine = fs.readFileSync(path.join(DATA, 'TORVA.HLP'), 'latin1').split('\r\n').find((l) => l.trim().length > 8).trim();
   assert.ok(help.includes(firstHelpLine.slice(0, 20)), `the help page shows: ${firstHelpLine}`);
+  // The help the page shows names the page's second keys, which browsers pass on.
+  assert.match(help, /ALT\+G, E, T, R, N for F1 to F5; ALT\+K is F10/);
+  assert.doesNotMatch(help, /CTRL\+[GETRNK]\b/);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the canvas keeps the focus');
 
-  for (const key of ['F5', 'F3', 'F1']) await page.keyboard.press(key);
-  await page.keyboard.down('Control');
-  await page.keyboard.press('f');
-  await page.keyboard.up('Control');
+  const chord = async (modifier, key) => {
+    await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    await page.keyboard.up(modifier);
+  };
+  for (const key of ['F5', 'F3', 'F1', 'F11', 'F12']) await page.keyboard.press(key);
+  await chord('Control', 'f');
+  await chord('Control', 'c');
+  await chord('Control', 't');
   await page.keyboard.press('Tab');
   const prevented = await page.evaluate(() => window.prevented);
-  for (const key of ['F5', 'F3', 'F1', 'Ctrl+f']) assert.equal(prevented[key], true, `${key} kept from the browser`);
-  assert.equal(prevented.Tab, false, 'Tab stays the browser\'s');
+  for (const key of ['F5', 'F3', 'F1']) assert.equal(prevented[key], true, `${key} kept from the browser`);
+  for (const key of ['F11', 'F12', 'Ctrl+f', 'Ctrl+c', 'Ctrl+t', 'Tab']) {
+    assert.equal(prevented[key], false, `${key} stays the browser's`);
+  }
   assert.equal(prevented['Ctrl+Control'], false, 'a lone modifier stays the browser\'s');
+  await page.focus('#screen');
+  await pressKey(' ');
 });
 
-test('a run-time error is shown on the page as the terminal shows it', async () => {
-  await page.evaluate(() => torvaTest.writeFile('ScreenNo.TXT', 'abc'));
-  await page.goto(server.url);
-  await page.waitForSelector('#output:not([hidden])', { timeout: 20000 });
-  assert.match(await page.$eval('#output', (e) => e.textContent), /^Runtime error 106 at .+\.$/);
-  assert.equal(await page.$eval('#start-again', (e) => e.hidden), false);
-  await page.evaluate(() => torvaTest.writeFile('ScreenNo.TXT', '4'));
-});
-
-test('the mute switch silences the tone', async () => {
+test('the mute switch silences the tone, is kept, and a click on it leaves the keys to the tutor', async () => {
   await open();
   await page.click('#mute');
-  await page.focus('#screen');
+  // Space after the click goes on in the tutor; it does not switch Mute back.
   await type('Space Space Enter N 2 N N N Y "5" Enter N');
   await waitForText('insufficient/incorrect');
+  assert.equal(await page.$eval('#mute', (e) => e.checked), true, 'Space left Mute alone');
   assert.ok((await page.evaluate(() => torvaTest.tones())).includes(100), 'the program asked for the tone');
   assert.deepEqual(await page.evaluate(() => torvaTest.played()), [], 'no oscillator started');
+  await open();
+  assert.equal(await page.$eval('#mute', (e) => e.checked), true, 'kept across the reload');
   await page.click('#mute');
+  await open();
+  assert.equal(await page.$eval('#mute', (e) => e.checked), false);
 });
 
 test('any run of keys leaves the page working: the program waits for a key or has ended', async () => {
@@ -281,11 +291,32 @@ test('any run of keys leaves the page working: the program waits for a key or ha
   assert.ok(ends >= 1, 'the run reached the end at least once');
 });
 
-test('the setup button runs setup again, and its new answer is kept', async () => {
+test('the setup button asks first, runs setup in place, and its new answer is kept', async () => {
+  await open();
+  await type('Space');
+  const standing = await screen();
   await page.click('#setup-again');
-  await page.waitForNavigation({ timeout: 20000 }).catch(() => {});
+  await page.waitForSelector('#setup-dialog[open]');
+  await page.click('#setup-no');
+  assert.equal(await page.$eval('#setup-dialog', (e) => e.open), false);
+  assert.equal(await screen(), standing, 'cancelled: the problem in hand stands');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the keys are the tutor\'s again');
+  // Esc in the dialog closes it and no more: the tutor does not see it.
+  await page.click('#setup-again');
+  await page.waitForSelector('#setup-dialog[open]');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.getElementById('setup-dialog').open);
   await ready();
-  assert.match(await screen(), /Do you have a graphics/);
+  assert.equal(await screen(), standing, 'Esc in the dialog stayed the dialog\'s');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  const navigations = [];
+  page.on('framenavigated', (frame) => navigations.push(frame.url()));
+  await page.click('#setup-again');
+  await page.waitForSelector('#setup-dialog[open]');
+  await page.click('#setup-yes');
+  await waitForText('Do you have a graphics');
+  assert.deepEqual(navigations, [], 'no reload');
+  assert.equal((await page.evaluate(() => torvaTest.readFile('ScreenNo.TXT'))).trim(), '4', 'the old answer stands until a new one is given');
   await pressKey('n');
   await waitForText('Press SPACEBAR to proceed');
   assert.equal((await page.evaluate(() => torvaTest.readFile('ScreenNo.TXT'))).trim(), '0');

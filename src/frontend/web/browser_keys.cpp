@@ -133,4 +133,44 @@ std::vector<std::uint8_t> DosCodes(const BrowserKey& event) {
   return {};
 }
 
+std::vector<std::uint8_t> ProgramCodes(const BrowserKey& event, KeyWait wait) {
+  if (event.key == "Tab") return {};
+  const auto letter = LetterOf(event);
+  if (event.alt && !event.ctrl && !event.meta && letter) {
+    switch ('A' + *letter) {
+      case 'G':
+        return {0, 59};  // F1, help
+      case 'E':
+        return {0, 60};  // F2, equations
+      case 'T':
+        return {0, 61};  // F3, definitions (terms)
+      case 'R':
+        return {0, 62};  // F4, derivations
+      case 'N':
+        return {0, 63};  // F5, notice
+      case 'K':
+        return {0, 68};  // F10, clears a pad entry (kills the line)
+      default:
+        break;
+    }
+  }
+  std::vector<std::uint8_t> codes = DosCodes(event);
+  if (codes.empty()) return {};
+  const bool modified = event.ctrl || event.alt;
+  if (event.key.size() >= 2 && event.key[0] == 'F' && event.key[1] >= '1' && event.key[1] <= '9') {
+    const bool used = event.key == "F1" || event.key == "F2" || event.key == "F3" ||
+                      event.key == "F4" || event.key == "F5" || event.key == "F10";
+    if (!used || modified || event.shift) return {};
+    return codes;
+  }
+  if (codes.size() == 2) return modified ? std::vector<std::uint8_t>{} : codes;
+  const std::uint8_t code = codes[0];
+  if (code >= 0x20 && code != 0x7F) return codes;  // a character, AltGr's included
+  if (!modified) return code == 0x7F ? std::vector<std::uint8_t>{} : codes;
+  // Ctrl+letters: only the line input's editing keys, and only there.
+  const bool editingKey = code == 0x01 || code == 0x04 || code == 0x06 || code == 0x13;
+  if (event.ctrl && !event.alt && editingKey && wait == KeyWait::kLine) return codes;
+  return {};
+}
+
 }  // namespace frontend

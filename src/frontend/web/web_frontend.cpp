@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include "platform/runtime.h"
+
 // The page's side of the suspends. Both are listed in the link's ASYNCIFY_IMPORTS
 // (cmake/web.cmake): a suspending import left out of that list dies at its second use.
 // clang-format off
@@ -24,7 +26,11 @@ EM_JS(void, torva_js_tone, (int hz), {
 namespace frontend {
 
 std::uint8_t WebFrontEnd::WaitKey() {
-  while (keys_.empty()) torva_js_wait_key();
+  while (keys_.empty() && !endAsked_) torva_js_wait_key();
+  if (endAsked_) {
+    ClearKeys();
+    pc::EndProgram(0);
+  }
   const std::uint8_t key = keys_.front();
   keys_.pop_front();
   return key;

@@ -22,11 +22,18 @@ class WebFrontEnd : public pc::FrontEnd {
   pc::Adapter OfferedAdapter() const override { return pc::Adapter::kVga; }
 
   void PushKeys(const std::vector<std::uint8_t>& codes);
-  // Forgets every queued key (a new run starts with none).
-  void ClearKeys() { keys_.clear(); }
+  // Forgets every queued key and an ending asked for (a new run starts with neither).
+  void ClearKeys() {
+    keys_.clear();
+    endAsked_ = false;
+  }
+  // Ends the running program at its next key wait (the page resumes the wait at once), as a
+  // confirmed exit would: the page then starts setup in its place.
+  void AskEnd() { endAsked_ = true; }
 
  private:
   std::deque<std::uint8_t> keys_;
+  bool endAsked_ = false;
 };
 
 }  // namespace frontend

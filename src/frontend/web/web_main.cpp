@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/web/browser_keys.h"
+#include "frontend/web/high_contrast.h"
 #include "frontend/web/vga_text.h"
 #include "frontend/web/web_frontend.h"
 #include "platform/console.h"
@@ -18,6 +19,7 @@
 #include "setup/setup_program.h"
 #include "tutor/driver/problem_loop.h"
 #include "windows/run_program.h"
+#include "windows/window_stack.h"
 
 namespace {
 
@@ -40,7 +42,14 @@ struct Frame {
   int cursorColumn = 0;
   int cursorRow = 0;
   frontend::BlinkPhase phase;
+  bool highContrast = false;
 };
+
+// The page's high-contrast switch.
+bool& HighContrast() {
+  static bool on = false;
+  return on;
+}
 
 Frame& LastFrame() {
   static Frame frame;
@@ -94,18 +103,24 @@ EMSCRIPTEN_KEEPALIVE int torva_start(int program) {
   return outcome.ended ? outcome.exitCode : 0;
 }
 
+// Ends the running program at its key wait (the page resumes that wait after this call).
+EMSCRIPTEN_KEEPALIVE void torva_end() {
+  FrontEnd().AskEnd();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* torva_output() {
   return Output().c_str();
 }
 
 // Maps a browser key event (UTF-8 `key` and `code`; modifiers: bit 0 Shift, 1 Ctrl, 2 Alt,
-// 3 Meta) and queues its codes. 1 when the PC has the key (the page then keeps the event from
-// the browser), 0 otherwise.
+// 3 Meta) and queues its codes. 1 when the program takes the key where it stands (the page then
+// keeps the event from the browser), 0 when the key stays the browser's.
 EMSCRIPTEN_KEEPALIVE int torva_key(const char* key, const char* code, int modifiers) {
   const frontend::BrowserKey event{key == nullptr ? "" : key, code == nullptr ? "" : code,
                                    (modifiers & 1) != 0,      (modifiers & 2) != 0,
                                    (modifiers & 4) != 0,      (modifiers & 8) != 0};
-  const std::vector<std::uint8_t> codes = frontend::DosCodes(event);
+  const std::vector<std::uint8_t> codes = frontend::ProgramCodes(
+      event, pc::LineInputActive() ? frontend::KeyWait::kLine : frontend::KeyWait::kKey);
   if (codes.empty()) return 0;
   FrontEnd().PushKeys(codes);
   return 1;
@@ -122,17 +137,20 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* torva_frame(double ms) {
   const int column = pc::CursorScreenColumn();
   const int row = pc::CursorScreenRow();
   const bool unchanged = last.drawn && last.graphics == graphicsMode &&
-                         last.generation == generation &&
+                         last.highContrast == HighContrast() && last.generation == generation &&
                          (graphicsMode || (last.cursorColumn == column && last.cursorRow == row &&
                                            last.phase.cursorShown == phase.cursorShown &&
                                            last.phase.blinkingShown == phase.blinkingShown));
   if (unchanged) return nullptr;
   if (graphicsMode) {
     frontend::RenderFramebuffer(graphics, last.picture);
+    if (HighContrast()) frontend::RaiseGraphicsContrast(graphics, last.picture);
   } else {
     frontend::RenderText(pc::VideoBytes(), Font(), {column, row}, phase, last.picture);
+    if (HighContrast()) frontend::RaiseTextContrast(pc::VideoBytes(), last.picture);
   }
-  last = {std::move(last.picture), true, graphicsMode, generation, column, row, phase};
+  last = {std::move(last.picture), true, graphicsMode, generation, column, row, phase,
+          HighContrast()};
   return last.picture.rgba.data();
 }
 
@@ -157,6 +175,29 @@ EMSCRIPTEN_KEEPALIVE const char* torva_screen_text() {
     text += '\n';
   }
   return text.c_str();
+}
+
+// The page's high-contrast switch (0 off, the VGA palette; 1 on); the next frame shows it.
+EMSCRIPTEN_KEEPALIVE void torva_set_high_contrast(int on) {
+  HighContrast() = on != 0;
+}
+
+// 1 while the program waits in a line input, 0 otherwise.
+EMSCRIPTEN_KEEPALIVE int torva_line_input() {
+  return pc::LineInputActive() ? 1 : 0;
+}
+
+// The open pop-up windows, bottom first, for the page's text copy: 1 + 4 * count numbers, the
+// count and then each box's left, top, right and bottom screen cells (1-based, frame included).
+EMSCRIPTEN_KEEPALIVE const std::int32_t* torva_windows() {
+  static std::vector<std::int32_t> boxes;
+  const windows::WindowStack& stack = windows::Windows();
+  boxes.assign(1, stack.count);
+  for (int i = 1; i <= stack.count; ++i) {
+    const windows::WindowRecord& box = stack.records[std::size_t(i)];
+    boxes.insert(boxes.end(), {box.left, box.top, box.right, box.bottom});
+  }
+  return boxes.data();
 }
 
 // The cursor's 1-based screen cell, as column * 256 + row.

@@ -1,0 +1,459 @@
+// The browser page for students beyond the desktop keyboard, in Debian's headless chromium: a
+// whole problem with taps alone on a 390 x 844 touch screen and with the device's own keyboard
+// on the pad; a whole problem read and answered through the text copy alone; the screen fitted
+// to phones and desktop windows; stray keys that must not lose work; damaged and newer stores;
+// two tabs; a reload without network; the high-contrast switch.
+// Exits 77 (skipped) when the page is not built or the browser cannot start, saying why.
+'use strict';
+
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { test, after, before } = require('node:test');
+const { serve, launch, missingPieces } = require('./browser.js');
+
+const SITE = process.env.TORVA_WEB_SITE || path.join(__dirname, '../../build/web/site');
+
+function skip(reason) {
+  console.log(`SKIPPED: the browser tests cannot run: ${reason}`);
+  process.exit(77);
+}
+const missing = missingPieces(SITE);
+if (missing) skip(missing);
+
+let server;
+let chromium;
+
+before(async () => {
+  server = await serve(SITE);
+  try {
+    chromium = await launch();
+  } catch (error) {
+    await server.close();
+    skip(`chromium does not start: ${error.message.split('\n')[0]}`);
+  }
+});
+
+after(async () => {
+  if (chromium) await chromium.close();
+  if (server) await server.close();
+});
+
+const PHONE = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+const DESKTOP = { width: 1300, height: 1000 };
+
+// A page in a browser profile of its own (its own store), with its errors collected.
+async function freshPage(viewport = DESKTOP, context = null) {
+  const owner = context || await chromium.browser.createBrowserContext();
+  const page = await owner.newPage();
+  await page.setViewport(viewport);
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  page.owner = owner;
+  return page;
+}
+const ready = (page) => page.waitForFunction(() => window.torvaTest && torvaTest.ready(), { timeout: 20000 });
+const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+async function open(page, url = server.url) {
+  await page.goto(url);
+  await ready(page);
+  await frames(page);
+}
+async function press(page, key) {
+  await page.keyboard.press(key);
+  await ready(page);
+}
+const screenFile = (page) => page.evaluate(() => torvaTest.readFile('ScreenNo.TXT').trim());
+const rect = (page, selector) => page.$eval(selector, (e) => {
+  const r = e.getBoundingClientRect();
+  return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+});
+
+// ---- Touch.
+
+// The on-screen button for a key of a key script.
+const BUTTONS = { Space: ' ', Enter: 'Enter', Esc: 'Escape', Down: 'ArrowDown', Up: 'ArrowUp', Y: 'y', N: 'n' };
+async function tapScript(page, script, atEach) {
+  for (const token of script.match(/"[^"]*"|\S+/g)) {
+    const keys = token.startsWith('"') ? [...token.slice(1, -1)] : [BUTTONS[token] || token];
+    for (const key of keys) {
+      await page.tap(`#keys button[data-key="${key}"]`);
+      await page.waitForFunction(() => torvaTest.ready() || torvaTest.running() === null, { timeout: 20000 });
+      if (atEach) await atEach();
+    }
+  }
+}
+
+test('a whole problem with taps alone on a 390 x 844 touch screen', async () => {
+  const page = await freshPage(PHONE);
+  await open(page);
+  const keysTop = [];
+  const noteLayout = async () => {
+    const canvas = await rect(page, '#screen');
+    assert.ok(canvas.left >= 0 && canvas.right <= 390, `the screen is whole on the phone: ${JSON.stringify(canvas)}`);
+    keysTop.push(Math.round((await rect(page, '#keys')).top));
+  };
+  await noteLayout();
+  // Setup's question and its menu, by taps.
+  assert.match((await page.evaluate(() => torvaTest.rows())).join('\n'), /Do you have a graphics/);
+  await tapScript(page, 'Y', noteLayout);
+  assert.ok(await page.evaluate(() => torvaTest.graphics()));
+  await tapScript(page, '4', noteLayout);
+  assert.equal(await screenFile(page), '4');
+  // The problem of the keyboard tests, with the answer 2 typed on the number keys, both graph
+  // pages, and the end.
+  let graphs = 0;
+  await tapScript(page, 'Space Space Enter N 2 N N N Y "5" Enter N Space Enter N 2 Y "0" Enter Y "10" Enter N ' +
+                        'Y "5" Enter N Down Down Enter', noteLayout);
+  assert.match((await page.evaluate(() => torvaTest.rows())).join('\n'), /WORKING PAD/);
+  // On the pad, the device's own keyboard: its typing reaches the tutor.
+  await page.tap('#keyboard');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'soft-keys', 'the text input has the focus');
+  await page.keyboard.sendCharacter('v=u+at');
+  await ready(page);
+  // The on-screen keys work beside it, and leave the device keyboard up.
+  await page.tap('#keys button[data-key="Backspace"]');
+  await ready(page);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'soft-keys', 'the device keyboard stays');
+  await page.keyboard.sendCharacter('t');
+  await ready(page);
+  assert.match((await page.evaluate(() => torvaTest.rows())).join('\n'), /V=U\+AT/);
+  await page.tap('#keyboard');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  await tapScript(page, 'Esc "2" Enter', noteLayout);
+  const answers = (await page.evaluate(() => torvaTest.rows())).join('\n');
+  assert.match(answers, /Acceleration\s+=\s+2\.00/);
+  await tapScript(page, 'Y Space Esc', async () => {
+    if (await page.evaluate(() => torvaTest.graphics())) ++graphs;
+    await noteLayout();
+  });
+  assert.ok(graphs >= 2, 'both graph pages were shown');
+  await page.waitForFunction(() => torvaTest.rows().join('\n').includes('Have you finished'), { timeout: 20000 });
+  await tapScript(page, 'Esc Y');
+  await page.waitForSelector('#start-again:not([hidden])', { timeout: 20000 });
+  // Nothing under the screen moved between text and graphics.
+  assert.deepEqual([...new Set(keysTop)], [keysTop[0]], `the keys stay put: ${keysTop}`);
+  assert.deepEqual(page.errors, []);
+  await page.owner.close();
+});
+
+// ---- Screen readers: the text copy alone.
+
+// What a screen reader has: the copy's regions, the marked entry, the line at the cursor and
+// what the live region said.
+function view(page) {
+  return page.evaluate(() => {
+    const region = document.getElementById('copy-window');
+    return {
+      heading: region.hidden ? '' : document.getElementById('copy-window-heading').textContent,
+      window: region.hidden ? '' : document.getElementById('copy-window-text').textContent,
+      marked: (document.querySelector('#screen-copy mark[aria-current="true"]') || {}).textContent || '',
+      cursor: document.getElementById('copy-cursor').textContent,
+      all: document.getElementById('screen-copy').textContent,
+      said: torvaTest.announced(),
+    };
+  });
+}
+
+test('a whole problem read and answered through the text copy alone', async () => {
+  const page = await freshPage();
+  await open(page);
+  const givens = { 'Initial Velocity': '0', 'Final Velocity': '10', Time: '5' };
+  const said = [];
+  let answered = false;
+  let graphPages = 0;
+  for (let step = 0; step < 200; ++step) {
+    const v = await view(page);
+    said.push(...v.said.slice(said.length));
+    let keys;
+    if (/Do you have a graphics/.test(v.window)) {
+      keys = ['y'];
+    } else if (/A graphics screen/.test(v.all) && /VGA Screen/.test(v.all)) {
+      keys = ['4'];
+    } else if (/A graphics screen/.test(v.all) && /Page 1/.test(v.all)) {
+      ++graphPages;
+      keys = [' '];
+    } else if (/A graphics screen/.test(v.all) && /Page 2/.test(v.all)) {
+      ++graphPages;
+      keys = ['Escape'];
+    } else if (/Press SPACEBAR/.test(v.cursor)) {
+      keys = [' '];
+    } else if (v.heading === 'Your Unknown') {
+      // The highlight follows the arrows, and each move is said.
+      await press(page, 'ArrowDown');
+      const moved = await view(page);
+      assert.equal(moved.marked, 'U : Initial Velocity');
+      assert.equal(moved.said[moved.said.length - 1], 'Highlighted: U : Initial Velocity.');
+      keys = ['ArrowUp', 'Enter'];
+    } else if (v.heading === 'PICKING an EQUATION') {
+      keys = v.marked === 'V = U + (A x T)' ? ['Enter'] : ['ArrowDown'];
+    } else if (/exponential numbers/.test(v.heading)) {
+      keys = ['n'];
+    } else if (/decimal places/.test(v.heading)) {
+      keys = ['2'];
+    } else if (/give you (.+?)\s*\(Y\/N\)/.test(v.heading)) {
+      const quantity = /give you (.+?)\s*\(Y\/N\)/.exec(v.heading)[1].trim();
+      keys = [quantity in givens ? 'y' : 'n'];
+    } else if (/Enter the value of your (.+?)\s*:/.test(v.heading)) {
+      const quantity = /Enter the value of your (.+?)\s*:/.exec(v.heading)[1].trim();
+      assert.ok(quantity in givens, `asked for ${quantity}`);
+      keys = [...givens[quantity], 'Enter'];
+    } else if (v.heading === 'WORKING PAD') {
+      keys = ['Escape'];
+    } else if (/Acceleration =\s*$/.test(v.cursor) && !answered) {
+      answered = true;
+      keys = ['2', 'Enter'];
+    } else if (/graphs of your results/.test(v.heading)) {
+      // The tutor's own values stand in the copy by now.
+      assert.match(v.all, /Acceleration\s+=\s+2\.00/);
+      keys = ['y'];
+    } else if (/Have you finished/.test(v.all)) {
+      break;
+    } else {
+      assert.fail(`nothing in the copy says what to do: ${JSON.stringify(v)}`);
+    }
+    for (const key of keys) await press(page, key);
+  }
+  assert.ok(answered, 'the answer was typed');
+  assert.ok(graphPages >= 2, 'both graph pages were read');
+  // Windows are said with their headings; the cursor's prompt stands in the copy; the
+  // screen's power of ten and squares read as superscripts.
+  assert.ok(said.some((s) => s.startsWith('Window: Your Unknown.')), said.join('\n'));
+  assert.ok(said.some((s) => s.startsWith('Window: PICKING an EQUATION.') && s.includes('Highlighted: av V = ½(V + U).')));
+  assert.ok(said.some((s) => s === 'Highlighted: V = U + (A x T).'));
+  assert.ok(said.some((s) => s.includes('10⁻²')), 'the power of ten is said as superscripts');
+  assert.ok(said.some((s) => s.includes('V² = U² + 2AS')));
+  assert.ok(!said.some((s) => /[║═╔╗╚╝]/.test(s)), 'no frames are said');
+  // Only what changed is said: a yes/no answer says the next question, not the whole screen.
+  const question = said.find((s) => s.startsWith('Does the question give you Final Velocity'));
+  assert.ok(question && question.length < 160, `said: ${question}`);
+  // The accessibility tree has the window as a region named by its heading.
+  await page.goto(server.url);
+  await ready(page);
+  for (const key of [' ', ' ']) await press(page, key);
+  const tree = await page.accessibility.snapshot({ interestingOnly: true });
+  const regions = [];
+  const walk = (node) => { if (node.role === 'region') regions.push(node.name); (node.children || []).forEach(walk); };
+  walk(tree);
+  assert.ok(regions.includes('Your Unknown'), `regions: ${regions}`);
+  assert.deepEqual(page.errors, []);
+  await page.owner.close();
+});
+
+// ---- The screen's size.
+
+test('the screen fits phones and desktop windows, whole, and larger than 640 x 400 where there is room', async () => {
+  const page = await freshPage(PHONE);
+  await open(page);
+  await press(page, 'n');  // setup: no graphics
+  const sizes = [
+    { viewport: PHONE, atLeast: 300 },
+    { viewport: { width: 1280, height: 800 }, atLeast: 900 },
+    { viewport: { width: 1366, height: 657 }, atLeast: 780 },
+    { viewport: { width: 1920, height: 940 }, atLeast: 1100 },
+    // Back on the phone after the large windows: as large as at first.
+    { viewport: PHONE, atLeast: 300 },
+    { viewport: { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 }, atLeast: 400 },
+  ];
+  for (const { viewport, atLeast } of sizes) {
+    await page.setViewport(viewport);
+    await frames(page);
+    const canvas = await rect(page, '#screen');
+    const what = `${viewport.width} x ${viewport.height}: ${JSON.stringify(canvas)}`;
+    assert.ok(canvas.left >= 0 && canvas.right <= viewport.width, `never cut off: ${what}`);
+    assert.ok(canvas.top >= 0 && canvas.bottom <= viewport.height, `all of it in the window: ${what}`);
+    assert.ok(canvas.width >= atLeast, `as large as the room allows: ${what}`);
+    assert.ok(Math.abs(canvas.width / canvas.height - 640 / 400) < 0.01, `not stretched: ${what}`);
+    if (viewport.width >= 1280) {
+      const keys = await rect(page, '#keys');
+      assert.ok(keys.bottom <= viewport.height && keys.right <= viewport.width, `the keys are in reach: ${what}`);
+    }
+  }
+  await page.owner.close();
+});
+
+// ---- Stray keys.
+
+test('stray keys go to the tutor: after Tab, Enter on a page control only where it is one', async () => {
+  const page = await freshPage();
+  await open(page);
+  await press(page, 'n');
+  for (const key of [' ', ' ']) await press(page, key);
+  // Tab skips the on-screen keys (the keyboard has them) and reaches the page's controls.
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'mute');
+  // Enter on the checkbox is no control's: it chooses the menu entry.
+  await press(page, 'Enter');
+  assert.match((await page.evaluate(() => torvaTest.rows())).join('\n'), /exponential numbers/);
+  assert.equal(await page.$eval('#mute', (e) => e.checked), false);
+  // A run of random keys and clicks on the page's keys and switches never reloads the page.
+  const navigations = [];
+  page.on('framenavigated', () => navigations.push(1));
+  const targets = ['#keys button[data-key="y"]', '#keys button[data-key="n"]', '#keys button[data-key=" "]',
+                   '#keys button[data-key="Enter"]', '#keys button[data-key="Escape"]', '#mute', '#contrast'];
+  const keys = ['Enter', ' ', 'y', 'n', '2', 'Escape', 'ArrowDown', 'F1'];
+  let seed = 99;
+  const next = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed; };
+  for (let i = 0; i < 150; ++i) {
+    if (next() % 3 === 0) await page.click(targets[next() % targets.length]);
+    else await page.keyboard.press(keys[next() % keys.length]);
+    await page.waitForFunction(() => torvaTest.ready() || torvaTest.running() === null || document.getElementById('setup-dialog').open, { timeout: 20000 });
+    if (await page.evaluate(() => document.getElementById('setup-dialog').open)) await page.click('#setup-no');
+    if (await page.evaluate(() => torvaTest.running() === null)) {
+      await page.click('#start-again');
+      await ready(page);
+    }
+  }
+  assert.deepEqual(navigations, [], 'the page was never reloaded');
+  assert.equal(await screenFile(page), '0', 'setup\'s answer stands');
+  assert.deepEqual(page.errors, []);
+  await page.owner.close();
+});
+
+// ---- The store.
+
+// Runs `body` (a function of the IndexedDB factory, returning a promise) in the page.
+const inStore = (page, body) => page.evaluate(`(${body})(indexedDB)`);
+const request = `(r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); })`;
+
+test('a damaged store ends in a message and setup asked again, never a trap', async () => {
+  const page = await freshPage();
+  await open(page);
+  await press(page, 'y');
+  await press(page, '4');
+  assert.equal(await screenFile(page), '4');
+  const cases = [
+    { what: 'an unreadable answer', damage: `async (db) => {
+        const r = ${request};
+        const open = await r(db.open('/torva'));
+        const t = open.transaction(['FILE_DATA'], 'readwrite');
+        t.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: new TextEncoder().encode('abc') }, '/torva/ScreenNo.TXT');
+        await new Promise((done) => { t.oncomplete = done; });
+        open.close();
+      }`, message: /could not be read/ },
+    { what: 'a store of the right version without its object store', damage: `async (db) => {
+        const r = ${request};
+        await r(db.deleteDatabase('/torva'));
+        const fresh = db.open('/torva', 21);
+        fresh.onupgradeneeded = () => {};
+        (await r(fresh)).close();
+      }`, message: /damaged/ },
+  ];
+  for (const { what, damage, message } of cases) {
+    await inStore(page, damage);
+    await page.goto(server.url);
+    await ready(page);
+    assert.match((await page.evaluate(() => torvaTest.rows())).join('\n'), /Do you have a graphics/, what);
+    assert.match(await page.$eval('#notice', (e) => e.textContent), message, what);
+    assert.equal(await page.$eval('#output', (e) => e.hidden), true, `${what}: no run-time error`);
+    await press(page, 'n');
+    await page.waitForFunction(() => torvaTest.rows().join('\n').includes('Press SPACEBAR'), { timeout: 20000 });
+    await open(page);
+    assert.equal(await screenFile(page), '0', `${what}: the new answer is kept`);
+    assert.equal(await page.$eval('#notice', (e) => e.hidden), true, `${what}: mended`);
+    await page.click('#setup-again');
+    await page.click('#setup-yes');
+    await ready(page);
+    await press(page, 'y');
+    await press(page, '4');
+  }
+  // A newer page's store (a higher version) is read, and a new answer is saved into it.
+  const newerVersion = await inStore(page, `async (db) => {
+      const r = ${request};
+      const open = await r(db.open('/torva'));
+      const version = open.version;
+      open.close();
+      const newer = db.open('/torva', version + 10);
+      newer.onupgradeneeded = () => {};
+      (await r(newer)).close();
+      return version + 10;
+    }`);
+  await open(page);
+  assert.doesNotMatch((await page.evaluate(() => torvaTest.rows())).join('\n'), /SETUP/, 'the newer store was read');
+  await page.click('#setup-again');
+  await page.click('#setup-yes');
+  await ready(page);
+  await press(page, 'n');
+  const kept = await inStore(page, `async (db) => {
+      const r = ${request};
+      const open = await r(db.open('/torva'));
+      const entry = await r(open.transaction(['FILE_DATA']).objectStore('FILE_DATA').get('/torva/ScreenNo.TXT'));
+      open.close();
+      return { version: open.version, text: new TextDecoder().decode(entry.contents).trim() };
+    }`);
+  assert.equal(kept.text, '0');
+  assert.equal(kept.version, newerVersion, 'in the newer store itself');
+  assert.deepEqual(page.errors, []);
+  await page.owner.close();
+});
+
+test('two tabs: the later setup answer stands, whatever the older tab does at its end', async () => {
+  const older = await freshPage();
+  await open(older);
+  await press(older, 'y');
+  await press(older, '4');
+  const newer = await freshPage(DESKTOP, older.owner);
+  await open(newer);
+  await newer.click('#setup-again');
+  await newer.click('#setup-yes');
+  await ready(newer);
+  await press(newer, 'n');
+  // The older tab hears of it: its next problem reads the new answer.
+  await older.waitForFunction(() => torvaTest.readFile('ScreenNo.TXT').trim() === '0', { timeout: 5000 });
+  // The older tab works and ends its problem.
+  await older.bringToFront();
+  for (const key of [' ', ' ', 'Escape', 'y']) {
+    await older.keyboard.press(key);
+    await older.waitForFunction(() => torvaTest.ready() || torvaTest.running() === null, { timeout: 20000 });
+  }
+  await older.waitForSelector('#start-again:not([hidden])', { timeout: 20000 });
+  await older.close();
+  await open(newer);
+  assert.equal(await screenFile(newer), '0');
+  await newer.owner.close();
+});
+
+// ---- Offline.
+
+test('a reload without network brings the tutor up from the offline copy', async () => {
+  const site = await serve(SITE);
+  const page = await freshPage();
+  await open(page, site.url);
+  await press(page, 'n');
+  // The offline copy is complete once the worker controls the page (it claims it when active).
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+  await site.close();
+  await page.reload();
+  await ready(page);
+  await page.waitForFunction(() => torvaTest.rows().join('\n').includes('Press SPACEBAR'), { timeout: 20000 });
+  assert.equal(await screenFile(page), '0');
+  await press(page, 'F1');
+  assert.match((await page.evaluate(() => torvaTest.rows())).join('\n'), /ALT\+G/, 'the reference texts came from the copy');
+  assert.deepEqual(page.errors, []);
+  await page.owner.close();
+});
+
+// ---- High contrast.
+
+test('the high-contrast switch raises the light-blue prompts and is kept; the VGA palette stays the default', async () => {
+  const page = await freshPage();
+  await open(page);
+  await press(page, 'n');
+  const colours = async () => {
+    await frames(page);
+    const { rgba } = await page.evaluate(() => torvaTest.canvas());
+    const seen = new Set();
+    for (let i = 0; i < rgba.length; i += 4) seen.add((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
+    return seen;
+  };
+  const LIGHT_BLUE = 0x5555ff;
+  assert.ok((await colours()).has(LIGHT_BLUE), 'the title screen shows its light-blue prompt');
+  await page.click('#contrast');
+  const raised = await colours();
+  assert.ok(!raised.has(LIGHT_BLUE), 'no light blue left in high contrast');
+  await open(page);
+  assert.equal(await page.$eval('#contrast', (e) => e.checked), true, 'kept across the reload');
+  assert.ok(!(await colours()).has(LIGHT_BLUE));
+  await page.click('#contrast');
+  assert.ok((await colours()).has(LIGHT_BLUE), 'switched off: the VGA palette again');
+  await page.owner.close();
+});

@@ -8,7 +8,8 @@
   const SETUP = 1;
   const FOLDER = '/torva';
   const SCREEN_FILE = 'ScreenNo.TXT';
-  const SEED_FILES = ['TORVA.HLP', 'TORVA.DEF', 'TORVA.DER', 'TORVA.EQN', 'SMALL.FNT'];
+  const SEED_FILES = ['TORVA.HLP', 'TORVA.DEF', 'TORVA.DER', 'TORVA.EQN', 'TORVA.PRQ', 'SMALL.FNT'];
+  const RECORD_FILE = 'PRACTICE.CSV';
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
@@ -18,6 +19,7 @@
   const startAgain = document.getElementById('start-again');
   const setupAgain = document.getElementById('setup-again');
   const mute = document.getElementById('mute');
+  const saveRecord = document.getElementById('save-record');
 
   let M = null;
   let running = null;  // TUTOR or SETUP while a program runs
@@ -233,6 +235,25 @@
     startAgain.focus();
   }
   startAgain.addEventListener('click', () => { canvas.focus(); session(false); });
+  // The practice record, kept in the working folder (IndexedDB), saved as a file of the
+  // visitor's downloads.
+  saveRecord.addEventListener('click', async () => {
+    const file = M && findFile(RECORD_FILE);
+    if (!file) {
+      statusLine.textContent = 'No practice question has been worked yet.';
+      return;
+    }
+    await sync(false);
+    const bytes = M.FS.readFile(`${FOLDER}/${file}`);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/csv' }));
+    link.download = RECORD_FILE;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    canvas.focus({ preventScroll: true });
+  });
   setupAgain.addEventListener('click', async () => {
     // A program that waits for a key cannot be taken off the stack: the screen file goes and
     // the page starts afresh, which runs setup first.

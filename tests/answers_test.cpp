@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/video.h"
 #include "support/harness.h"
+#include "tutor/problem/given_values.h"
 #include "tutor/problem/problem.h"
 #include "tutor/screen.h"
 #include "tutor/solving/equation_text.h"
@@ -126,9 +127,10 @@ TEST_F(AnswersTest, EquationTwoWithUnknownTime) {
   EXPECT_TRUE(BlankFrom(34, 1, 39));
   EXPECT_TRUE(BlankFrom(34, 3, 73));
   for (int row = 4; row <= 6; ++row) EXPECT_TRUE(BlankFrom(34, row, 73)) << "row " << row;
-  EXPECT_TRUE(TextAt(34, 7, " Displacement     = 6.00") && BlankFrom(58, 7, 73)) << ScreenDump();
-  EXPECT_TRUE(TextAt(34, 8, " Time             = 2.00") && BlankFrom(58, 8, 73));
-  EXPECT_TRUE(TextAt(34, 9, " Average Velocity = 3.00") && BlankFrom(58, 9, 73));
+  EXPECT_TRUE(TextAt(34, 7, " Displacement     = 6.00 m") && BlankFrom(60, 7, 73))
+      << ScreenDump();
+  EXPECT_TRUE(TextAt(34, 8, " Time             = 2.00 s") && BlankFrom(60, 8, 73));
+  EXPECT_TRUE(TextAt(34, 9, " Average Velocity = 3.00 m/s") && BlankFrom(62, 9, 73));
   EXPECT_EQ(AttributeAt(35, 7), kYellow);
   EXPECT_EQ(AttributeAt(57, 7), kYellow);
   EXPECT_EQ(AttributeAt(35, 8), kWhite);
@@ -141,12 +143,14 @@ TEST_F(AnswersTest, EquationFourWithUnknownDisplacement) {
   EXPECT_TRUE(TextAt(2, 9, "Dispacement = 6")) << ScreenDump();
   EXPECT_TRUE(TextAt(8, 4, std::string(tutor::EquationText('4'))));
   const std::vector<std::string> rows = {
-      "Acceleration     = 2.00", "Initial Velocity = 1.00", "Final Velocity   = 5.00",
-      "Dispacement      = 6.00", "Time             = 2.00", "Average Velocity = 3.00",
+      "Acceleration     = 2.00 m/s\xFD", "Initial Velocity = 1.00 m/s",
+      "Final Velocity   = 5.00 m/s",     "Dispacement      = 6.00 m",
+      "Time             = 2.00 s",       "Average Velocity = 3.00 m/s",
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int row = 4 + static_cast<int>(i);
-    EXPECT_TRUE(TextAt(35, row, rows[i]) && BlankFrom(58, row, 73)) << rows[i] << ScreenDump();
+    EXPECT_TRUE(TextAt(35, row, rows[i]) && BlankFrom(35 + static_cast<int>(rows[i].size()), row, 73))
+        << rows[i] << ScreenDump();
     EXPECT_EQ(AttributeAt(35, row), row == 7 ? kWhite : kYellow) << rows[i];
   }
 }
@@ -217,6 +221,14 @@ TEST_P(AnswerFormatTest, ValueRightAfterTheLabel) {
   Run({Quantity::Acceleration, '3', c.format, c.acceleration}, "\"0\" Enter");
   EXPECT_TRUE(TextAt(35, 4, c.shown)) << ScreenDump();
   EXPECT_TRUE(BlankFrom(35 + static_cast<int>(c.shown.size()), 4, 73)) << ScreenDump();
+  // No room for a unit after the exponential form: the window names the units once instead.
+  if (c.format.exponential) {
+    EXPECT_TRUE(TextAt(35, 3, std::string(tutor::kUnitsNote))) << ScreenDump();
+    EXPECT_TRUE(TextAt(35, 7, "Displacement     =  6.0000000000E+00 m")) << ScreenDump();
+    EXPECT_TRUE(BlankFrom(71, 5, 73)) << "no room for m/s" << ScreenDump();
+  } else {
+    EXPECT_TRUE(BlankFrom(34, 3, 73)) << ScreenDump();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -224,9 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FormatCase{{true, 0}, 12.5, "Acceleration     =  1.2500000000E+01"},
                       FormatCase{{true, 0}, -0.0625, "Acceleration     = -6.2500000000E-02"},
                       FormatCase{{true, 0}, 0, "Acceleration     =  0.0000000000E+00"},
-                      FormatCase{{false, 3}, 2, "Acceleration     = 2.000"},
-                      FormatCase{{false, 1}, -0.75, "Acceleration     = -0.8"},
-                      FormatCase{{false, 7}, 0.125, "Acceleration     = 0.1250000"}));
+                      FormatCase{{false, 3}, 2, "Acceleration     = 2.000 m/s\xFD"},
+                      FormatCase{{false, 1}, -0.75, "Acceleration     = -0.8 m/s\xFD"},
+                      FormatCase{{false, 7}, 0.125, "Acceleration     = 0.1250000 m/s\xFD"}));
 
 TEST_F(AnswersTest, QuantitiesTheDataLeaveOpenAreNotShownAsNumbers) {
   Run({Quantity::FinalVelocity,
@@ -248,8 +260,9 @@ TEST_F(AnswersTest, TheSecondTimeAtTheDisplacementStandsOnTheLastRow) {
     std::string line;  // from column 32 of row 10
   };
   const Case cases[] = {
-      {{false, 2}, "8", "It is there again at T = 8.00"},
-      {{false, 7}, "34.98", "It is there again at T = 34.9800000"},
+      {{false, 2}, "8", "It is there again at T = 8.00 s"},
+      {{false, 7}, "34.98", "It is there again at T = 34.9800000 s"},
+      // No room for the unit after the exponential form.
       {{true, 0}, "8", "It is there again at T = 8.0000000000E+00"},
       // Too long for the place left on the row: the exponential form.
       {{false, 7}, "123456789", "It is there again at T = 1.2345678900E+08"},

@@ -256,7 +256,7 @@ TEST_P(MalformedLine, IsRefusedAndAskedAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, MalformedLine,
                          ::testing::Values("", "   ", "5 ", "1,5", ".5", "5.", "1E", "1E64", "1E50",
-                                           "--3", "3x"));
+                                           "--3", "3#"));
 
 TEST_F(GivenValuesTest, AcceptedSpellings) {
   const auto run = Run(

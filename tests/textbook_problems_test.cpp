@@ -200,6 +200,16 @@ class TutorRun : public ::testing::Test {
   testing_support::HeadlessPc pc_;
 };
 
+// The SI unit of each quantity as the screen shows it, by Index.
+constexpr std::array<const char*, 6> kUnits = {"m/s²", "m/s", "m/s", "m", "s", "m/s"};
+
+// `value` followed by the unit of `q` where the field of 20 columns has room for both.
+std::string WithUnit(const std::string& value, Quantity q) {
+  const std::string unit = kUnits[tutor::Index(q)];
+  const std::size_t width = value.size() + 1 + (q == A ? 4 : unit.size());
+  return width <= 20 ? value + " " + unit : value;
+}
+
 // The value shown on the answers row of `q`: screen columns 57 to 76 of its row, blanks cut.
 std::string AnswerValue(Quantity q) {
   std::string text = RowText(16 + static_cast<int>(tutor::Index(q)), 57, 76);
@@ -254,12 +264,13 @@ TEST_P(TextbookProblems, AnswersScreenShowsTheRightPhysics) {
     if (expected[i]) {
       want = c.decimals == 0 ? expected[i]->Exponential() : expected[i]->Fixed(c.decimals);
       if (want.size() > 20) want = expected[i]->Exponential();
+      want = WithUnit(want, q);
     }
     EXPECT_EQ(shown[i], want) << tutor::kQuantityNames[i] << " (" << c.source << ")" << *answers;
   }
   const std::optional<Big> later = c.laterTime();
   if (later) {
-    EXPECT_EQ(laterLine, "It is there again at T = " + later->Fixed(c.decimals)) << *answers;
+    EXPECT_EQ(laterLine, "It is there again at T = " + later->Fixed(c.decimals) + " s") << *answers;
   } else {
     EXPECT_EQ(laterLine, "") << *answers;
   }
@@ -886,7 +897,7 @@ TEST_F(TutorRun, DisagreeingDataWarnAndRefuseTheirEquation) {
   EXPECT_EQ(Warnings(), 2);
   EXPECT_EQ(tryAgain, 1);
   EXPECT_EQ(tutor::Problem().chosenEquation, '3');
-  EXPECT_EQ(acceleration, "2.00");
+  EXPECT_EQ(acceleration, "2.00 m/s²");
 }
 
 }  // namespace

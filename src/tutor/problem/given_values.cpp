@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "tutor/problem/numbers.h"
 #include "tutor/problem/problem.h"
+#include "tutor/problem/units.h"
 #include "tutor/reference/reference_keys.h"
 #include "tutor/screen.h"
 #include "windows/window_stack.h"
@@ -41,6 +42,17 @@ void WriteValuePrompt(std::string_view label) {
 }
 
 }  // namespace
+
+bool WriteUnitAfter(Quantity quantity, int column, int row) {
+  const std::string unit = " " + std::string(SiUnit(quantity));
+  if (column + static_cast<int>(unit.size()) - 1 > kValuesWindowLastColumn) return false;
+  WriteAt(column, row, unit);
+  return true;
+}
+
+void WriteUnitOrNote(Quantity quantity, int column, int row) {
+  if (!WriteUnitAfter(quantity, column, row)) WriteAt(kValueListColumn, kUnitsNoteRow, kUnitsNote);
+}
 
 void ReadDecimalPlaces() {
   decimalPlaces.accepted = false;
@@ -92,15 +104,24 @@ void FillVariables() {
   if (!p.numberFormat.exponential) p.numberFormat.decimals = decimalPlaces.digits;
 }
 
-ParsedNumber ReadRealValue(int column, int row, Real6& value, std::string_view label) {
+ParsedNumber ReadRealValue(int column, int row, Real6& value, std::string_view label,
+                           Quantity quantity) {
   for (;;) {
     const std::string line = pc::ReadLine();
-    const ParsedNumber parsed = ParseNumber(line);
-    if (!parsed.error) {
-      value = parsed.value;
-      return parsed;
+    const TypedValue typed = ReadTypedValue(line, quantity);
+    if (typed.problem == TypedProblem::kNone) {
+      value = typed.number.value;
+      // A value typed in another unit: its conversion where it was typed, for a moment.
+      if (typed.unit != nullptr && !typed.unit->IsSi()) {
+        WriteAt(column, row, ConversionText(typed, quantity, Problem().numberFormat));
+        pc::Delay(1000);
+      }
+      return typed.number;
     }
-    WriteAt(column, row, "*** Incorrect Format for a REAL Number! ***");
+    WriteAt(column, row,
+            typed.problem == TypedProblem::kNotANumber
+                ? std::string("*** Incorrect Format for a REAL Number! ***")
+                : "*** " + UnitProblemText(typed, quantity) + " ***");
     pc::ReadKey();
     pc::ClearWindow();
     WriteValuePrompt(label);
@@ -120,7 +141,9 @@ void AskGivenValue(std::string_view label, Real6& value, int position, int colum
   p.status[static_cast<std::size_t>(position - 1)] = kGiven;
   pc::ClearWindow();
   WriteValuePrompt(label);
-  p.halfUnits[static_cast<std::size_t>(position - 1)] = ReadRealValue(3, 2, value, label).halfUnit;
+  const Quantity quantity = kQuantities[static_cast<std::size_t>(position - 1)];
+  p.halfUnits[static_cast<std::size_t>(position - 1)] =
+      ReadRealValue(3, 2, value, label, quantity).halfUnit;
   windows::CloseWindow();
 
   pc::SetTextColour(colour::kWhite);
@@ -136,6 +159,7 @@ void AskGivenValue(std::string_view label, Real6& value, int position, int colum
     line.append(" = ").append(fixed);
   }
   WriteAt(column, row, line);
+  WriteUnitOrNote(quantity, column + static_cast<int>(line.size()), row);
 }
 
 void AskGivenValues() {

@@ -21,6 +21,17 @@ inline constexpr std::array<std::string_view, kQuantityCount> kValueLabels = {
     "Displacement    ", "Time            ", "Average Velocity",
 };
 
+// Where a value's row has no room for its unit after it, the window names the units once, on
+// this row of the list column.
+inline constexpr int kUnitsNoteRow = 3;
+inline constexpr std::string_view kUnitsNote = "Units: A m/s\xFD, U V av V m/s, S m, T s";
+
+// Writes a blank and the SI unit of `quantity` at (column, row) of the values window when they
+// fit before its last column; returns whether they did.
+bool WriteUnitAfter(Quantity quantity, int column, int row);
+// WriteUnitAfter, or the units note when the unit does not fit.
+void WriteUnitOrNote(Quantity quantity, int column, int row);
+
 // The answer to the decimal-places question, written by ReadDecimalPlaces.
 struct DecimalPlacesAnswer {
   bool accepted = false;
@@ -49,9 +60,12 @@ void TidyValuesWindow();
 // window.
 void AskGivenValue(std::string_view label, Real6& value, int position, int column, int row);
 
-// Reads lines with echo until one is a number, which goes to `value`; returns it as parsed (with
-// its precision). A refused line gets the format message at (column, row), a key to dismiss it,
-// and the prompt for `label` again.
-ParsedNumber ReadRealValue(int column, int row, Real6& value, std::string_view label);
+// Reads lines with echo until one is a value of `quantity`, a number with or without a unit,
+// which goes to `value` in SI; returns it as read (its SI value and half unit, its figures). A
+// value typed in another unit shows its conversion at (column, row) for a second. A refused line
+// gets a message at (column, row): the format message for a line that is not a number, or what
+// is wrong with its unit; then a key to dismiss it, and the prompt for `label` again.
+ParsedNumber ReadRealValue(int column, int row, Real6& value, std::string_view label,
+                           Quantity quantity);
 
 }  // namespace tutor

@@ -6,13 +6,16 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/console.h"
 #include "tutor/problem/given_values.h"
 #include "tutor/problem/numbers.h"
 #include "tutor/problem/problem.h"
+#include "tutor/problem/units.h"
 #include "tutor/screen.h"
 #include "tutor/solving/equation_text.h"
+#include "tutor/solving/judge.h"
 
 namespace tutor {
 namespace {
@@ -49,12 +52,72 @@ Quantity Unknown() {
 // Shown in place of a value that the data leave open.
 constexpr std::string_view kNotFixed = "not fixed by data";
 
-void WriteAnswerRow(Quantity quantity, std::string_view label) {
-  WriteAt(kValueListColumn, kFirstValueListRow + static_cast<int>(Index(quantity)), label);
-  if (Problem().determined[Index(quantity)]) {
-    WriteValue(Problem().value(quantity));
-  } else {
+// Writes the row and the value's unit where it fits; false when the unit did not fit.
+bool WriteAnswerRow(Quantity quantity, std::string_view label) {
+  const int row = kFirstValueListRow + static_cast<int>(Index(quantity));
+  WriteAt(kValueListColumn, row, label);
+  if (!Problem().determined[Index(quantity)]) {
     pc::WriteText(kNotFixed);
+    return true;
+  }
+  WriteValue(Problem().value(quantity));
+  return WriteUnitAfter(quantity, pc::CursorColumn(), row);
+}
+
+// The verdict's place: the free rows between the recalled equation and "Your Answer :".
+constexpr int kVerdictColumn = 2;
+constexpr int kFirstVerdictRow = 5;
+
+void WriteVerdictLines(std::string_view text) {
+  const std::vector<std::string> lines = WrapWords(text, kVerdictWidth);
+  for (std::size_t i = 0; i < kVerdictLines; ++i) {
+    std::string line = i < lines.size() ? lines[i] : std::string();
+    line.resize(kVerdictWidth, ' ');
+    WriteAt(kVerdictColumn, kFirstVerdictRow + static_cast<int>(i), line);
+  }
+}
+
+// The values that the data give for the unknown besides the one shown, which the question may
+// not mean.
+std::vector<Alternative> AnswerAlternatives(const ProblemState& p, Quantity unknown) {
+  std::vector<Alternative> alternatives;
+  if (unknown != Quantity::Time || !p.determined[Index(unknown)]) return alternatives;
+  if (p.laterTime) alternatives.push_back({AlternativeKind::kOtherRoot, {p.laterTime->ToDouble()}});
+  // The other root of S = UT + AT^2/2, also where it is negative: the two roots add up to -2U/A.
+  const double a = p.value(Quantity::Acceleration).ToDouble();
+  if (p.statusOf(Quantity::Displacement) == kGiven && a != 0) {
+    const double other =
+        -2 * p.value(Quantity::InitialVelocity).ToDouble() / a - p.value(unknown).ToDouble();
+    alternatives.push_back({AlternativeKind::kOtherRoot, {other}});
+  }
+  return alternatives;
+}
+
+std::vector<GivenValue> AnswerGivens(const ProblemState& p) {
+  std::vector<GivenValue> givens;
+  for (const Quantity quantity : kQuantities) {
+    if (p.statusOf(quantity) != kGiven) continue;
+    std::string name(kQuantityNames[Index(quantity)]);
+    for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    givens.push_back({name, {p.value(quantity).ToDouble(), p.halfUnits[Index(quantity)]}});
+  }
+  return givens;
+}
+
+// Judges the student's answer against the unknown's value and writes the verdict in yellow; a
+// verdict other than right sounds the tone of the tutor's refusals.
+void ShowVerdict(Quantity unknown) {
+  const ProblemState& p = Problem();
+  if (!p.determined[Index(unknown)] || !p.value(unknown).IsValid()) return;
+  const TypedAnswer typed{p.studentAnswer.ToDouble(), p.answerHalfUnit, p.answerFigures};
+  const Verdict verdict = Judge(typed, {p.value(unknown).ToDouble()},
+                                AnswerAlternatives(p, unknown), AnswerGivens(p));
+  pc::SetTextColour(colour::kYellow);
+  WriteVerdictLines(verdict.sentence);
+  if (verdict.kind != VerdictKind::kRight) {
+    pc::Tone(100);
+    pc::Delay(250);
+    pc::Silence();
   }
 }
 
@@ -70,6 +133,8 @@ void WriteLaterTime(Real6 time) {
   const NumberFormat& format = Problem().numberFormat;
   std::string value = FormatNumberToFit(time, format, room - 1);
   if (!format.exponential && value.size() <= room - 1) value.insert(0, " ");
+  const std::string unit = " " + std::string(SiUnit(Quantity::Time));
+  if (value.size() + unit.size() <= room) value += unit;
   WriteAt(kLaterTimeColumn, kLaterTimeRow, std::string(kLaterTimeText) + value);
 }
 
@@ -99,17 +164,21 @@ void WriteValue(Real6 value) {
 }
 
 Real6 ReadStudentAnswer() {
-  const AnswerLabels& labels = kLabels[Index(Unknown())];
+  const Quantity unknown = Unknown();
+  const AnswerLabels& labels = kLabels[Index(unknown)];
   ProblemState& p = Problem();
   while (true) {
     std::string line = pc::ReadLine();
-    const ParsedNumber answer = ParseNumber(line);
-    if (!answer.error) {
-      p.answerHalfUnit = answer.halfUnit;
-      p.answerFigures = answer.figures;
+    const TypedValue answer = ReadTypedValue(line, unknown);
+    if (answer.problem == TypedProblem::kNone) {
+      p.answerHalfUnit = answer.number.halfUnit;
+      p.answerFigures = answer.number.figures;
       p.answerText = std::move(line);
-      return answer.value;
+      return answer.number.value;
     }
+    WriteVerdictLines(answer.problem == TypedProblem::kNotANumber
+                          ? NotANumberVerdict().sentence
+                          : UnitProblemText(answer, unknown));
     WriteAt(kPromptColumn, kPromptRow, labels.rewritten);
     GoTo(kRetypeColumn, kPromptRow);
   }
@@ -133,10 +202,12 @@ void ShowAnswers() {
   for (int row = 1; row <= kClearToRow; ++row) WriteAt(kClearFromColumn, row, blank);
 
   WriteHeading(40, 1, "MY ANSWERS");
+  bool unitsFit = true;
   for (const Quantity quantity : kQuantities) {
     if (AnswersShow(p.chosenEquation, quantity))
-      WriteAnswerRow(quantity, std::string(kValueLabels[Index(quantity)]) + " = ");
+      unitsFit &= WriteAnswerRow(quantity, std::string(kValueLabels[Index(quantity)]) + " = ");
   }
+  if (!unitsFit) WriteAt(kValueListColumn, kUnitsNoteRow, kUnitsNote);
 
   pc::SetTextColour(colour::kWhite);
   WriteAnswerRow(unknown, kLabels[Index(unknown)].highlight);
@@ -144,6 +215,7 @@ void ShowAnswers() {
     pc::SetTextColour(colour::kYellow);
     WriteLaterTime(*p.laterTime);
   }
+  ShowVerdict(unknown);
 }
 
 }  // namespace tutor

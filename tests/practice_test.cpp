@@ -82,8 +82,8 @@ TEST_F(PracticeTest, EachStepIsCheckedAndTheQuestionIsRecorded) {
       "Space P "
       // The initial velocity chosen as the unknown, then the acceleration.
       "Down Enter Space Enter "
-      // Two decimals; A is the unknown. U typed with the wrong sign, then right.
-      R"(N 2 Y "-20.0" Enter Space Y "20" Enter )"
+      // Two decimals; A is the unknown. U typed with the wrong sign, then right, in km/h.
+      R"(N 2 Y "-20.0" Enter Space Y "72 km/h" Enter )"
       // V said not given, then given; S given though the question does not give it; T.
       R"(N Space Y "0" Enter Y "5" Enter Space Y "4.0" Enter N )"
       // Equation 3 at once, the pad, the right answer and its verdict.
@@ -99,7 +99,7 @@ TEST_F(PracticeTest, EachStepIsCheckedAndTheQuestionIsRecorded) {
   EXPECT_EQ(Seen("Check the sign: the question takes its direction of motion as positive."), 1);
   EXPECT_EQ(Seen("The question gives the final velocity: read it again."), 1);
   EXPECT_EQ(Seen("The question does not give the displacement."), 1);
-  EXPECT_EQ(Seen("Right: your answer agrees with mine to the 3 figures you gave."), 1);
+  EXPECT_EQ(Seen("Right: it agrees with mine to the 3 figures you gave."), 1);
   EXPECT_EQ(Seen("1 question, 0 right first time"), 1);
   // The displacement said given was taken back: the check used U, V and T.
   EXPECT_EQ(tutor::Problem().suitableEquations, "3---");
@@ -127,8 +127,8 @@ TEST_F(PracticeTest, AQuestionOfTwoPassesFindsTheNamedQuantityFirst) {
   ASSERT_TRUE(result.ended) << ScreenDump() << All();
   EXPECT_GT(Seen("Find the Acceleration first"), 0) << All();
   EXPECT_EQ(Seen("Now use the acceleration you found to find the displacement."), 1) << All();
-  EXPECT_EQ(Seen("Right: your answer agrees with mine to the 1 figures you gave."), 1) << All();
-  EXPECT_EQ(Seen("Right: your answer agrees with mine to the 2 figures you gave."), 1) << All();
+  EXPECT_EQ(Seen("Right: it agrees with mine to the 1 figure you gave."), 1) << All();
+  EXPECT_EQ(Seen("Right: it agrees with mine to the 2 figures you gave."), 1) << All();
   EXPECT_EQ(Seen("1 question, 1 right first time"), 1);
   const auto record = folder_.Read("PRACTICE.CSV");
   ASSERT_TRUE(record);
@@ -147,15 +147,14 @@ TEST_F(PracticeTest, AWrongAnswerIsJudgedAndTheTallyCountsIt) {
                           R"(N Space Enter N 2 Y "20.0" Enter Y "0" Enter N Y "4.0" Enter N )"
                           R"(Down Down Enter Esc "-10" Enter Space Y Space)");
   ASSERT_TRUE(result.ended) << ScreenDump() << All();
-  EXPECT_EQ(Seen("The right size with the wrong sign: which way did you take as positive?"), 1)
-      << All();
-  EXPECT_EQ(Seen("Your answer is twice or half mine"), 1) << All();
+  EXPECT_EQ(Seen("Right size, wrong sign: which way did you take as positive?"), 1) << All();
+  EXPECT_EQ(Seen("Twice mine: check the ½ or the 2 in the equation."), 1) << All();
   EXPECT_EQ(Seen("2 questions, 0 right first time"), 1);
   EXPECT_EQ(Seen("PLAN OF ACTION"), 0);
   const auto record = folder_.Read("PRACTICE.CSV");
   ASSERT_TRUE(record);
   EXPECT_NE(record->find(",stop,U=20.0 V=0 T=4.0,,wrong sign\r\n"), std::string::npos) << *record;
-  EXPECT_NE(record->find(",stop,U=20.0 V=0 T=4.0,,factor of two\r\n"), std::string::npos);
+  EXPECT_NE(record->find(",stop,U=20.0 V=0 T=4.0,,twice\r\n"), std::string::npos);
 }
 
 TEST_F(PracticeTest, ADamagedBankIsNamedAndTheOrdinaryLoopRuns) {

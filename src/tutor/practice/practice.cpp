@@ -22,6 +22,7 @@
 #include "tutor/solving/answers.h"
 #include "tutor/solving/data_check.h"
 #include "tutor/solving/equation_pick.h"
+#include "tutor/solving/judge.h"
 #include "windows/window_stack.h"
 
 namespace tutor {
@@ -181,39 +182,69 @@ void AskCheckedGivens(const std::array<ExpectedGiven, kQuantityCount>& expected,
   TidyValuesWindow();
 }
 
-// The verdict on a typed answer against the tutor's value and the range the data allow.
-struct Verdict {
+// The verdict on the student's answer, judged against the moment the question asks for within
+// the range the data allow: its sentence and its word in the record.
+struct PracticeVerdict {
   bool right = false;
   std::string sentence;
   std::string record;
 };
 
-Verdict Judge(double typed, double halfUnit, int figures, double tutor, const Interval& range) {
-  if (Agrees(typed, halfUnit, range)) {
-    const std::string count = figures > 0 ? std::to_string(figures) + " " : "";
-    return {true, "Right: your answer agrees with mine to the " + count + "figures you gave.",
-            "right"};
+std::string RecordWord(const Verdict& verdict) {
+  switch (verdict.kind) {
+    case VerdictKind::kRight:
+      return "right";
+    case VerdictKind::kClose:
+      return "close";
+    case VerdictKind::kNotANumber:
+      return "no number";
+    case VerdictKind::kFarOff:
+      return "far off";
+    case VerdictKind::kSlip:
+      break;
   }
-  if (typed != 0 && Agrees(-typed, halfUnit, range)) {
-    return {false, "The right size with the wrong sign: which way did you take as positive?",
-            "wrong sign"};
+  switch (verdict.slip) {
+    case Slip::kOtherRoot:
+    case Slip::kOtherMoment:
+      return "other moment";
+    case Slip::kSign:
+      return "wrong sign";
+    case Slip::kGivenTypedBack:
+      return "a given typed back";
+    case Slip::kTwice:
+      return "twice";
+    case Slip::kHalf:
+      return "half";
+    case Slip::kSquare:
+      return "squared";
+    case Slip::kSquareRoot:
+      return "square root";
+    case Slip::kUnitFactor:
+      return "unit not converted";
+    case Slip::kNone:
+      break;
   }
-  const Interval doubled{2 * range.low, 2 * range.high};
-  const Interval halved{range.low / 2, range.high / 2};
-  if (Agrees(typed, halfUnit, doubled) || Agrees(typed, halfUnit, halved)) {
-    return {false, "Your answer is twice or half mine: check the 2 or the half in your equation.",
-            "factor of two"};
+  return "far off";
+}
+
+PracticeVerdict JudgeAnswer(Quantity unknown, bool later, Real6 tutorValue, const Interval& range) {
+  const ProblemState& p = Problem();
+  const double expected = tutorValue.ToDouble();
+  const RangedValue value{expected, std::max(expected - range.low, range.high - expected)};
+  std::vector<Alternative> alternatives;
+  if (unknown == Quantity::Time && p.laterTime) {
+    const Real6 other = later ? p.value(Quantity::Time) : *p.laterTime;
+    alternatives.push_back({AlternativeKind::kOtherRoot, {other.ToDouble()}});
   }
-  if (tutor == 0)
-    return {false, "Your answer is far off: go over the working pad again.", "far off"};
-  const double percent = std::round(std::fabs(typed - tutor) / std::fabs(tutor) * 100);
-  const std::string side = typed > tutor ? "above" : "below";
-  char amount[32];
-  std::snprintf(amount, sizeof amount, "%.0f %%", percent);
-  return {false,
-          std::string("Your answer is ") + amount + " " + side +
-              " mine: go over the working pad again.",
-          std::string(amount) + " " + side};
+  std::vector<GivenValue> givens;
+  for (const Quantity quantity : kQuantities) {
+    if (p.statusOf(quantity) != kGiven) continue;
+    givens.push_back({Lower(kQuantityNames[Index(quantity)]),
+                      {p.value(quantity).ToDouble(), p.halfUnits[Index(quantity)]}});
+  }
+  const TypedAnswer typed{p.studentAnswer.ToDouble(), p.answerHalfUnit, p.answerFigures};
+  const Verdict verdict = Judge(typed, value, alternatives, givens);
+  return {verdict.kind == VerdictKind::kRight, verdict.sentence, RecordWord(verdict)};
 }
 
 // The range the student's own data allow for the unknown (they were checked against the
@@ -276,8 +307,7 @@ void RunPass(const Drawn& drawn, std::size_t pass, QuestionRecord& record) {
   const Interval range = AnswerRange(
       unknown, later, pass + 1 == drawn.passes.size() ? drawn.answerRange : drawn.firstPassRange);
   const Real6 tutorValue = later && p.laterTime ? *p.laterTime : p.value(unknown);
-  const Verdict verdict = Judge(p.studentAnswer.ToDouble(), p.answerHalfUnit, p.answerFigures,
-                                tutorValue.ToDouble(), range);
+  const PracticeVerdict verdict = JudgeAnswer(unknown, later, tutorValue, range);
   Tell(verdict.sentence);
   if (pass + 1 == drawn.passes.size()) {
     record.verdict = verdict.record;

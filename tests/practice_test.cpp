@@ -176,6 +176,29 @@ TEST_F(PracticeTest, TheDownArrowOnThePlanIsNotTheKeyP) {
   EXPECT_FALSE(FindText("A car at"));
 }
 
+// A stone thrown up and past the top: before the graphs, the moment the velocity reaches zero
+// and the greatest height are asked for and judged; the pages then come with the points marked.
+TEST_F(PracticeTest, BeforeTheGraphsTheTurningPointIsPredicted) {
+  folder_.Write("ScreenNo.TXT", "4");
+  folder_.Write("TORVA.PRQ",
+                "QUESTION up\r\nTEXT A stone is thrown up at {U} m/s. Take up as positive, g =\r\n"
+                "TEXT {A} m/s\xFD. What is its velocity {T} s later?\r\n"
+                "GIVE U 15.0\r\nGIVE A -9.80\r\nGIVE T 2.0\r\n"
+                "ASK V for the stone's velocity then\r\nPOSITIVE up\r\nEND\r\n");
+  const auto result =
+      Run(R"(Space P Down Down Enter N 2 Y "-9.80" Enter Y "15.0" Enter N Y "2.0" Enter N )"
+          R"(Down Down Enter Esc "-4.6" Enter Space )"
+          // 15 / 9.80 = 1.5306 s; 15^2 / (2 x 9.80) = 11.48 m.
+          R"("1.53" Enter Space "12" Enter Space N Y Space)");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_GT(Seen("Before the graphs: at what time does the velocity reach zero?"), 0) << All();
+  EXPECT_EQ(Seen("Right: it agrees with mine to the 3 figures you gave."), 1) << All();
+  EXPECT_GT(Seen("And how high above its start does it rise?"), 0);
+  EXPECT_EQ(Seen("Right: it agrees with mine to the 2 figures you gave."), 2) << All();
+  EXPECT_GT(Seen("Do you want graphs of your results?"), 0);
+  EXPECT_EQ(Seen("1 question, 1 right first time"), 1);
+}
+
 TEST(PracticeTally, CountsInWords) {
   EXPECT_EQ(tutor::practice::TallyText(5, 4), "5 questions, 4 right first time");
   EXPECT_EQ(tutor::practice::TallyText(1, 1), "1 question, 1 right first time");

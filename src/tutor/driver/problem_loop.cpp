@@ -70,8 +70,10 @@ void RunOneProblem(bool& finished) {
   }
   const char equation = Problem().chosenEquation;
   if (ScreenNumber != 0 && (equation == '3' || equation == '4' || equation == '5')) {
+    practice::AskPredictions();
     OfferGraphs();
   }
+  practice::FinishPracticeQuestion();
   finished = AskFinished();
   if (finished && practice::SessionActive()) practice::ShowTally();
   windows::CloseWindow();

@@ -16,6 +16,7 @@
 #include "tutor/problem/given_values.h"
 #include "tutor/problem/numbers.h"
 #include "tutor/problem/problem.h"
+#include "tutor/problem/units.h"
 #include "tutor/problem/unknown_menu.h"
 #include "tutor/reference/reference_keys.h"
 #include "tutor/screen.h"
@@ -41,21 +42,6 @@ constexpr std::size_t kBankLimit = 1 << 20;
 constexpr std::size_t kQuestionWidth = 44;
 constexpr int kQuestionRows = 4;
 
-struct Session {
-  bool active = false;
-  Bank bank;
-  std::optional<Rng> rng;
-  std::vector<std::size_t> order;
-  std::size_t next = 0;
-  int questions = 0;
-  int rightFirstTime = 0;
-};
-
-Session& TheSession() {
-  static Session session;
-  return session;
-}
-
 // What one question's steps needed: the steps that took a second try, and the verdict.
 struct QuestionRecord {
   std::vector<std::string> secondTries;
@@ -69,6 +55,25 @@ struct QuestionRecord {
     secondTries.push_back(step);
   }
 };
+
+struct Session {
+  bool active = false;
+  Bank bank;
+  std::optional<Rng> rng;
+  std::vector<std::size_t> order;
+  std::size_t next = 0;
+  int questions = 0;
+  int rightFirstTime = 0;
+  // The question in hand, from its draw to its record line.
+  std::optional<Drawn> drawn;
+  std::optional<QuestionRecord> current;
+  std::string positiveWay;
+};
+
+Session& TheSession() {
+  static Session session;
+  return session;
+}
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -366,7 +371,82 @@ void AppendRecord(const Drawn& drawn, const QuestionRecord& record) {
   if (result != 0) Tell(std::string("The record could not be written to ") + kRecordFile + ".");
 }
 
+// Asks for a value in the bottom window ("At what time ...?"), reads a number (a unit of the
+// quantity's kind may follow) and judges it against `expected`. True when right.
+bool AskPrediction(const std::string& question, Quantity quantity, const RangedValue& expected) {
+  OpenFramedWindow(2, 20, 79, 24, colour::kBlack);
+  WriteAt(2, 1, colour::kWhite, question);
+  TypedValue typed;
+  for (;;) {
+    WriteAt(2, 2, colour::kWhite, " > ");
+    pc::SetTextColour(colour::kYellow);
+    typed = ReadTypedValue(pc::ReadLine(), quantity);
+    if (typed.problem == TypedProblem::kNone) break;
+    pc::ClearWindow();
+    WriteAt(2, 1, colour::kWhite, question);
+  }
+  windows::CloseWindow();
+  const Verdict verdict =
+      Judge({typed.number.value.ToDouble(), typed.number.halfUnit, typed.number.figures}, expected,
+            {}, {});
+  Tell(verdict.sentence);
+  return verdict.kind == VerdictKind::kRight;
+}
+
+// The range of a value computed from the problem's values, over the half units of its givens.
+RangedValue Ranged(double (*of)(const std::array<double, kQuantityCount>&)) {
+  const ProblemState& p = Problem();
+  std::array<double, kQuantityCount> centre{};
+  for (std::size_t i = 0; i < kQuantityCount; ++i) centre[i] = p.values[i].ToDouble();
+  const double value = of(centre);
+  double low = value, high = value;
+  const std::array<std::size_t, 2> loose = {Index(Quantity::Acceleration),
+                                            Index(Quantity::InitialVelocity)};
+  for (int corner = 0; corner < 4; ++corner) {
+    std::array<double, kQuantityCount> moved = centre;
+    for (std::size_t k = 0; k < loose.size(); ++k) {
+      const std::size_t i = loose[k];
+      if (p.status[i] != kGiven) continue;
+      moved[i] += ((corner >> k) & 1 ? 1 : -1) * p.halfUnits[i];
+    }
+    const double x = of(moved);
+    if (!std::isfinite(x)) continue;
+    low = std::min(low, x);
+    high = std::max(high, x);
+  }
+  return {value, std::max(value - low, high - value)};
+}
+
 }  // namespace
+
+void AskPredictions() {
+  if (!SessionActive() || !TheSession().current) return;
+  const ProblemState& p = Problem();
+  const double a = p.value(Quantity::Acceleration).ToDouble();
+  const double u = p.value(Quantity::InitialVelocity).ToDouble();
+  const double t = p.value(Quantity::Time).ToDouble();
+  if (a == 0 || !p.determined[Index(Quantity::Time)]) return;
+  const double turn = -u / a;
+  if (!(turn > 0 && turn < t)) return;
+  QuestionRecord& record = *TheSession().current;
+  const RangedValue when = Ranged([](const std::array<double, kQuantityCount>& v) {
+    return -v[Index(Quantity::InitialVelocity)] / v[Index(Quantity::Acceleration)];
+  });
+  if (!AskPrediction("Before the graphs: at what time does the velocity reach zero?",
+                     Quantity::Time, when)) {
+    record.Retry("prediction");
+  }
+  if (Lower(TheSession().positiveWay) == "up" && u > 0) {
+    const RangedValue height = Ranged([](const std::array<double, kQuantityCount>& v) {
+      const double speed = v[Index(Quantity::InitialVelocity)];
+      return -speed * speed / (2 * v[Index(Quantity::Acceleration)]);
+    });
+    if (!AskPrediction("And how high above its start does it rise?", Quantity::Displacement,
+                       height)) {
+      record.Retry("prediction");
+    }
+  }
+}
 
 bool SessionActive() {
   return TheSession().active;
@@ -416,7 +496,10 @@ void RunPracticeQuestion() {
     return;
   }
   ShowQuestion(*drawn);
-  QuestionRecord record;
+  s.drawn = drawn;
+  s.current = QuestionRecord{};
+  s.positiveWay = drawn->question->positive;
+  QuestionRecord& record = *s.current;
   for (std::size_t pass = 0; pass < drawn->passes.size(); ++pass) {
     if (pass == 1) {
       windows::CloseWindow();  // the first pass's values window
@@ -427,9 +510,16 @@ void RunPracticeQuestion() {
     }
     RunPass(*drawn, pass, record);
   }
+}
+
+void FinishPracticeQuestion() {
+  Session& s = TheSession();
+  if (!s.active || !s.current || !s.drawn) return;
   ++s.questions;
-  if (record.right && record.secondTries.empty()) ++s.rightFirstTime;
-  AppendRecord(*drawn, record);
+  if (s.current->right && s.current->secondTries.empty()) ++s.rightFirstTime;
+  AppendRecord(*s.drawn, *s.current);
+  s.current.reset();
+  s.drawn.reset();
 }
 
 std::string TallyText(int questions, int rightFirstTime) {

@@ -35,8 +35,17 @@ bool BeginSession();
 // One practice question in the introduction window, which is the current window: the question
 // shown, then the data loop, the equation, the pad and the answers as the problem loop runs
 // them, each step checked; a question that needs two passes runs both. Returns with the values
-// window open, as the problem loop's steps leave it, and the record line written.
+// window open, as the problem loop's steps leave it.
 void RunPracticeQuestion();
+
+// Before the graph pages: where the velocity of the motion crosses zero within its time, asks
+// for that moment ("At what time does the velocity reach zero?") and, for a question with up
+// positive thrown up, the greatest height; judges each answer. The pages then show both points
+// marked.
+void AskPredictions();
+
+// Counts the question in hand for the tally and adds its line to the record.
+void FinishPracticeQuestion();
 
 // The tally in the bottom box ("5 questions, 4 right first time") and a key; ends the session.
 void ShowTally();

@@ -64,6 +64,14 @@ class PracticeTest : public ::testing::Test {
     for (const std::string& screen : screens_) count += screen.find(text) != std::string::npos;
     return count;
   }
+  // How many waits showed both texts.
+  int SeenTogether(const std::string& a, const std::string& b) const {
+    int count = 0;
+    for (const std::string& screen : screens_) {
+      count += screen.find(a) != std::string::npos && screen.find(b) != std::string::npos;
+    }
+    return count;
+  }
   std::string All() const {
     std::string out;
     for (const std::string& s : screens_) out += s;
@@ -95,6 +103,10 @@ TEST_F(PracticeTest, EachStepIsCheckedAndTheQuestionIsRecorded) {
   // The question stays on screen through the steps, beside the unknown's menu and the values.
   EXPECT_GT(Seen("A car at 20.0 m/s brakes steadily and stops"), 10);
   EXPECT_GT(Seen("Your Unknown"), 0);
+  // Beside the working pad, which covers the question's last row, the question stands whole; it
+  // goes with the pad.
+  EXPECT_GT(SeenTogether("WORKING PAD", "steadily and stops in 4.0 s."), 0) << All();
+  EXPECT_EQ(SeenTogether("MY ANSWERS", "steadily and stops in 4.0 s."), 0);
   EXPECT_EQ(Seen("The question asks for the car's acceleration."), 1) << All();
   EXPECT_EQ(Seen("Check the sign: the question takes its direction of motion as positive."), 1);
   EXPECT_EQ(Seen("The question gives the final velocity: read it again."), 1);

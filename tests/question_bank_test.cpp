@@ -203,6 +203,8 @@ TEST(QuestionBank, EveryQuestionOverManySeedsIsAnsweredRightByTheSolver) {
           question.name + " seed " + std::to_string(seed) + ": " + drawn->text;
       // The words, numbers put in, fit the four lines of 44 columns the screen keeps for them.
       EXPECT_LE(WrapText(drawn->text, 44).size(), 4U) << where;
+      // ... and the nine rows of 30 beside the working pad.
+      EXPECT_LE(WrapText(drawn->text, 30).size(), 9U) << where;
       EXPECT_EQ(drawn->text.find('{'), std::string::npos) << where;
       ASSERT_TRUE(drawn->answer.IsValid()) << where;
       EXPECT_LE(drawn->answerRange.low, drawn->answer.ToDouble()) << where;

@@ -115,6 +115,28 @@ void ShowQuestion(const Drawn& drawn) {
   }
 }
 
+// The working pad covers the question's last row: for as long as it is open, the question stands
+// whole beside it, on the introduction window's free part (screen columns 48 to 78, rows 3 to 11;
+// no window of the pad or the values covers it). `shown` false blanks that part again.
+void QuestionBesidePad(const Drawn& drawn, bool shown) {
+  constexpr int kLeft = 48, kTop = 3, kRight = 78, kBottom = 11;
+  const pc::TextWindow saved = pc::CurrentWindow();
+  const int savedColumn = pc::CursorColumn();
+  const int savedRow = pc::CursorRow();
+  pc::SetWindow(kLeft, kTop, kRight, kBottom);
+  SetBackground(colour::kBlack);
+  const std::vector<std::string> lines =
+      WrapText(drawn.text, static_cast<std::size_t>(kRight - kLeft));
+  for (int row = 1; row <= kBottom - kTop + 1; ++row) {
+    const std::size_t at = static_cast<std::size_t>(row - 1);
+    std::string text = shown && at < lines.size() ? lines[at] : "";
+    text.resize(static_cast<std::size_t>(kRight - kLeft), ' ');
+    WriteAt(1, row, colour::kWhite, text);
+  }
+  pc::SetWindow(saved.left, saved.top, saved.right, saved.bottom);
+  GoTo(savedColumn, savedRow);
+}
+
 Quantity ChosenUnknown() {
   const std::size_t at = Problem().status.find(kUnknown);
   return at < kQuantityCount ? kQuantities[at] : Quantity::Acceleration;
@@ -306,7 +328,9 @@ void RunPass(const Drawn& drawn, std::size_t pass, QuestionRecord& record) {
     firstPick = false;
   } while (!p.stepAccepted);
   windows::CloseWindow();
+  QuestionBesidePad(drawn, true);
   WorkingPad();
+  QuestionBesidePad(drawn, false);
   ShowAnswers();
   const bool later = unknown == question.asked && question.laterMoment;
   const Interval range = AnswerRange(

@@ -77,9 +77,11 @@ bool Agrees(double value, double halfUnit, const Interval& expected) {
 }
 
 SolveOutcome SolveFor(const std::array<Real6, kQuantityCount>& values,
-                      const std::array<bool, kQuantityCount>& given, Quantity unknown, bool later) {
+                      const std::array<bool, kQuantityCount>& given, Quantity unknown, bool later,
+                      const std::array<double, kQuantityCount>& halfUnits) {
   ProblemState problem;
   problem.values = values;
+  problem.halfUnits = halfUnits;
   for (std::size_t i = 0; i < kQuantityCount; ++i)
     problem.status[i] = given[i] ? kGiven : kNotGiven;
   problem.status[Index(unknown)] = kUnknown;
@@ -106,7 +108,7 @@ std::optional<Interval> SolveRange(const std::array<Real6, kQuantityCount>& valu
                                    const std::array<double, kQuantityCount>& halfUnits,
                                    const std::array<bool, kQuantityCount>& given, Quantity unknown,
                                    bool later) {
-  const SolveOutcome centre = SolveFor(values, given, unknown, later);
+  const SolveOutcome centre = SolveFor(values, given, unknown, later, halfUnits);
   if (!centre.value) return std::nullopt;
   Interval range{centre.value->ToDouble(), centre.value->ToDouble()};
   std::vector<std::size_t> loose;
@@ -120,7 +122,7 @@ std::optional<Interval> SolveRange(const std::array<Real6, kQuantityCount>& valu
       const double sign = (corner >> k) & 1U ? 1.0 : -1.0;
       moved[i] = FromDouble(values[i].ToDouble() + sign * halfUnits[i]);
     }
-    const SolveOutcome outcome = SolveFor(moved, given, unknown, later);
+    const SolveOutcome outcome = SolveFor(moved, given, unknown, later, halfUnits);
     if (!outcome.value) continue;  // a corner no motion fits: the range stops short of it
     range.low = std::min(range.low, outcome.value->ToDouble());
     range.high = std::max(range.high, outcome.value->ToDouble());

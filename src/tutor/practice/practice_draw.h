@@ -61,14 +61,16 @@ struct Drawn {
 
 // What the tutor's solver gives for `unknown` with the given quantities of `values` (status 'Y'
 // where `given` is set), as CheckData computes it: the value (the later of two moments when
-// `later`), or the refusal.
+// `later`), or the refusal. `halfUnits` (by Quantity; none means exact) are the givens' own
+// precision, against which the solver judges their agreement.
 struct SolveOutcome {
   std::optional<Real6> value;
   bool twoEquations = false;  // refused: the unknown needs two equations
   Quantity findFirst = Quantity::Acceleration;
 };
 SolveOutcome SolveFor(const std::array<Real6, kQuantityCount>& values,
-                      const std::array<bool, kQuantityCount>& given, Quantity unknown, bool later);
+                      const std::array<bool, kQuantityCount>& given, Quantity unknown, bool later,
+                      const std::array<double, kQuantityCount>& halfUnits = {});
 
 // The range of what SolveFor gives when each given moves within its half unit (every corner of
 // the box of givens, and its centre). Nullopt when the centre is refused.

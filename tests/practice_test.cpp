@@ -211,6 +211,29 @@ TEST_F(PracticeTest, BeforeTheGraphsTheTurningPointIsPredicted) {
   EXPECT_EQ(Seen("1 question, 1 right first time"), 1);
 }
 
+// A question that asks for the later of two moments: the answers screen judges the answer as the
+// practice does, against the moment asked, so the later time is right on both.
+TEST_F(PracticeTest, TheLaterMomentAskedIsRightOnTheAnswersScreenToo) {
+  folder_.Write(
+      "TORVA.PRQ",
+      "QUESTION ledge\r\nTEXT A ball thrown up at {U} m/s passes a ledge {S} m above the\r\n"
+      "TEXT hand twice. Take up as positive, g = {A} m/s\xFD. When does it pass the\r\n"
+      "TEXT ledge on its way down?\r\n"
+      "GIVE U 20.0\r\nGIVE S 15.0\r\nGIVE A -9.80\r\n"
+      "ASK T when the ball passes the ledge on its way down\r\nPOSITIVE up\r\n"
+      "MOMENT LATER\r\nEND\r\n");
+  // 15 = 20 T - 4.9 T^2: T = (20 - sqrt(106)) / 9.8 = 1.0106 s or (20 + sqrt(106)) / 9.8 =
+  // 3.0914 s.
+  const auto result =
+      Run(R"(Space P Down Down Down Down Enter N 2 Y "-9.80" Enter Y "20.0" Enter N Y "15.0" )"
+          R"(Enter N Down Down Down Down Enter Esc "3.09" Enter Space Y Space)");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_EQ(Seen("Right: it agrees with mine to the 3 figures you gave."), 1) << All();
+  EXPECT_GT(Seen("Right: it agrees with mine to"), 1) << "the answers screen's verdict" << All();
+  EXPECT_EQ(Seen("other root"), 0) << All();
+  EXPECT_EQ(Seen("1 question, 1 right first time"), 1) << All();
+}
+
 TEST(PracticeTally, CountsInWords) {
   EXPECT_EQ(tutor::practice::TallyText(5, 4), "5 questions, 4 right first time");
   EXPECT_EQ(tutor::practice::TallyText(1, 1), "1 question, 1 right first time");

@@ -212,6 +212,7 @@ void AskCheckedGivens(const std::array<ExpectedGiven, kQuantityCount>& expected,
 // The verdict on the student's answer, judged against the moment the question asks for within
 // the range the data allow: its sentence and its word in the record.
 struct PracticeVerdict {
+  Verdict verdict;
   bool right = false;
   std::string sentence;
   std::string record;
@@ -271,7 +272,7 @@ PracticeVerdict JudgeAnswer(Quantity unknown, bool later, Real6 tutorValue, cons
   }
   const TypedAnswer typed{p.studentAnswer.ToDouble(), p.answerHalfUnit, p.answerFigures};
   const Verdict verdict = Judge(typed, value, alternatives, givens);
-  return {verdict.kind == VerdictKind::kRight, verdict.sentence, RecordWord(verdict)};
+  return {verdict, verdict.kind == VerdictKind::kRight, verdict.sentence, RecordWord(verdict)};
 }
 
 // The range the student's own data allow for the unknown (they were checked against the
@@ -331,12 +332,16 @@ void RunPass(const Drawn& drawn, std::size_t pass, QuestionRecord& record) {
   QuestionBesidePad(drawn, true);
   WorkingPad();
   QuestionBesidePad(drawn, false);
-  ShowAnswers();
+  // The answers screen's verdict is the practice's own, against the moment the question asks.
   const bool later = unknown == question.asked && question.laterMoment;
-  const Interval range = AnswerRange(
-      unknown, later, pass + 1 == drawn.passes.size() ? drawn.answerRange : drawn.firstPassRange);
-  const Real6 tutorValue = later && p.laterTime ? *p.laterTime : p.value(unknown);
-  const PracticeVerdict verdict = JudgeAnswer(unknown, later, tutorValue, range);
+  PracticeVerdict verdict;
+  ShowAnswersJudgedBy([&] {
+    const Interval range = AnswerRange(
+        unknown, later, pass + 1 == drawn.passes.size() ? drawn.answerRange : drawn.firstPassRange);
+    const Real6 tutorValue = later && p.laterTime ? *p.laterTime : p.value(unknown);
+    verdict = JudgeAnswer(unknown, later, tutorValue, range);
+    return verdict.verdict;
+  });
   Tell(verdict.sentence);
   if (pass + 1 == drawn.passes.size()) {
     record.verdict = verdict.record;

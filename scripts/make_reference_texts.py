@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the tutor's four reference texts into data/.
+"""Writes the tutor's four reference texts and its practice questions into data/.
 
 The files are DOS text files in code page 437 with CR LF line ends. The
 texts below are written with the Unicode forms of the few code page 437
@@ -11,6 +11,8 @@ Layout rules checked here (and again by tests/reference_files_test.cpp):
   TORVA.DEF  15 lines of at most 72 characters
   TORVA.EQN  16 lines of at most 70 characters; line 16 at most 13, since
              the spacebar prompt covers it from its 14th character on
+  TORVA.PRQ  the practice questions (scripts/practice_bank.py), lines of
+             at most 72 characters; the program reads it itself
   TORVA.DER  112 lines (seven screens of 16) of at most 72 characters,
              with blanks where the program draws a formula in yellow:
              screen 4 line 7 characters 24-33, screens 6 and 7 line 4
@@ -21,6 +23,8 @@ Run from anywhere: python3 scripts/make_reference_texts.py
 """
 
 from pathlib import Path
+
+import practice_bank
 
 DATA = Path(__file__).resolve().parent.parent / "data"
 
@@ -102,7 +106,7 @@ PLAN = [
     "    against time, if a graphics adapter has been chosen with SETUP.",
     "F1 to F5 on the bottom line show help and reference pages whenever",
     "I wait for a key press.  ESC lets you leave the tutor.",
-    "",
+    "P: practice",
 ]
 
 F = " " * 17  # formulas stand from character 18 on
@@ -284,11 +288,15 @@ def main():
         text = derivations[(screen - 1) * 16 + line - 1].ljust(first + width)
         assert text[first - 2 : first + width] == " " * (width + 2), (screen, line)
 
+    bank = practice_bank.lines()
+    for number, line in enumerate(bank, 1):
+        assert len(line) <= 72, ("TORVA.PRQ", number, line)
     for name, lines in [
         ("TORVA.HLP", HELP),
         ("TORVA.DEF", DEFINITIONS),
         ("TORVA.EQN", PLAN),
         ("TORVA.DER", derivations),
+        ("TORVA.PRQ", bank),
     ]:
         (DATA / name).write_bytes(encode(lines))
 

@@ -58,11 +58,41 @@ TEST(LauncherOptions, TableOfArguments) {
   }
 }
 
+TEST(LauncherOptions, PracticeAndItsSeed) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool practice, seeded;
+    unsigned long long seed;
+    std::string error;
+  };
+  const std::string needs = "--seed needs a whole number, such as --seed 12";
+  const std::vector<Case> cases = {
+      {{"--practice"}, true, false, 0, ""},
+      {{"--practice", "--seed", "12"}, true, true, 12, ""},
+      {{"--seed=18446744073709551615"}, true, true, 18446744073709551615ULL, ""},
+      {{"--seed", "0", "--here"}, true, true, 0, ""},
+      {{"--seed"}, false, false, 0, needs},
+      {{"--seed", "-3"}, false, false, 0, needs},
+      {{"--seed", "1x"}, false, false, 0, needs},
+      {{"--seed=18446744073709551616"}, false, false, 0, needs},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& a : c.arguments) joined += "[" + a + "]";
+    const launcher::Options o = launcher::ParseOptions(c.arguments);
+    EXPECT_EQ(o.error, c.error) << joined;
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(o.practice, c.practice) << joined;
+    EXPECT_EQ(o.seeded, c.seeded) << joined;
+    EXPECT_EQ(o.seed, c.seed) << joined;
+  }
+}
+
 TEST(LauncherOptions, HelpNamesEveryOptionAndTheSecondKeys) {
   const std::string help = launcher::HelpText();
   EXPECT_EQ(help.rfind(launcher::UsageText(), 0), 0U);
-  for (const char* text : {"--setup", "--here", "--help", "--version", "XDG_DATA_HOME",
-                           "Ctrl+G for F1", "Ctrl+K F10"}) {
+  for (const char* text : {"--practice", "--seed N", "--setup", "--here", "--help", "--version",
+                           "XDG_DATA_HOME", "Ctrl+G for F1", "Ctrl+K F10"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
   for (std::size_t start = 0, end; start < help.size(); start = end + 1) {

@@ -10,8 +10,9 @@
   const FOLDER = '/torva';
   const SCREEN_FILE = 'ScreenNo.TXT';
   const SCREEN_PATH = `${FOLDER}/${SCREEN_FILE}`;
-  const SEED_FILES = ['TORVA.HLP', 'TORVA.DEF', 'TORVA.DER', 'TORVA.EQN', 'SMALL.FNT'];
+  const SEED_FILES = ['TORVA.HLP', 'TORVA.DEF', 'TORVA.DER', 'TORVA.EQN', 'TORVA.PRQ', 'SMALL.FNT'];
   const STORE = { name: '/torva', objects: 'FILE_DATA' };
+  const RECORD_FILE = 'PRACTICE.CSV';
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
@@ -25,6 +26,7 @@
   const mute = $('mute');
   const contrast = $('contrast');
   const softKeys = $('soft-keys');
+  const saveRecord = $('save-record');
 
   let M = null;
   let running = null;  // TUTOR or SETUP while a program runs
@@ -287,6 +289,7 @@
     queueMicrotask(() => {
       if (M.torvaKeyWaiter) paint(performance.now());
       catchUpCopy();
+      keepRecord();
     });
   }
 
@@ -548,6 +551,23 @@
     }
     if (tabs) tabs.postMessage({ screenFile: bytes });
   }
+  // The practice record, kept whenever the tutor has written to it (looked at each key wait).
+  let recordKept = 0;
+  async function keepRecord() {
+    const name = M && findFile(RECORD_FILE);
+    if (!name) return;
+    const path = `${FOLDER}/${name}`;
+    const stat = M.FS.stat(path);
+    const changed = stat.mtime.getTime();
+    if (changed === recordKept) return;
+    recordKept = changed;
+    const bytes = M.FS.readFile(path);
+    try {
+      await storeWrite((store) => store.put({ timestamp: new Date(changed), mode: stat.mode, contents: bytes }, path));
+    } catch (error) {
+      say(`This browser did not keep the practice record (${error.message || error}); "Save the practice record" saves it as a file.`);
+    }
+  }
   async function forgetScreenFile() {
     try {
       await storeWrite((store) => store.delete(SCREEN_PATH));
@@ -581,7 +601,8 @@
   // file is left out.
   function restoreFolder(entries) {
     for (const { path, entry } of entries) {
-      if (path !== SCREEN_PATH || !entry || !(entry.contents instanceof Uint8Array)) continue;
+      const kept = path === SCREEN_PATH || path.toLowerCase() === `${FOLDER}/${RECORD_FILE}`.toLowerCase();
+      if (!kept || !entry || !(entry.contents instanceof Uint8Array)) continue;
       M.FS.writeFile(path, entry.contents);
       const time = entry.timestamp instanceof Date ? entry.timestamp.getTime() : Date.now();
       M.FS.utime(path, time, time);
@@ -604,6 +625,7 @@
     statusLine.textContent = program === SETUP ? 'Setup is running.' : '';
     const code = await M.ccall('torva_start', 'number', ['number'], [program], { async: true });
     running = null;
+    await keepRecord();
     stopTone();
     toneHz = 0;
     const report = M.UTF8ToString(M._torva_output()).trim();
@@ -646,6 +668,24 @@
     startAgain.focus();
   }
   startAgain.addEventListener('click', () => { canvas.focus(); say(''); session(false); });
+  // The practice record, kept in the working folder (IndexedDB), saved as a file of the
+  // visitor's downloads.
+  saveRecord.addEventListener('click', async () => {
+    const file = M && findFile(RECORD_FILE);
+    if (!file) {
+      statusLine.textContent = 'No practice question has been worked yet.';
+      return;
+    }
+    const bytes = M.FS.readFile(`${FOLDER}/${file}`);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/csv' }));
+    link.download = RECORD_FILE;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    canvas.focus({ preventScroll: true });
+  });
   // Setup again: asked first; the program in hand is ended where it waits, the working folder
   // stays, and setup's new answer replaces the old one only once it is given.
   setupAgain.addEventListener('click', () => {

@@ -186,8 +186,24 @@ bool CopyFile(const std::string& from, const std::string& to) {
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
   Options options;
-  for (const std::string& argument : arguments) {
-    if (argument == "--setup") {
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    const std::string& argument = arguments[at];
+    if (argument == "--seed" || argument.starts_with("--seed=")) {
+      std::string number = argument.size() > 7 ? argument.substr(7) : "";
+      if (argument == "--seed" && at + 1 < arguments.size()) number = arguments[++at];
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long long seed = std::strtoull(number.c_str(), &end, 10);
+      if (number.empty() || number[0] == '-' || *end != '\0' || errno != 0) {
+        options.error = "--seed needs a whole number, such as --seed 12";
+        break;
+      }
+      options.practice = true;
+      options.seeded = true;
+      options.seed = seed;
+    } else if (argument == "--practice") {
+      options.practice = true;
+    } else if (argument == "--setup") {
       options.setup = true;
     } else if (argument == "--here") {
       options.here = true;
@@ -205,7 +221,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-  return "usage: torva [--setup] [--here] [--help] [--version]\n";
+  return "usage: torva [--practice [--seed N]] [--setup] [--here] [--help] [--version]\n";
 }
 
 std::string HelpText() {
@@ -213,6 +229,10 @@ std::string HelpText() {
          "\n"
          "The kinematics tutor for uniformly accelerated motion, in this terminal.\n"
          "\n"
+         "  --practice start with practice questions: the tutor poses them, checks each\n"
+         "             step and adds a line for each to PRACTICE.CSV in the working folder\n"
+         "  --seed N   draw the practice numbers from N: the same N gives a class the same\n"
+         "             questions and numbers (implies --practice)\n"
          "  --setup    ask again whether there is a graphics card, and which one, then start\n"
          "  --here     use the current folder as the working folder\n"
          "  --help     print this text and exit\n"
@@ -224,6 +244,8 @@ std::string HelpText() {
          "(~/.local/share/torva), made and filled with the reference texts on the first start,\n"
          "when setup also runs once. Edit the texts there: they are read afresh every time a\n"
          "page opens, and an edited text is never replaced.\n"
+         "\n"
+         "On the plan of action, P starts the practice questions too.\n"
          "\n"
          "Keys: F1 help, F2 equations, F3 definitions, F4 derivations, F5 notice, Esc exit;\n"
          "in the working pad F10 clears an entry. Where the terminal keeps a function key for\n"
@@ -330,9 +352,15 @@ int RunTutorHere(int (*runTutor)()) {
 }
 
 // Everything but the common start: kept apart (cold) from the code every start runs.
+Options& CurrentOptions() {
+  static Options options;
+  return options;
+}
+
 [[gnu::cold, gnu::noinline]] int FullMain(const std::vector<std::string>& arguments,
                                           int (*runTutor)()) {
   const Options options = ParseOptions(arguments);
+  CurrentOptions() = options;
   if (!options.error.empty()) {
     std::fprintf(stderr, "torva: %s\n%s", options.error.c_str(), UsageText().c_str());
     return 2;
@@ -383,6 +411,10 @@ int RunTutorHere(int (*runTutor)()) {
 }
 
 }  // namespace
+
+const Options& RunOptions() {
+  return CurrentOptions();
+}
 
 int Main(int argc, char** argv, int (*runTutor)()) {
   // The common start, no options in a folder holding its files under their usual names: a few

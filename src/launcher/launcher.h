@@ -20,11 +20,14 @@
 namespace launcher {
 
 struct Options {
-  bool setup = false;    // --setup: run setup before the tutor
-  bool here = false;     // --here: the current folder is the working folder
-  bool help = false;     // --help
-  bool version = false;  // --version
-  std::string error;     // not empty: the arguments were not understood (exit 2)
+  bool setup = false;     // --setup: run setup before the tutor
+  bool here = false;      // --here: the current folder is the working folder
+  bool help = false;      // --help
+  bool version = false;   // --version
+  bool practice = false;  // --practice: start with practice questions
+  bool seeded = false;    // --seed N: the practice numbers drawn from N
+  unsigned long long seed = 0;
+  std::string error;  // not empty: the arguments were not understood (exit 2)
 };
 
 Options ParseOptions(const std::vector<std::string>& arguments);
@@ -55,6 +58,9 @@ struct Layout {
   std::string setup;  // the setup program
 };
 Layout FindLayout(const std::string& programFolder);
+
+// The options of the running command, as Main parsed them (none on the common start).
+const Options& RunOptions();
 
 // The whole command: options, folder, setup when due, then `runTutor` in the working folder.
 // Returns the exit code for main.

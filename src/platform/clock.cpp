@@ -21,6 +21,15 @@ SystemDateValue SystemDate() {
                          static_cast<std::uint16_t>(local.tm_wday)};
 }
 
+SystemTimeValue SystemTime() {
+  if (Fixed()) return SystemTimeValue{12, 0};
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return SystemTimeValue{static_cast<std::uint16_t>(local.tm_hour),
+                         static_cast<std::uint16_t>(local.tm_min)};
+}
+
 void SetFixedDate(std::optional<SystemDateValue> date) {
   Fixed() = date;
 }

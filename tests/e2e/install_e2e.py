@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmux_harness import Failure, Session, case, run_cases  # noqa: E402
 
 MODE, TOOL, BUILD, DATA = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3]), sys.argv[4]
-TEXTS = ["TORVA.HLP", "TORVA.DEF", "TORVA.DER", "TORVA.EQN"]
+TEXTS = ["TORVA.HLP", "TORVA.DEF", "TORVA.DER", "TORVA.EQN", "TORVA.PRQ"]
 SCRATCH = tempfile.mkdtemp(prefix="torva-install-")
 
 

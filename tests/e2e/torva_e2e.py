@@ -280,6 +280,84 @@ def whole_problem(height=25):
         expect(len(data) > 0, "Temp.dat not written")
 
 
+STOP_BANK = (b"QUESTION stop\r\n"
+             b"TEXT A car at {U} m/s brakes steadily and stops in {T} s. Take its\r\n"
+             b"TEXT direction of motion as positive. What is its acceleration?\r\n"
+             b"GIVE U 20.0\r\nGIVE T 4.0\r\nGIVE V 0\r\n"
+             b"ASK A for the car's acceleration\r\nPOSITIVE its direction of motion\r\nEND\r\n")
+
+
+def practice_question():
+    """torva --practice --seed 3 with a bank of one question: a wrong unknown, a given with the
+    wrong sign, one not given, the right answer, the tally and the record file."""
+    w = work(extra={"TORVA.PRQ": STOP_BANK})
+    with Session(TORVA, w, args=["--practice", "--seed", "3"]) as s, case(s):
+        s.wait_for(r"Press SPACEBAR to proceed")
+        s.send("Space")
+        s.wait_for(r"A car at 20\.0 m/s brakes steadily")
+        s.wait_for(r"Your Unknown")
+        s.send("Down", "Enter")
+        s.wait_for(r"The question asks for the car's acceleration\.")
+        s.send("Space")
+        s.wait_for(r"Your Unknown")
+        s.send("Enter")
+        s.wait_for(r"exponential numbers \(Y/N\)")
+        s.send("N")
+        s.wait_for(r"decimal places")
+        s.send("2")
+        s.wait_for(r"give you Initial Velocity")
+        s.send("Y")
+        s.wait_for(r"Enter the value of your Initial Velocity")
+        s.send_bytes(b"-20.0")  # typed text that begins with "-" is no tmux flag
+        s.send("Enter")
+        s.wait_for(r"Check the sign: the question takes its direction of motion as positive\.")
+        s.send("Space")
+        s.wait_for(r"give you Initial Velocity")
+        s.send("Y")
+        s.wait_for(r"Enter the value of your Initial Velocity")
+        s.type("20.0")
+        s.send("Enter")
+        s.wait_for(r"give you Final Velocity")
+        s.send("Y")
+        s.wait_for(r"Enter the value of your Final Velocity")
+        s.type("0")
+        s.send("Enter")
+        s.wait_for(r"give you Displacement")
+        s.send("Y")
+        s.wait_for(r"Enter the value of your Displacement")
+        s.type("5")
+        s.send("Enter")
+        s.wait_for(r"The question does not give the displacement\.")
+        s.send("Space")
+        s.wait_for(r"give you Time")
+        s.send("Y")
+        s.wait_for(r"Enter the value of your Time")
+        s.type("4.0")
+        s.send("Enter")
+        s.wait_for(r"give you Average Velocity")
+        s.send("N")
+        s.wait_for(r"PICKING an EQUATION")
+        s.send("Down", "Down", "Enter")
+        s.wait_for(r"press ESC", what="the working pad")
+        s.send("Escape")
+        s.wait_for(r"Your Answer")
+        s.send_bytes(b"-5.00")
+        s.send("Enter")
+        s.wait_for(r"Right: it agrees with mine to the 3 figures you gave\.")
+        s.send("Space")
+        s.wait_for(r"Have you finished all your questions\?")
+        s.send("Y")
+        s.wait_for(r"1 question, 0 right first time")
+        s.send("Space")
+        end = s.wait_end()
+        expect(end == "exit 0", "end after a practice question: %s" % end)
+        record = open(os.path.join(w, "PRACTICE.CSV"), "rb").read()
+        expect(record.startswith(b"date,question,numbers,second tries,verdict\r\n"),
+               "record header: %r" % record)
+        expect(b",stop,U=20.0 V=0 T=4.0,unknown; given U; given S,right\r\n" in record,
+               "record line: %r" % record)
+
+
 if __name__ == "__main__":
     sys.exit(1 if run_cases({
         "keys, glyphs and colours": keys_glyphs_and_colours,
@@ -290,4 +368,5 @@ if __name__ == "__main__":
         "a whole problem at 80 x 24": whole_problem_at_80_by_24,
         "a whole problem at 80 x 23": whole_problem_at_80_by_23,
         "the notice of a small window": small_window_notice,
+        "a practice question": practice_question,
     }) else 0)

@@ -1,8 +1,9 @@
 // The browser page end to end, in Debian's headless chromium: setup on the first visit and its
 // answer kept in IndexedDB, a whole problem worked with key events, the canvas against the
 // native renderer for the same video memory, both graph pages against the native framebuffer,
-// the tone and its mute switch, the on-screen keys and the keys left to the browser, the end
-// with its restart button, a long random run of keys, and setup run again from its button.
+// the tone and its mute switch, the on-screen keys and the keys left to the browser, a practice
+// question and its record saved and kept, the end with its restart button, a long random run of
+// keys, and setup run again from its button.
 // Exits 77 (skipped) when the page is not built or the browser cannot start, saying why.
 'use strict';
 
@@ -85,7 +86,11 @@ async function type(script, atEachWait) {
 }
 
 async function waitForText(text) {
-  await page.waitForFunction((t) => torvaTest.rows().join('\n').includes(t), { timeout: 20000 }, text);
+  try {
+    await page.waitForFunction((t) => torvaTest.rows().join('\n').includes(t), { timeout: 20000 }, text);
+  } catch (error) {
+    throw new Error(`${error.message}: waiting for "${text}" on\n${await screen()}`);
+  }
 }
 
 function samePixels(actual, expected, what) {
@@ -247,6 +252,46 @@ test('the on-screen keys type; only the keys the programs use are kept from the 
   assert.equal(prevented['Ctrl+Control'], false, 'a lone modifier stays the browser\'s');
   await page.focus('#screen');
   await pressKey(' ');
+});
+
+test('the Practice key poses a question, each step is checked, and the record is saved', async () => {
+  await open();
+  await waitForText('Press SPACEBAR to proceed');
+  // One braking car with fixed numbers, read when practice starts.
+  await page.evaluate(() => torvaTest.writeFile('TORVA.PRQ',
+    'QUESTION stop\r\nTEXT A car at {U} m/s brakes steadily and stops in {T} s. Take its\r\n' +
+    'TEXT direction of motion as positive. What is its acceleration?\r\n' +
+    'GIVE U 20.0\r\nGIVE T 4.0\r\nGIVE V 0\r\n' +
+    'ASK A for the car\'s acceleration\r\nPOSITIVE its direction of motion\r\nEND\r\n'));
+  await page.focus('#screen');
+  await type('Space');
+  await waitForText('PLAN OF ACTION');
+  await page.click('#practice');
+  await ready();
+  await waitForText('A car at 20.0 m/s brakes steadily');
+  await type('Enter N 2 Y "20.0" Enter Y "0" Enter Y "5" Enter');
+  await waitForText('The question does not give the displacement.');
+  await type('Space Y "4.0" Enter N Down Down Enter Esc "-5.00" Enter');
+  await waitForText('Right: it agrees with mine to the 3 figures you gave.');
+  await type('Space N Y');
+  await waitForText('1 question, 0 right first time');
+  await page.keyboard.press(' ');  // the program ends: no wait for it to ask again
+  await page.waitForSelector('#start-again:not([hidden])', { timeout: 20000 });
+  const record = await page.evaluate(() => torvaTest.readFile('PRACTICE.CSV'));
+  assert.match(record, /^date,question,numbers,second tries,verdict\r\n/);
+  assert.match(record, /,stop,U=20\.0 V=0 T=4\.0,given S,right\r\n$/);
+  // The button hands the record to the browser as a file.
+  await page.evaluate(() => {
+    const made = URL.createObjectURL;
+    URL.createObjectURL = (blob) => { window.savedRecord = blob; return made(blob); };
+  });
+  await page.click('#save-record');
+  await page.waitForFunction(() => window.savedRecord, { timeout: 20000 });
+  assert.equal(await page.evaluate(() => window.savedRecord.text()), record);
+  // The record is kept in the browser: a reload finds it in the working folder.
+  await open();
+  await waitForText('Press SPACEBAR to proceed');
+  assert.equal(await page.evaluate(() => torvaTest.readFile('PRACTICE.CSV')), record);
 });
 
 test('the mute switch silences the tone, is kept, and a click on it leaves the keys to the tutor', async () => {

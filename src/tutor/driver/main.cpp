@@ -2,8 +2,13 @@
 #include "frontend/terminal/terminal_main.h"
 #include "launcher/launcher.h"
 #include "tutor/driver/problem_loop.h"
+#include "tutor/practice/practice.h"
 
 int main(int argc, char** argv) {
-  return launcher::Main(argc, argv,
-                        [] { return frontend::RunInTerminal([] { tutor::RunTorva(); }); });
+  return launcher::Main(argc, argv, [] {
+    const launcher::Options& options = launcher::RunOptions();
+    tutor::RequestedPractice().start = options.practice;
+    if (options.seeded) tutor::RequestedPractice().seed = options.seed;
+    return frontend::RunInTerminal([] { tutor::RunTorva(); });
+  });
 }

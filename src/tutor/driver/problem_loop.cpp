@@ -11,6 +11,7 @@
 #include "tutor/graphs/graph_data.h"
 #include "tutor/graphs/graph_pages.h"
 #include "tutor/pad/working_pad.h"
+#include "tutor/practice/practice.h"
 #include "tutor/problem/given_values.h"
 #include "tutor/problem/problem.h"
 #include "tutor/problem/unknown_menu.h"
@@ -33,11 +34,9 @@ bool AskFinished() {
 
 namespace {
 
-void RunOneProblem(bool& finished) {
-  ReadScreenConfig();
-  ShowTitleBar();
-  ShowIntroduction();
-  ShowPlanOfAction();
+// The problem's steps from the unknown to the answers, as the student who brings a question
+// works them.
+void WorkOwnQuestion() {
   do {
     ChooseUnknown();
     FillVariables();
@@ -52,11 +51,31 @@ void RunOneProblem(bool& finished) {
   windows::CloseWindow();
   WorkingPad();
   ShowAnswers();
+}
+
+void RunOneProblem(bool& finished) {
+  ReadScreenConfig();
+  ShowTitleBar();
+  ShowIntroduction();
+  if (!practice::SessionActive()) {
+    PracticeRequest& request = RequestedPractice();
+    const bool asked = request.start || ShowPlanOfAction();
+    request.start = false;
+    if (asked && !practice::BeginSession()) ShowPlanOfAction();
+  }
+  if (practice::SessionActive()) {
+    practice::RunPracticeQuestion();
+  } else {
+    WorkOwnQuestion();
+  }
   const char equation = Problem().chosenEquation;
   if (ScreenNumber != 0 && (equation == '3' || equation == '4' || equation == '5')) {
+    practice::AskPredictions();
     OfferGraphs();
   }
+  practice::FinishPracticeQuestion();
   finished = AskFinished();
+  if (finished && practice::SessionActive()) practice::ShowTally();
   windows::CloseWindow();
   windows::CloseWindow();
   windows::CloseWindow();
@@ -76,6 +95,7 @@ void RunTorva() {
 
 void ResetTutorState() {
   ResetProblemStateForNewRun();
+  practice::ResetPracticeState();
   windows::InitWindows();
   lastKey = 0;
   filePresent = false;

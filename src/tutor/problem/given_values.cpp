@@ -170,6 +170,10 @@ void AskGivenValues() {
                     kFirstValueListRow + static_cast<int>(i));
     }
   }
+  TidyValuesWindow();
+}
+
+void TidyValuesWindow() {
   for (int row = 1; row <= 9; ++row) {
     for (int column = 1; column <= 30; ++column) WriteAt(column, row, " ");
   }

@@ -51,6 +51,10 @@ void ReadDecimalPlaces();
 // of the values window, leaving a red bar in column 31.
 void AskGivenValues();
 
+// The end of AskGivenValues: clears the left part of the values window, leaving a red bar in
+// column 31.
+void TidyValuesWindow();
+
 // Asks whether the question gives the quantity of status `position` (1 to 6) labelled `label`
 // (16 characters); on Yes marks it 'Y', reads `value` and lists it at (column, row) of the values
 // window.

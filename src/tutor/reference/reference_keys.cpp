@@ -41,6 +41,19 @@ void AwaitSpaceKey() {
   } while (lastKey != kSpace);
 }
 
+bool AwaitSpaceOr(std::uint8_t key) {
+  SetBackground(colour::kBlack);
+  WriteAt(20, 21, colour::kLightBlue, "Press SPACEBAR to proceed....");
+  std::uint8_t previous = 1;
+  do {
+    lastKey = pc::ReadKey();
+    if (previous != 0 && pc::UpperCase(lastKey) == key) return true;
+    previous = lastKey;
+    Dispatch();
+  } while (lastKey != kSpace);
+  return false;
+}
+
 void AwaitAnswer() {
   do {
     lastKey = pc::UpperCase(pc::ReadKey());

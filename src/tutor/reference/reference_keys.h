@@ -14,6 +14,10 @@ extern std::uint8_t lastKey;
 void AwaitSpace();
 // Waits for Space, serving the reference keys, without writing a prompt.
 void AwaitSpaceKey();
+// AwaitSpace that also returns on `key` (an upper-case letter, typed in either case), except as
+// the second code of a key without a character, so that an arrow is never taken for the letter
+// of its scan code. True when it was `key`.
+bool AwaitSpaceOr(std::uint8_t key);
 // Waits for Space, Y or N (either case); lastKey holds the upper-cased key.
 void AwaitAnswer();
 // Reads one key, serves it, and moves Problem().menuCursor on the arrow scan codes.

@@ -110,7 +110,7 @@ void ShowIntroduction() {
   AwaitSpace();
 }
 
-void ShowPlanOfAction() {
+bool ShowPlanOfAction() {
   SetBackground(colour::kBlack);
   pc::ClearWindow();
   WriteHeading(23, 2, "PLAN OF ACTION");
@@ -119,7 +119,7 @@ void ShowPlanOfAction() {
     ReadPageLines(6, 21, 7);
     pc::CloseFile(ReferenceFile);
   }
-  AwaitSpace();
+  return AwaitSpaceOr('P');
 }
 
 }  // namespace tutor

@@ -14,8 +14,9 @@ void ShowTitleBar();
 // Opens the introduction window, (1, 2) to (79, 24), paints its picture and waits for Space
 // (serving the reference keys). The window stays open for the whole problem.
 void ShowIntroduction();
-// Clears the introduction window, shows the plan of action from "TORVA.EQN" and waits for Space.
-void ShowPlanOfAction();
+// Clears the introduction window, shows the plan of action from "TORVA.EQN" and waits for Space;
+// P there asks for practice questions instead (true).
+bool ShowPlanOfAction();
 
 // The date as the top bar shows it: weekday, day, month, year, e.g. "Tue 5 Mar 2024".
 std::string FormatBarDate(const pc::SystemDateValue& date);

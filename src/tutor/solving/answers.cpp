@@ -116,7 +116,7 @@ std::vector<GivenValue> AnswerGivens(const ProblemState& p) {
 
 // Judges the student's answer against the unknown's value and writes the verdict in yellow; a
 // verdict other than right sounds the tone of the tutor's refusals.
-void ShowVerdict(Quantity unknown) {
+void ShowVerdict(Quantity unknown, const std::function<Verdict()>& judge) {
   const ProblemState& p = Problem();
   pc::SetTextColour(colour::kYellow);
   if (!p.determined[Index(unknown)] || !p.value(unknown).IsValid()) {
@@ -124,8 +124,9 @@ void ShowVerdict(Quantity unknown) {
     return;
   }
   const TypedAnswer typed{p.studentAnswer.ToDouble(), p.answerHalfUnit, p.answerFigures};
-  const Verdict verdict =
-      Judge(typed, {p.value(unknown).ToDouble()}, AnswerAlternatives(p, unknown), AnswerGivens(p));
+  const Verdict verdict = judge ? judge()
+                                : Judge(typed, {p.value(unknown).ToDouble()},
+                                        AnswerAlternatives(p, unknown), AnswerGivens(p));
   WriteVerdictLines(verdict.sentence);
   if (verdict.kind != VerdictKind::kRight) {
     pc::Tone(100);
@@ -254,6 +255,10 @@ Real6 ReadStudentAnswer() {
 }
 
 void ShowAnswers() {
+  ShowAnswersJudgedBy(nullptr);
+}
+
+void ShowAnswersJudgedBy(const std::function<Verdict()>& judge) {
   ProblemState& p = Problem();
   const Quantity unknown = Unknown();
 
@@ -294,7 +299,7 @@ void ShowAnswers() {
             OtherMomentLine(unknown, *p.otherMomentValue, *p.laterTime,
                             StopTime(start, p.value(Quantity::Acceleration))));
   }
-  ShowVerdict(unknown);
+  ShowVerdict(unknown, judge);
 }
 
 }  // namespace tutor

@@ -2,11 +2,13 @@
 // under "MY ANSWERS", drawn into the values window that given-value entry left open.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "tutor/problem/problem.h"
 #include "tutor/problem/real6.h"
+#include "tutor/solving/judge.h"
 
 namespace tutor {
 
@@ -14,6 +16,9 @@ namespace tutor {
 // then lists the values of the quantities the equation involves, the unknown's line in white
 // over its yellow one. Returns without waiting for a key.
 void ShowAnswers();
+// ShowAnswers with `judge` making the verdict on the answer in place of the screen's own judging
+// (for a caller that knows more of what the question asks, such as its moment).
+void ShowAnswersJudgedBy(const std::function<Verdict()>& judge);
 
 // Reads lines at the cursor until one is a number; after a malformed line the unknown's prompt
 // at (2, 9) is rewritten blank to column 27 and the cursor goes to (21, 9). The accepted line's

@@ -1,0 +1,60 @@
+// Practice mode: the tutor poses a question of the bank ("TORVA.PRQ") with numbers drawn from a
+// seed, leads the student through the problem loop's steps as usual, and checks each step where
+// the loop hands over: the unknown chosen, each given entered, the equation, the answer. Each
+// question worked appends a line to the record "PRACTICE.CSV"; the session ends with a tally.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tutor {
+
+// How the run was asked for: practice from the start (torva --practice), with a seed for the
+// numbers (--seed N) or one taken from the clock.
+struct PracticeRequest {
+  bool start = false;
+  std::optional<std::uint64_t> seed;
+};
+PracticeRequest& RequestedPractice();
+
+namespace practice {
+
+inline constexpr const char* kBankFile = "TORVA.PRQ";
+inline constexpr const char* kRecordFile = "PRACTICE.CSV";
+inline constexpr const char* kRecordHeader = "date,question,numbers,second tries,verdict";
+
+// True while a practice session runs: every problem of the loop is then a practice question.
+bool SessionActive();
+
+// Reads the bank and starts a session. A bank that is missing or damaged gets a message naming
+// the file (and the line) and a key; the session then does not start (false), and the ordinary
+// loop goes on.
+bool BeginSession();
+
+// One practice question in the introduction window, which is the current window: the question
+// shown, then the data loop, the equation, the pad and the answers as the problem loop runs
+// them, each step checked; a question that needs two passes runs both. Returns with the values
+// window open, as the problem loop's steps leave it.
+void RunPracticeQuestion();
+
+// Before the graph pages: where the velocity of the motion crosses zero within its time, asks
+// for that moment ("At what time does the velocity reach zero?") and, for a question with up
+// positive thrown up, the greatest height; judges each answer. The pages then show both points
+// marked.
+void AskPredictions();
+
+// Counts the question in hand for the tally and adds its line to the record.
+void FinishPracticeQuestion();
+
+// The tally in the bottom box ("5 questions, 4 right first time") and a key; ends the session.
+void ShowTally();
+
+// The tally's text.
+std::string TallyText(int questions, int rightFirstTime);
+
+// Ends any session and forgets the request (a fresh run).
+void ResetPracticeState();
+
+}  // namespace practice
+}  // namespace tutor

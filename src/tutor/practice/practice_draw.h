@@ -1,0 +1,90 @@
+// A practice question with its numbers drawn: the seeded generator, the values drawn within their
+// ranges, and what the tutor's own solver makes of them (the unknown of each pass, the answer and
+// the range of values the answer may take given the figures of the data).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tutor/practice/question_bank.h"
+#include "tutor/problem/problem.h"
+#include "tutor/problem/real6.h"
+
+namespace tutor::practice {
+
+// A small generator whose numbers are the same on every machine for the same seed (splitmix64),
+// so that a class given one seed gets one set of numbers.
+class Rng {
+ public:
+  explicit Rng(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next();
+  // Uniform in 0..count-1; count > 0.
+  std::uint64_t Below(std::uint64_t count);
+
+ private:
+  std::uint64_t state_;
+};
+
+// A closed range of real numbers.
+struct Interval {
+  double low = 0;
+  double high = 0;
+};
+
+// True when the number typed as `value`, standing for everything within `halfUnit` of it, can be
+// a number of `expected`; a floor of 1 part in 1e9 of the larger bound covers the rounding of the
+// 40-bit arithmetic.
+bool Agrees(double value, double halfUnit, const Interval& expected);
+
+struct DrawnGiven {
+  bool present = false;
+  std::string typed;    // the value with its sign, as the student would type it ("-9.80")
+  Real6 value;          // ParseNumber of `typed`
+  double halfUnit = 0;  // half a unit of its last digit; 0 for an exact zero
+};
+
+struct Drawn {
+  const Question* question = nullptr;
+  std::array<DrawnGiven, kQuantityCount> givens;  // by Index
+  std::string text;                               // the question's words with its numbers
+  // The unknown of each pass: the asked quantity alone, or first the quantity the tutor's
+  // refusal of a two-equation route names and then the asked one.
+  std::vector<Quantity> passes;
+  Real6 firstPassValue;  // two passes: the tutor's value of passes[0]
+  Interval firstPassRange;
+  Real6 answer;          // the tutor's value of the asked quantity
+  Interval answerRange;  // every value the answer may take within the data's figures
+};
+
+// What the tutor's solver gives for `unknown` with the given quantities of `values` (status 'Y'
+// where `given` is set), as CheckData computes it: the value (the later of two moments when
+// `later`), or the refusal. `halfUnits` (by Quantity; none means exact) are the givens' own
+// precision, against which the solver judges their agreement.
+struct SolveOutcome {
+  std::optional<Real6> value;
+  bool twoEquations = false;  // refused: the unknown needs two equations
+  Quantity findFirst = Quantity::Acceleration;
+};
+SolveOutcome SolveFor(const std::array<Real6, kQuantityCount>& values,
+                      const std::array<bool, kQuantityCount>& given, Quantity unknown, bool later,
+                      const std::array<double, kQuantityCount>& halfUnits = {});
+
+// The range of what SolveFor gives when each given moves within its half unit (every corner of
+// the box of givens, and its centre). Nullopt when the centre is refused.
+std::optional<Interval> SolveRange(const std::array<Real6, kQuantityCount>& values,
+                                   const std::array<double, kQuantityCount>& halfUnits,
+                                   const std::array<bool, kQuantityCount>& given, Quantity unknown,
+                                   bool later);
+
+// Draws the question's numbers: up to 100 draws until the tutor's solver answers them (in one
+// pass, or two where it names the quantity to find first) with every value in range. Nullopt
+// when none of them works.
+std::optional<Drawn> Draw(const Question& question, Rng& rng);
+
+// The order in which a session takes the bank's questions: every question once, shuffled.
+std::vector<std::size_t> SessionOrder(std::size_t count, Rng& rng);
+
+}  // namespace tutor::practice

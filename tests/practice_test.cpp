@@ -1,0 +1,242 @@
+// Practice questions worked through the whole tutor on the headless PC: the key on the plan of
+// action, each step checked with its sentence, two passes, the record file and the tally, and a
+// damaged bank that leaves the ordinary loop running.
+#include "tutor/practice/practice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "support/harness.h"
+#include "tutor/driver/problem_loop.h"
+#include "tutor/problem/problem.h"
+#include "windows/window_stack.h"
+
+namespace {
+
+using testing_support::FindText;
+using testing_support::HeadlessPc;
+using testing_support::Keys;
+using testing_support::ScratchFolder;
+using testing_support::ScreenDump;
+using Event = frontend::HeadlessFrontEnd::Event;
+
+// One braking car with fixed numbers, so the keys below know them.
+constexpr const char* kStopBank =
+    "; one question\r\n"
+    "QUESTION stop\r\n"
+    "TEXT A car at {U} m/s brakes steadily and stops in {T} s. Take its\r\n"
+    "TEXT direction of motion as positive. What is its acceleration?\r\n"
+    "GIVE U 20.0\r\nGIVE T 4.0\r\nGIVE V 0\r\n"
+    "ASK A for the car's acceleration\r\nPOSITIVE its direction of motion\r\nEND\r\n";
+
+// The same car, asked how far it goes: two equations, so two passes.
+constexpr const char* kTwoPassBank =
+    "QUESTION stop-distance\r\n"
+    "TEXT A car at {U} m/s brakes steadily and stops in {T} s. Take its\r\n"
+    "TEXT direction of motion as positive. How far does it go?\r\n"
+    "GIVE U 20.0\r\nGIVE T 4.0\r\nGIVE V 0\r\n"
+    "ASK S how far the car goes\r\nPOSITIVE its direction of motion\r\nEND\r\n";
+
+class PracticeTest : public ::testing::Test {
+ protected:
+  PracticeTest() {
+    folder_.CopyReferenceFiles();
+    folder_.Write("ScreenNo.TXT", "0");
+    tutor::ResetTutorState();
+    pc::SetFixedDate(pc::SystemDateValue{2026, 12, 22, 2});
+    // Every screen at a wait, to find the sentences shown.
+    pc_.FrontEnd().onWait = [this](const Event& e) {
+      if (e.kind == Event::Kind::kKey) screens_.push_back(ScreenDump());
+    };
+  }
+  ~PracticeTest() override { pc::SetFixedDate(std::nullopt); }
+
+  testing_support::RunResult Run(const std::string& keys) {
+    pc_.FrontEnd().AddKeys(Keys(keys));
+    return pc_.Run([] { tutor::RunTorva(); });
+  }
+  // How many waits showed `text`.
+  int Seen(const std::string& text) const {
+    int count = 0;
+    for (const std::string& screen : screens_) count += screen.find(text) != std::string::npos;
+    return count;
+  }
+  // How many waits showed both texts.
+  int SeenTogether(const std::string& a, const std::string& b) const {
+    int count = 0;
+    for (const std::string& screen : screens_) {
+      count += screen.find(a) != std::string::npos && screen.find(b) != std::string::npos;
+    }
+    return count;
+  }
+  std::string All() const {
+    std::string out;
+    for (const std::string& s : screens_) out += s;
+    return out;
+  }
+
+  ScratchFolder folder_;
+  HeadlessPc pc_;
+  std::vector<std::string> screens_;
+};
+
+TEST_F(PracticeTest, EachStepIsCheckedAndTheQuestionIsRecorded) {
+  folder_.Write("TORVA.PRQ", kStopBank);
+  const auto result = Run(
+      // Introduction; P on the plan of action.
+      "Space P "
+      // The initial velocity chosen as the unknown, then the acceleration.
+      "Down Enter Space Enter "
+      // Two decimals; A is the unknown. U typed with the wrong sign, then right, in km/h.
+      R"(N 2 Y "-20.0" Enter Space Y "72 km/h" Enter )"
+      // V said not given, then given; S given though the question does not give it; T.
+      R"(N Space Y "0" Enter Y "5" Enter Space Y "4.0" Enter N )"
+      // Equation 3 at once, the pad, the right answer and its verdict.
+      R"(Down Down Enter Esc "-5.00" Enter Space )"
+      // Finished: the tally, and a key.
+      "Y Space");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_EQ(result.exitCode, 0);
+  // The question stays on screen through the steps, beside the unknown's menu and the values.
+  EXPECT_GT(Seen("A car at 20.0 m/s brakes steadily and stops"), 10);
+  EXPECT_GT(Seen("Your Unknown"), 0);
+  // Beside the working pad, which covers the question's last row, the question stands whole; it
+  // goes with the pad.
+  EXPECT_GT(SeenTogether("WORKING PAD", "steadily and stops in 4.0 s."), 0) << All();
+  EXPECT_EQ(SeenTogether("MY ANSWERS", "steadily and stops in 4.0 s."), 0);
+  EXPECT_EQ(Seen("The question asks for the car's acceleration."), 1) << All();
+  EXPECT_EQ(Seen("Check the sign: the question takes its direction of motion as positive."), 1);
+  EXPECT_EQ(Seen("The question gives the final velocity: read it again."), 1);
+  EXPECT_EQ(Seen("The question does not give the displacement."), 1);
+  EXPECT_EQ(Seen("Right: it agrees with mine to the 3 figures you gave."), 1);
+  EXPECT_EQ(Seen("1 question, 0 right first time"), 1);
+  // The displacement said given was taken back: the check used U, V and T.
+  EXPECT_EQ(tutor::Problem().suitableEquations, "3---");
+  const auto record = folder_.Read("PRACTICE.CSV");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(*record,
+            "date,question,numbers,second tries,verdict\r\n"
+            "2026-12-22 12:00,stop,U=20.0 V=0 T=4.0,unknown; given U; given V; given S,right\r\n");
+}
+
+TEST_F(PracticeTest, AQuestionOfTwoPassesFindsTheNamedQuantityFirst) {
+  folder_.Write("TORVA.PRQ", kTwoPassBank);
+  folder_.Write("PRACTICE.CSV", "date,question,numbers,second tries,verdict\r\nold line\r\n");
+  const auto result = Run(
+      "Space P "
+      // S chosen; the givens; the check refuses: two equations, the acceleration first.
+      R"(Down Down Down Enter N 2 N Y "20.0" Enter Y "0" Enter Y "4.0" Enter N Space )"
+      // First pass: the acceleration, equation 3, the answer.
+      R"(Enter N 2 Y "20.0" Enter Y "0" Enter N Y "4.0" Enter N )"
+      R"(Down Down Enter Esc "-5" Enter Space )"
+      // Second pass: S with the acceleration found as a given, equation 4.
+      R"(Space Down Down Down Enter N 2 Y "-5" Enter Y "20.0" Enter Y "0" Enter Y "4.0" Enter N )"
+      R"(Down Down Down Enter Esc "40" Enter Space )"
+      "Y Space");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_GT(Seen("Find the Acceleration first"), 0) << All();
+  EXPECT_EQ(Seen("Now use the acceleration you found to find the displacement."), 1) << All();
+  EXPECT_EQ(Seen("Right: it agrees with mine to the 1 figure you gave."), 1) << All();
+  EXPECT_EQ(Seen("Right: it agrees with mine to the 2 figures you gave."), 1) << All();
+  EXPECT_EQ(Seen("1 question, 1 right first time"), 1);
+  const auto record = folder_.Read("PRACTICE.CSV");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(*record,
+            "date,question,numbers,second tries,verdict\r\nold line\r\n"
+            "2026-12-22 12:00,stop-distance,U=20.0 V=0 T=4.0,,right\r\n");
+}
+
+TEST_F(PracticeTest, AWrongAnswerIsJudgedAndTheTallyCountsIt) {
+  folder_.Write("TORVA.PRQ", kStopBank);
+  tutor::RequestedPractice().start = true;  // torva --practice
+  tutor::RequestedPractice().seed = 7;
+  const auto result = Run(R"(Space Enter N 2 Y "20.0" Enter Y "0" Enter N Y "4.0" Enter N )"
+                          R"(Down Down Enter Esc "5" Enter Space )"
+                          // A second question (the bank has one), the answer twice the tutor's.
+                          R"(N Space Enter N 2 Y "20.0" Enter Y "0" Enter N Y "4.0" Enter N )"
+                          R"(Down Down Enter Esc "-10" Enter Space Y Space)");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_EQ(Seen("Right size, wrong sign: which way did you take as positive?"), 1) << All();
+  EXPECT_EQ(Seen("Twice mine: check the ½ or the 2 in the equation."), 1) << All();
+  EXPECT_EQ(Seen("2 questions, 0 right first time"), 1);
+  EXPECT_EQ(Seen("PLAN OF ACTION"), 0);
+  const auto record = folder_.Read("PRACTICE.CSV");
+  ASSERT_TRUE(record);
+  EXPECT_NE(record->find(",stop,U=20.0 V=0 T=4.0,,wrong sign\r\n"), std::string::npos) << *record;
+  EXPECT_NE(record->find(",stop,U=20.0 V=0 T=4.0,,twice\r\n"), std::string::npos);
+}
+
+TEST_F(PracticeTest, ADamagedBankIsNamedAndTheOrdinaryLoopRuns) {
+  folder_.Write("TORVA.PRQ", "QUESTION car\r\nTEXT A car.\r\n");
+  const auto result = Run("Space P Space Space Enter");
+  EXPECT_TRUE(result.keysExhausted);
+  EXPECT_EQ(Seen("TORVA.PRQ, line 1: the question car has no END"), 1) << All();
+  EXPECT_GT(Seen("Your Unknown"), 0);
+  EXPECT_FALSE(tutor::practice::SessionActive());
+}
+
+// The arrow whose scan code is the letter P does not start practice on the plan of action.
+TEST_F(PracticeTest, TheDownArrowOnThePlanIsNotTheKeyP) {
+  folder_.Write("TORVA.PRQ", kStopBank);
+  const auto result = Run("Space Down Space");
+  EXPECT_TRUE(result.keysExhausted);
+  EXPECT_FALSE(tutor::practice::SessionActive());
+  EXPECT_TRUE(FindText("Your Unknown")) << ScreenDump();
+  EXPECT_FALSE(FindText("A car at"));
+}
+
+// A stone thrown up and past the top: before the graphs, the moment the velocity reaches zero
+// and the greatest height are asked for and judged; the pages then come with the points marked.
+TEST_F(PracticeTest, BeforeTheGraphsTheTurningPointIsPredicted) {
+  folder_.Write("ScreenNo.TXT", "4");
+  folder_.Write("TORVA.PRQ",
+                "QUESTION up\r\nTEXT A stone is thrown up at {U} m/s. Take up as positive, g =\r\n"
+                "TEXT {A} m/s\xFD. What is its velocity {T} s later?\r\n"
+                "GIVE U 15.0\r\nGIVE A -9.80\r\nGIVE T 2.0\r\n"
+                "ASK V for the stone's velocity then\r\nPOSITIVE up\r\nEND\r\n");
+  const auto result =
+      Run(R"(Space P Down Down Enter N 2 Y "-9.80" Enter Y "15.0" Enter N Y "2.0" Enter N )"
+          R"(Down Down Enter Esc "-4.6" Enter Space )"
+          // 15 / 9.80 = 1.5306 s; 15^2 / (2 x 9.80) = 11.48 m.
+          R"("1.53" Enter Space "12" Enter Space N Y Space)");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_GT(Seen("Before the graphs: at what time does the velocity reach zero?"), 0) << All();
+  EXPECT_EQ(Seen("Right: it agrees with mine to the 3 figures you gave."), 1) << All();
+  EXPECT_GT(Seen("And how high above its start does it rise?"), 0);
+  EXPECT_EQ(Seen("Right: it agrees with mine to the 2 figures you gave."), 2) << All();
+  EXPECT_GT(Seen("Do you want graphs of your results?"), 0);
+  EXPECT_EQ(Seen("1 question, 1 right first time"), 1);
+}
+
+// A question that asks for the later of two moments: the answers screen judges the answer as the
+// practice does, against the moment asked, so the later time is right on both.
+TEST_F(PracticeTest, TheLaterMomentAskedIsRightOnTheAnswersScreenToo) {
+  folder_.Write(
+      "TORVA.PRQ",
+      "QUESTION ledge\r\nTEXT A ball thrown up at {U} m/s passes a ledge {S} m above the\r\n"
+      "TEXT hand twice. Take up as positive, g = {A} m/s\xFD. When does it pass the\r\n"
+      "TEXT ledge on its way down?\r\n"
+      "GIVE U 20.0\r\nGIVE S 15.0\r\nGIVE A -9.80\r\n"
+      "ASK T when the ball passes the ledge on its way down\r\nPOSITIVE up\r\n"
+      "MOMENT LATER\r\nEND\r\n");
+  // 15 = 20 T - 4.9 T^2: T = (20 - sqrt(106)) / 9.8 = 1.0106 s or (20 + sqrt(106)) / 9.8 =
+  // 3.0914 s.
+  const auto result =
+      Run(R"(Space P Down Down Down Down Enter N 2 Y "-9.80" Enter Y "20.0" Enter N Y "15.0" )"
+          R"(Enter N Down Down Down Down Enter Esc "3.09" Enter Space Y Space)");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_EQ(Seen("Right: it agrees with mine to the 3 figures you gave."), 1) << All();
+  EXPECT_GT(Seen("Right: it agrees with mine to"), 1) << "the answers screen's verdict" << All();
+  EXPECT_EQ(Seen("other root"), 0) << All();
+  EXPECT_EQ(Seen("1 question, 1 right first time"), 1) << All();
+}
+
+TEST(PracticeTally, CountsInWords) {
+  EXPECT_EQ(tutor::practice::TallyText(5, 4), "5 questions, 4 right first time");
+  EXPECT_EQ(tutor::practice::TallyText(1, 1), "1 question, 1 right first time");
+}
+
+}  // namespace

@@ -1,0 +1,409 @@
+// The practice bank: its parser and messages on damaged banks, the seeded draw, and every
+// question of data/TORVA.PRQ worked over many seeds against an independent computation with GNU
+// MPFR at 256 bits from the drawn decimal texts.
+#include "tutor/practice/question_bank.h"
+
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tutor/practice/practice_draw.h"
+#include "tutor/problem/numbers.h"
+
+namespace {
+
+using tutor::Index;
+using tutor::Quantity;
+using namespace tutor::practice;
+
+std::string ReadData(const std::string& name) {
+  std::ifstream in(std::filesystem::path(TORVA_SOURCE_DIR) / "data" / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A real at 256 bits.
+class Big {
+ public:
+  Big() { mpfr_init2(v_, 256); }
+  explicit Big(const std::string& decimal) : Big() {
+    mpfr_set_str(v_, decimal.c_str(), 10, MPFR_RNDN);
+  }
+  Big(const Big& other) : Big() { mpfr_set(v_, other.v_, MPFR_RNDN); }
+  Big& operator=(const Big& other) {
+    mpfr_set(v_, other.v_, MPFR_RNDN);
+    return *this;
+  }
+  ~Big() { mpfr_clear(v_); }
+  friend Big operator+(const Big& a, const Big& b) { return Apply(mpfr_add, a, b); }
+  friend Big operator-(const Big& a, const Big& b) { return Apply(mpfr_sub, a, b); }
+  friend Big operator*(const Big& a, const Big& b) { return Apply(mpfr_mul, a, b); }
+  friend Big operator/(const Big& a, const Big& b) { return Apply(mpfr_div, a, b); }
+  Big operator-() const {
+    Big r;
+    mpfr_neg(r.v_, v_, MPFR_RNDN);
+    return r;
+  }
+  friend Big Sqrt(const Big& a) {
+    Big r;
+    mpfr_sqrt(r.v_, a.v_, MPFR_RNDN);
+    return r;
+  }
+  int Sign() const { return mpfr_sgn(v_); }
+  double Double() const { return mpfr_get_d(v_, MPFR_RNDN); }
+
+ private:
+  static Big Apply(int (*op)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t), const Big& a,
+                   const Big& b) {
+    Big r;
+    op(r.v_, a.v_, b.v_, MPFR_RNDN);
+    return r;
+  }
+  mpfr_t v_;
+};
+
+// The motion that the givens fix, worked from their decimal texts: every quantity, or nothing
+// when the givens do not fix one motion (a moment not asked for chooses the earlier time).
+struct Motion {
+  Big a, u, v, s, t, av;
+};
+
+std::optional<Motion> WorkMotion(const Drawn& drawn, bool later) {
+  std::array<std::optional<Big>, 6> k;
+  for (std::size_t i = 0; i < 6; ++i) {
+    if (drawn.givens[i].present) k[i] = Big(drawn.givens[i].typed);
+  }
+  auto& a = k[Index(Quantity::Acceleration)];
+  auto& u = k[Index(Quantity::InitialVelocity)];
+  auto& v = k[Index(Quantity::FinalVelocity)];
+  auto& s = k[Index(Quantity::Displacement)];
+  auto& t = k[Index(Quantity::Time)];
+  auto& av = k[Index(Quantity::AverageVelocity)];
+  const Big two("2");
+  // The average velocity turned into what it says of the others.
+  if (av && t && !s) s = *av * *t;
+  if (av && s && !t) t = *s / *av;
+  if (av && u && !v) v = two * *av - *u;
+  if (av && v && !u) u = two * *av - *v;
+  if (a && u && !t && v) t = (*v - *u) / *a;
+  if (a && u && !t && s) {
+    if (a->Sign() == 0) {
+      t = *s / *u;
+    } else {
+      // s = u t + a t^2 / 2: the roots not below zero, earliest first.
+      const Big root = Sqrt(*u * *u + two * *a * *s);
+      std::vector<Big> times;
+      for (const Big& r : {(-*u + root) / *a, (-*u - root) / *a}) {
+        if (r.Sign() >= 0) times.push_back(r);
+      }
+      // Back where it started (s = 0), the start itself is no answer.
+      if (s->Sign() == 0) std::erase_if(times, [](const Big& r) { return r.Sign() == 0; });
+      if (times.empty()) return std::nullopt;
+      if (times.size() == 2 && times[1].Double() < times[0].Double()) std::swap(times[0], times[1]);
+      if (later && times.size() < 2) return std::nullopt;
+      t = times[later ? 1 : 0];
+    }
+  }
+  if (a && v && t && !u) u = *v - *a * *t;
+  if (a && v && s && !u) {
+    // u^2 = v^2 - 2as, with the sign for which the time (v - u) / a is not negative.
+    const Big root = Sqrt(*v * *v - two * *a * *s);
+    const bool plus = ((*v - root) / *a).Sign() >= 0;
+    const bool minus = ((*v + root) / *a).Sign() >= 0;
+    if (plus == minus && root.Sign() != 0) return std::nullopt;
+    u = plus ? root : -root;
+  }
+  if (a && s && t && !u) u = *s / *t - *a * *t / two;
+  if (u && v && s && !t) t = two * *s / (*u + *v);
+  if (v && s && t && !u) u = two * *s / *t - *v;
+  if (u && v && t && !a) a = (*v - *u) / *t;
+  if (u && s && t && !a) a = two * (*s - *u * *t) / (*t * *t);
+  if (a && u && v && !t) t = (*v - *u) / *a;
+  if (!a || !u || !t) return std::nullopt;
+  Motion m;
+  m.a = *a;
+  m.u = *u;
+  m.t = *t;
+  m.v = *u + *a * *t;
+  m.s = *u * *t + *a * *t * *t / two;
+  m.av = m.t.Sign() != 0 ? m.s / m.t : (m.u + m.v) / two;
+  return m;
+}
+
+// The asked quantity of a question whose givens fix no single motion: what the average velocity
+// says with one other quantity, or the average velocity of U and V, or of S and T.
+std::optional<Big> AverageOnly(const Drawn& drawn, Quantity asked) {
+  const auto& g = drawn.givens;
+  const auto at = [&g](Quantity q) { return Big(g[Index(q)].typed); };
+  const auto has = [&g](Quantity q) { return g[Index(q)].present; };
+  if (has(Quantity::AverageVelocity)) {
+    const Big av = at(Quantity::AverageVelocity);
+    if (asked == Quantity::Displacement && has(Quantity::Time)) return av * at(Quantity::Time);
+    if (asked == Quantity::Time && has(Quantity::Displacement))
+      return at(Quantity::Displacement) / av;
+    if (asked == Quantity::FinalVelocity && has(Quantity::InitialVelocity))
+      return Big("2") * av - at(Quantity::InitialVelocity);
+    if (asked == Quantity::InitialVelocity && has(Quantity::FinalVelocity))
+      return Big("2") * av - at(Quantity::FinalVelocity);
+  }
+  if (asked != Quantity::AverageVelocity) return std::nullopt;
+  if (g[Index(Quantity::InitialVelocity)].present && g[Index(Quantity::FinalVelocity)].present)
+    return (Big(g[Index(Quantity::InitialVelocity)].typed) +
+            Big(g[Index(Quantity::FinalVelocity)].typed)) /
+           Big("2");
+  if (g[Index(Quantity::Displacement)].present && g[Index(Quantity::Time)].present)
+    return Big(g[Index(Quantity::Displacement)].typed) / Big(g[Index(Quantity::Time)].typed);
+  return std::nullopt;
+}
+
+Big Of(const Motion& m, Quantity q) {
+  switch (q) {
+    case Quantity::Acceleration:
+      return m.a;
+    case Quantity::InitialVelocity:
+      return m.u;
+    case Quantity::FinalVelocity:
+      return m.v;
+    case Quantity::Displacement:
+      return m.s;
+    case Quantity::Time:
+      return m.t;
+    case Quantity::AverageVelocity:
+      return m.av;
+  }
+  return m.a;
+}
+
+void ExpectClose(double tutor, const Big& exact, const std::string& what, double tolerance = 1e-9) {
+  const double e = exact.Double();
+  EXPECT_LE(std::fabs(tutor - e), tolerance * std::max(1.0, std::fabs(e)))
+      << what << ": tutor " << tutor << ", exact " << e;
+}
+
+TEST(QuestionBank, EveryQuestionOverManySeedsIsAnsweredRightByTheSolver) {
+  const Bank bank = ParseBank(ReadData("TORVA.PRQ"));
+  ASSERT_EQ(bank.error, "");
+  ASSERT_GE(bank.questions.size(), 40U);
+  std::set<std::string> twoPass;
+  for (const Question& question : bank.questions) {
+    for (std::uint64_t seed = 1; seed <= 150; ++seed) {
+      Rng rng(seed * 7919 + question.line);
+      const auto drawn = Draw(question, rng);
+      ASSERT_TRUE(drawn) << question.name << " seed " << seed << ": no draw the solver answers";
+      const std::string where =
+          question.name + " seed " + std::to_string(seed) + ": " + drawn->text;
+      // The words, numbers put in, fit the four lines of 44 columns the screen keeps for them.
+      EXPECT_LE(WrapText(drawn->text, 44).size(), 4U) << where;
+      // ... and the nine rows of 30 beside the working pad.
+      EXPECT_LE(WrapText(drawn->text, 30).size(), 9U) << where;
+      EXPECT_EQ(drawn->text.find('{'), std::string::npos) << where;
+      ASSERT_TRUE(drawn->answer.IsValid()) << where;
+      EXPECT_LE(drawn->answerRange.low, drawn->answer.ToDouble()) << where;
+      EXPECT_GE(drawn->answerRange.high, drawn->answer.ToDouble()) << where;
+
+      const auto motion = WorkMotion(*drawn, question.laterMoment);
+      const Big exact = motion ? Of(*motion, question.asked)
+                               : AverageOnly(*drawn, question.asked).value_or(Big("1e300"));
+      ASSERT_TRUE(motion || AverageOnly(*drawn, question.asked))
+          << where << ": the test cannot work it";
+      // A time at which the body comes to rest is a double root of equation 5: the rounding of
+      // the 40-bit arithmetic (1 part in 1e12) under its square root grows to about 1e-6.
+      const bool doubleRoot = question.asked == Quantity::Time &&
+                              drawn->givens[Index(Quantity::FinalVelocity)].present &&
+                              drawn->givens[Index(Quantity::FinalVelocity)].value.IsZero();
+      ExpectClose(drawn->answer.ToDouble(), exact, where, doubleRoot ? 1e-5 : 1e-9);
+      EXPECT_TRUE(Agrees(exact.Double(), 0, drawn->answerRange)) << where;
+      // Physically right: a time is never negative.
+      if (motion) {
+        EXPECT_GE(motion->t.Sign(), 0) << where;
+      }
+      ASSERT_FALSE(drawn->passes.empty()) << where;
+      EXPECT_EQ(drawn->passes.back(), question.asked) << where;
+      if (drawn->passes.size() == 2) {
+        twoPass.insert(question.name);
+        ASSERT_TRUE(motion) << where;
+        ExpectClose(drawn->firstPassValue.ToDouble(), Of(*motion, drawn->passes[0]),
+                    where + " (first pass)");
+        EXPECT_EQ(drawn->givens[Index(drawn->passes[0])].present, false) << where;
+      }
+    }
+  }
+  // The bank's questions named "-two" need two passes, and only those.
+  for (const Question& question : bank.questions) {
+    EXPECT_EQ(twoPass.count(question.name) == 1, question.name.ends_with("-two")) << question.name;
+  }
+}
+
+TEST(QuestionBank, CoversEveryKindOfQuestion) {
+  const Bank bank = ParseBank(ReadData("TORVA.PRQ"));
+  ASSERT_EQ(bank.error, "");
+  std::set<std::string> positive;
+  std::set<Quantity> asked;
+  int later = 0;
+  for (const Question& q : bank.questions) {
+    positive.insert(q.positive);
+    asked.insert(q.asked);
+    later += q.laterMoment ? 1 : 0;
+  }
+  EXPECT_TRUE(positive.count("up") && positive.count("down"));
+  EXPECT_EQ(asked.size(), 6U);
+  EXPECT_GE(later, 1);
+}
+
+// The generator gives the same numbers for the same seed, on every machine: the first values of
+// splitmix64 for seed 0, as published with the algorithm.
+TEST(PracticeDraw, TheSameSeedGivesTheSameNumbers) {
+  Rng rng(0);
+  EXPECT_EQ(rng.Next(), 0xE220A8397B1DCDAFULL);
+  EXPECT_EQ(rng.Next(), 0x6E789E6AA1B965F4ULL);
+  const Bank bank = ParseBank(ReadData("TORVA.PRQ"));
+  ASSERT_EQ(bank.error, "");
+  Rng first(42), second(42), other(43);
+  std::string a, b, c;
+  for (const Question& q : bank.questions) {
+    a += Draw(q, first).value().text;
+    b += Draw(q, second).value().text;
+    c += Draw(q, other).value().text;
+  }
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  Rng order(5);
+  const auto shuffled = SessionOrder(10, order);
+  EXPECT_EQ(std::set<std::size_t>(shuffled.begin(), shuffled.end()).size(), 10U);
+}
+
+// Numbers drawn stay within their range, on the steps of the range's last digit, all of them met.
+TEST(PracticeDraw, NumbersStayOnTheStepsOfTheirRange) {
+  const Bank bank = ParseBank(
+      "QUESTION q\rTEXT Go {U} and {A}.\rGIVE U -0.3 0.2\rGIVE A 9.80\rGIVE T 2\rASK V for V\r"
+      "POSITIVE up\rEND\r");
+  ASSERT_EQ(bank.error, "");
+  std::set<std::string> seen;
+  Rng rng(9);
+  for (int i = 0; i < 400; ++i) {
+    const auto drawn = Draw(bank.questions[0], rng);
+    ASSERT_TRUE(drawn);
+    seen.insert(drawn->givens[Index(Quantity::InitialVelocity)].typed);
+    EXPECT_EQ(drawn->givens[Index(Quantity::Acceleration)].typed, "9.80");
+    EXPECT_EQ(drawn->givens[Index(Quantity::Acceleration)].halfUnit, 0.005);
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"-0.3", "-0.2", "-0.1", "0.0", "0.1", "0.2"}));
+  // The text shows each number without its sign.
+  Rng again(1);
+  for (int i = 0; i < 50; ++i) {
+    const auto drawn = Draw(bank.questions[0], again);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->text.find('-'), std::string::npos) << drawn->text;
+  }
+}
+
+TEST(QuestionBank, ReadsAQuestionWhole) {
+  const Bank bank = ParseBank(
+      "; a note\r\n\r\nquestion Stone-1\r\nTEXT A stone falls\r\n  text for {T} s.  \r\n"
+      "GIVE T 1.5 3.0\r\nGIVE U 0\r\nGIVE A -9.80\r\nASK S how far it falls\r\n"
+      "POSITIVE up\r\nMOMENT later\r\nEND\r\n\x1A"
+      "garbage");
+  ASSERT_EQ(bank.error, "");
+  ASSERT_EQ(bank.questions.size(), 1U);
+  const Question& q = bank.questions[0];
+  EXPECT_EQ(q.name, "Stone-1");
+  EXPECT_EQ(q.line, 3);
+  EXPECT_EQ(q.text, "A stone falls for {T} s.");
+  EXPECT_EQ(q.asked, Quantity::Displacement);
+  EXPECT_EQ(q.askedPhrase, "how far it falls");
+  EXPECT_EQ(q.positive, "up");
+  EXPECT_TRUE(q.laterMoment);
+  ASSERT_EQ(q.givens.size(), 3U);
+  EXPECT_EQ(q.givens[0].decimals, 1);
+  EXPECT_EQ(q.givens[2].low, "-9.80");
+  EXPECT_EQ(q.givens[2].high, "-9.80");
+  EXPECT_EQ(q.givens[2].decimals, 2);
+}
+
+// Each damaged bank gives one message naming the line of the fault, and no questions.
+TEST(QuestionBank, ADamagedBankNamesTheLine) {
+  const std::string good = "TEXT Go {U}.\rGIVE U 1.0 2.0\rASK V how fast\rPOSITIVE up\r";
+  struct Case {
+    std::string bank;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"TEXT stray\r", "line 1: 'TEXT' stands outside a QUESTION ... END"},
+      {"QUESTION a\r" + good + "QUESTION b\r",
+       "line 6: QUESTION before the END of the question of line 1"},
+      {"QUESTION a\r" + good, "line 1: the question a has no END"},
+      {"QUESTION\r", "line 1: QUESTION needs a name of letters, digits and '-'"},
+      {"QUESTION a,b\r", "line 1: QUESTION needs a name of letters, digits and '-'"},
+      {"QUESTION a\r" + good + "END\rQUESTION A\r", "line 7: the name A is used twice"},
+      {"QUESTION a\rGIVE X 1\r", "line 2: GIVE needs a quantity: A, U, V, S, T or avV"},
+      {"QUESTION a\rGIVE U 1 2 3\r",
+       "line 2: GIVE needs one or two plain numbers, such as 12.0 30.0"},
+      {"QUESTION a\rGIVE U 1E2\r",
+       "line 2: GIVE needs one or two plain numbers, such as 12.0 30.0"},
+      {"QUESTION a\rGIVE U 1.\r", "line 2: GIVE needs one or two plain numbers, such as 12.0 30.0"},
+      {"QUESTION a\rGIVE U 3 2\r", "line 2: GIVE's first number is above its second"},
+      {"QUESTION a\rGIVE T -3 -2\r", "line 2: a time is never negative"},
+      {"QUESTION a\rGIVE U 1\rGIVE U 2\r", "line 3: the quantity is given twice"},
+      {"QUESTION a\rASK V\r", "line 2: ASK needs a quantity and the words of what is asked"},
+      {"QUESTION a\rMOMENT soon\r", "line 2: MOMENT is EARLIER or LATER"},
+      {"QUESTION a\rPOSITIVE\r", "line 2: POSITIVE needs the direction taken as positive"},
+      {"QUESTION a\rWHEN 3\r", "line 2: 'WHEN' is not a keyword of the bank"},
+      {"QUESTION a\rGIVE U 1.0 2.0\rASK V how fast\rPOSITIVE up\rEND\r",
+       "line 5: the question has no TEXT"},
+      {"QUESTION a\rTEXT Go {U}.\rGIVE U 1.0 2.0\rPOSITIVE up\rEND\r",
+       "line 5: the question has no ASK"},
+      {"QUESTION a\rTEXT Go {U}.\rGIVE U 1.0 2.0\rASK V how fast\rEND\r",
+       "line 5: the question has no POSITIVE"},
+      {"QUESTION a\rTEXT Go {U}.\rGIVE U 1.0 2.0\rASK U how fast\rPOSITIVE up\rEND\r",
+       "line 6: the question gives the quantity it asks for"},
+      {"QUESTION a\rTEXT Go {T}.\rGIVE U 1.0 2.0\rASK V how fast\rPOSITIVE up\rEND\r",
+       "line 6: the TEXT's slot {T} has no GIVE"},
+      {"QUESTION a\rTEXT Go {W}.\rGIVE U 1.0 2.0\rASK V how fast\rPOSITIVE up\rEND\r",
+       "line 6: the TEXT has the unknown slot {W}"},
+      {"QUESTION a\rTEXT Go {U.\rGIVE U 1.0 2.0\rASK V how fast\rPOSITIVE up\rEND\r",
+       "line 6: a '{' in the TEXT has no '}'"},
+      {"; only notes\r\r", "line 2: the bank holds no question"},
+  };
+  for (const Case& c : cases) {
+    const Bank bank = ParseBank(c.bank);
+    EXPECT_EQ(bank.error, c.error) << c.bank;
+    EXPECT_TRUE(bank.questions.empty()) << c.bank;
+  }
+}
+
+TEST(QuestionBank, WrapsAtBlanks) {
+  EXPECT_EQ(WrapText("aa bb cc", 5), (std::vector<std::string>{"aa bb", "cc"}));
+  EXPECT_EQ(WrapText("abcdefgh ij", 4), (std::vector<std::string>{"abcd", "efgh", "ij"}));
+  EXPECT_EQ(WrapText("  ", 4), std::vector<std::string>{});
+}
+
+// Agreement of a typed value with a range: half a unit either side of the typed value.
+TEST(PracticeDraw, AgreementOfATypedValueWithARange) {
+  struct Case {
+    double value, half;
+    Interval range;
+    bool agrees;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {11.5, 0.05, {11.52, 11.53}, true, "inside the typed value's range"},
+      {11.5, 0.05, {11.56, 11.6}, false, "above the typed value's range"},
+      {-11.5, 0.05, {11.5, 11.5}, false, "the other sign"},
+      {0, 0, {0, 0}, true, "an exact zero"},
+      {402, 0.5, {402.5, 403}, true, "touching at the edge"},
+      {10, 0, {10.000000001, 10.000000001}, true, "within the 1e-9 floor"},
+      {10, 0, {10.0001, 10.0001}, false, "beyond the floor, exact typed value"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Agrees(c.value, c.half, c.range), c.agrees) << c.why;
+}
+
+}  // namespace

@@ -3,8 +3,8 @@
 bursts of resizes, the terminal closing under the program, random bytes typed at every kind of
 wait, reference files full of escape sequences, input that looks like the terminal's replies
 (beginnings typed as keys, late or unasked replies, keys typed before the first screen); the other
-signals that end a program, those it ignores, a file-size limit of 0, and pipes and the terminal in
-the place of its files.
+signals that end a program, those it ignores, a file-size limit of 0, pipes and the terminal in
+the place of its files, and huge sparse files.
 
 Usage: terminal_faults_e2e.py PATH_TO_torva DATA_DIR GROUP
 GROUP: signals, junk, input, other or ending. E2E_SEED=N changes the random bytes (default: fixed per
@@ -430,6 +430,53 @@ def fifo_as_graph_data_case():
                not os.path.isfile(os.path.join(w, "Temp.dat")), "the pipe was replaced")
 
 
+def sparse(path, size="10G"):
+    """A sparse file of `size` zero bytes (no disk taken), made as anyone can make one."""
+    subprocess.run(["truncate", "-s", size, path], check=True)
+
+
+def huge_text_case(how):
+    """A sparse 10 GB help text: F1, then Ctrl+C, SIGTERM or the terminal closing ends the
+    program within a moment whatever the file's size."""
+    def run():
+        w = work()
+        sparse(os.path.join(w, "TORVA.HLP"))
+        with Session(TORVA, w) as s, case(s):
+            s.wait_for(r"Press SPACEBAR to proceed")
+            s.send("F1")
+            time.sleep(0.2)
+            start = time.monotonic()
+            if how == "Ctrl+C":
+                s.send("C-c")
+                want = "exit 130"
+            elif how == "SIGTERM":
+                s.kill(signal.SIGTERM)
+                want = "exit 143"
+            else:
+                s.tmux("kill-pane", "-t", s.name)
+                want = "exit 129"
+            end = s.wait_end(timeout=30)
+            took = time.monotonic() - start
+            expect(end == want, "%s ended with %s, not %s" % (how, end, want))
+            expect(took < 3, "the program ended %.1f s after %s" % (took, how))
+            if how != "hangup":
+                s.check_restored()
+    return run
+
+
+def huge_screen_config_case():
+    """A sparse 10 GB ScreenNo.TXT: its zeros are blanks before no number, so the tutor starts
+    with no adapter at once, and the help page answers."""
+    w = work()
+    os.unlink(os.path.join(w, "ScreenNo.TXT"))
+    sparse(os.path.join(w, "ScreenNo.TXT"))
+    with Session(TORVA, w) as s, case(s):
+        s.wait_for(r"Press SPACEBAR to proceed", timeout=5)
+        s.send("F1")
+        s.wait_for(r"HELP", what="the help page")
+        end_with_ctrl_c(s)
+
+
 # ---- input that looks like replies --------------------------------------------------------------
 
 def reply_beginning_case(data):
@@ -540,6 +587,10 @@ def cases(group):
             "a link to the terminal as TORVA.DEF": not_a_file_page_case(
                 "TORVA.DEF", lambda p: os.symlink("/dev/tty", p), "F3", "Torva.DEF"),
             "a pipe without a reader as Temp.dat": fifo_as_graph_data_case,
+            "a 10 GB sparse TORVA.HLP, F1, Ctrl+C": huge_text_case("Ctrl+C"),
+            "a 10 GB sparse TORVA.HLP, F1, SIGTERM": huge_text_case("SIGTERM"),
+            "a 10 GB sparse TORVA.HLP, F1, the terminal closed": huge_text_case("hangup"),
+            "a 10 GB sparse ScreenNo.TXT": huge_screen_config_case,
         })
         return found
     raise SystemExit("unknown group %r" % group)

@@ -50,6 +50,8 @@ using frontend::detail::Capability;
 constexpr auto kToneRunGap = std::chrono::milliseconds(150);
 // Reads that find the terminal readable yet deliver nothing, in a row, before it counts as gone.
 constexpr int kMaxEmptyReads = 3;
+// How often a long read looks at the terminal for Ctrl+C and a hangup.
+constexpr frontend::Millis kBusyCheckMs = 20;
 
 // What makes terminal type `term` unusable: unknown, or unable to place the cursor; "" when
 // neither.
@@ -242,6 +244,23 @@ void TerminalFrontEnd::ToneOff() {
   if (!toneOn_) return;
   toneOn_ = false;
   silenceSince_ = Clock::now();
+}
+
+void TerminalFrontEnd::Busy() {
+  if (const int sig = frontend::PendingTermination()) End(sig);
+  const frontend::Millis now = Now();
+  if (now < nextBusyCheck_) return;
+  nextBusyCheck_ = now + kBusyCheckMs;
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {frontend::SignalWakeFd(), POLLIN, 0}};
+  const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, 0);
+  if (ready < 0 && errno != EINTR) End(SIGHUP);
+  if (ready > 0) {
+    if (fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0) frontend::DrainSignalWake();
+    if ((fds[0].revents & POLLIN) != 0 && !ReadInput()) End(SIGHUP);
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) End(SIGHUP);
+  }
+  DecodeInput();
+  HandleSignals();
 }
 
 void TerminalFrontEnd::GraphicsModeChanged(bool on) {

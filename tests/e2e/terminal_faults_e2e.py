@@ -25,7 +25,7 @@ import zlib
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmux_harness import (Failure, Session, case, go_to, make_workdir,  # noqa: E402
-                          process_state, run_cases)
+                          process_state, run_cases, signal_name)
 
 TORVA, DATA = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 
@@ -306,6 +306,8 @@ ENDING = [signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal
           signal.SIGRTMIN, signal.SIGRTMAX]
 if hasattr(signal, "SIGSTKFLT"):
     ENDING.append(signal.SIGSTKFLT)
+# Below SIGRTMIN: kept by the C library for its threads, and ending a program all the same.
+ENDING += [sig for sig in (32, 33) if sig < signal.SIGRTMIN]
 
 
 class Limited:
@@ -340,7 +342,7 @@ def ending_case(wait, sig):
             s.kill(sig)
             end = s.wait_end()
             expect(end == "signal %d" % sig, "%s ended with %s, not by the signal" % (
-                signal.Signals(sig).name, end))
+                signal_name(sig), end))
             s.check_restored()
             expect(not scratch_files(w), "scratch files left: %s" % scratch_files(w))
     return run
@@ -516,6 +518,27 @@ def late_replies_case():
         end_with_ctrl_c(s)
 
 
+def split_reply_in_line_case(first, rest):
+    """A reply that reaches the program in two reads 60 ms apart, at the line input: neither
+    part is typed into the line, and the keys after it are."""
+    def run():
+        w = work()
+        with Session(TORVA, w) as s, case(s):
+            go_to(s, "line")
+            s.type("5")
+            s.wait_for(r">\s*5", what="the typed digit")
+            s.send_bytes(first)
+            time.sleep(0.06)
+            s.send_bytes(rest)
+            time.sleep(0.4)
+            s.type("7")
+            screen = s.wait_for(r">\s*57", what="the digits around the split reply")
+            expect(not re.search(r"16;8t|\[6;|;8t", screen), "reply text in the line")
+            expect("Are you sure you want to exit" not in screen, "the reply became Esc")
+            end_with_ctrl_c(s)
+    return run
+
+
 def typed_ahead_case():
     """Keys typed before the first screen (while the probe is out) are kept, in order."""
     w = work()
@@ -557,6 +580,10 @@ def cases(group):
             "ESC [ ? then Ctrl+C": reply_beginning_case(b"\x1b[?"),
             "an OSC beginning then Ctrl+C": reply_beginning_case(b"\x1b]0;x"),
             "late and unasked replies at the menu": late_replies_case,
+            "a reply split 60 ms apart at the line input": split_reply_in_line_case(
+                b"\x1b[6;", b"16;8t"),
+            "a reply split after ESC [ at the line input": split_reply_in_line_case(
+                b"\x1b[", b"6;16;8t"),
             "keys typed before the first screen": typed_ahead_case,
             "no kitty query into tmux with TERM=xterm-256color": kitty_query_case,
         }
@@ -573,8 +600,7 @@ def cases(group):
             "reference files full of escape sequences": hostile_file_case,
         }
     if group == "ending":
-        found = {"%s at the menu" % signal.Signals(sig).name: ending_case("menu", sig)
-                 for sig in ENDING}
+        found = {"%s at the menu" % signal_name(sig): ending_case("menu", sig) for sig in ENDING}
         found.update({
             "SIGUSR1 at the graph page": ending_case("graph", signal.SIGUSR1),
             "SIGALRM at the line input": ending_case("line", signal.SIGALRM),

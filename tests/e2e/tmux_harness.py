@@ -250,7 +250,7 @@ class Session:
             time.sleep(0.05)
 
     def kill(self, sig):
-        self.log.append("kill -%s" % signal.Signals(sig).name)
+        self.log.append("kill -%s" % signal_name(sig))
         os.kill(self.pid(), sig)
 
     def modes_restored(self):
@@ -302,6 +302,14 @@ class Session:
     def dump(self):
         return "keys: %s\n---- screen ----\n%s----------------" % (
             " | ".join(self.log), self.screen())
+
+
+def signal_name(sig):
+    """SIGTERM and the like; the number for signals Python has no name for (32, 33)."""
+    try:
+        return signal.Signals(sig).name
+    except ValueError:
+        return str(int(sig))
 
 
 def _q(s):

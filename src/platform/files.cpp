@@ -151,17 +151,22 @@ bool ReadOn(TextFile& file) {
 // Moves the file past a hole that begins where reading would go on (a sparse file's unwritten
 // part, all zero bytes), for a caller that skips zero bytes: they are not read one by one.
 void PassHole(TextFile& file) {
+#ifdef SEEK_DATA
   if (file.endOfFile || !file.input.IsOpen()) return;
   const int fd = file.input.Get();
   const off_t at = ::lseek(fd, 0, SEEK_CUR);
   if (at < 0) return;
   // The next data at or after `at`; none (ENXIO): zeros up to the end of the file.
   if (::lseek(fd, at, SEEK_DATA) < 0) {
-    if (errno == ENXIO)
+    if (errno == ENXIO) {
       ::lseek(fd, 0, SEEK_END);
-    else
+    } else {
       ::lseek(fd, at, SEEK_SET);
+    }
   }
+#else
+  static_cast<void>(file);  // no holes to find here: the zeros are read
+#endif
 }
 
 // Skips the bytes of the text for which `skipped` is true, up to the first other one (left

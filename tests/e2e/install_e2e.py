@@ -263,6 +263,26 @@ def signal_to_the_launcher(inst, sig, want):
     return run
 
 
+def long_data_home(inst):
+    """An XDG_DATA_HOME longer than the system takes in one call: the folder is made and set up,
+    and the tutor runs there, as it runs in any folder."""
+    home = user_home()
+    xdg = home
+    while len(xdg) <= 5000:
+        xdg = os.path.join(xdg, "d" * 200)
+    with inst.session(home, xdg=xdg) as s, case(s):
+        s.wait_for(r"Decision :", what="setup's question on the first start")
+        s.send("N")
+        s.wait_for(r"Press SPACEBAR to proceed", what="the tutor after setup")
+        s.send("F1")
+        s.wait_for(r"HELP", what="the help page, from the seeded text")
+        s.send("Space")
+        s.send("Escape")
+        s.wait_for(r"want to exit\?")
+        s.send("Y")
+        expect(s.wait_end() == "exit 0", "ended with %s" % s.ended())
+
+
 def folder_of_others_refused(inst):
     """A per-user folder that others may write in is refused with a clear message, and nothing
     is copied into it; control characters of its name are shown escaped."""
@@ -296,6 +316,7 @@ def the_cases(inst):
         "SIGUSR1 to the launcher during setup": signal_to_the_launcher(inst, signal.SIGUSR1,
                                                                        "signal %d" % signal.SIGUSR1),
         "a per-user folder others may write in": lambda: folder_of_others_refused(inst),
+        "an XDG_DATA_HOME of 5000 characters": lambda: long_data_home(inst),
     }
 
 

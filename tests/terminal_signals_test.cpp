@@ -8,6 +8,7 @@
 // pseudo-terminal, told to end while it writes its last file, ends by that signal.
 #include "frontend/terminal/terminal_signals.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -168,8 +169,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringReplacementTest, ::testing::Values
                          });
 
 // A program on the terminal front end in a pseudo-terminal, in a child process, in `folder`;
-// its wait status. The terminal is read (and answers nothing) until the program ends.
-int RunInPseudoTerminal(const fs::path& folder, void (*program)()) {
+// its wait status. The terminal is read (and answers nothing) until the program ends;
+// `started` runs once the program has made the file "ready" in `folder`.
+int RunInPseudoTerminal(const fs::path& folder, void (*program)(),
+                        const std::function<void(int master)>& started = nullptr) {
   int master = -1;
   winsize size{};
   size.ws_col = 80;
@@ -185,9 +188,16 @@ int RunInPseudoTerminal(const fs::path& folder, void (*program)()) {
   }
   EXPECT_GT(child, 0);
   char buffer[4096];
-  for (;;) {
+  bool toStart = static_cast<bool>(started);
+  for (int idle = 0; idle < 3000; ++idle) {  // a minute at most
     pollfd fd{master, POLLIN, 0};
-    if (::poll(&fd, 1, 10000) <= 0 || ::read(master, buffer, sizeof buffer) <= 0) break;
+    const int ready = ::poll(&fd, 1, 20);
+    if (ready > 0 && ::read(master, buffer, sizeof buffer) <= 0) break;  // the program ended
+    if (ready > 0) idle = 0;
+    if (toStart && fs::exists(folder / "ready")) {
+      toStart = false;
+      started(master);
+    }
   }
   int status = 0;
   EXPECT_EQ(::waitpid(child, &status, 0), child);
@@ -232,6 +242,33 @@ TEST(SignalAtTheLastWrite, EndsTheProgramByItWithTheOldFileWholeOrTheNewOne) {
     EXPECT_EQ(folder.Read("ScreenNo.TXT"), c.left) << c.what;
     EXPECT_EQ(Names(folder), (std::set<std::string>{"ScreenNo.TXT"})) << c.what;
   }
+}
+
+TEST(CtrlCDuringALongRead, EndsTheProgramBeforeTheReadIsDone) {
+  // Ctrl+C typed before a page's text is read, and read by nobody until then: the program ends
+  // during the read (exit 130), and what it would do after the read never happens.
+  ScratchFolder folder;
+  folder.Write("TORVA.HLP", std::string(8 << 20, 'x') + "\r\n");
+  const int status = RunInPseudoTerminal(
+      folder.Path(),
+      [] {
+        // The read begins once the test has typed Ctrl+C (and made "go").
+        ::close(::open("ready", O_WRONLY | O_CREAT, 0644));
+        for (int i = 0; i < 20000 && ::access("go", F_OK) != 0; ++i) ::usleep(1000);
+        pc::TextFile file;
+        pc::OpenForReading(file, "TORVA.HLP");
+        pc::ReadLine(file, 72);
+        pc::CloseFile(file);
+        ::close(::open("after.txt", O_WRONLY | O_CREAT, 0644));
+      },
+      [&folder](int master) {
+        EXPECT_EQ(::write(master, "\003", 1), 1);
+        ::usleep(100000);
+        folder.Write("go", "");
+      });
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+  EXPECT_EQ(Names(folder), (std::set<std::string>{"TORVA.HLP", "go", "ready"}));
 }
 
 TEST(SignalHandlersTest, RemovingThemPutsBackWhatWasThere) {

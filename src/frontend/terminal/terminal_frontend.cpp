@@ -166,7 +166,18 @@ void TerminalFrontEnd::FinishProbe() {
     if (ready < 0 && errno != EINTR) break;
     if (ready > 0 && (fd.revents & POLLIN) != 0 && !ReadInput()) break;
     if (ready > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) break;
-    DecodeInput();
+    if (interrupted_ || suspendWanted_) {
+      // Past a Ctrl+C (the program ends) the keys no longer count, but the probe's answers and
+      // its time still do: decoding stopped at the Ctrl+C, the probe would wait forever.
+      std::vector<std::uint8_t> ignored;
+      std::string queries;
+      while (input_->Decode(Now(), &ignored, &queries) != frontend::KeyAction::kIgnore) {
+      }
+      WriteRaw(queries);
+      TakeProbeResult();
+    } else {
+      DecodeInput();
+    }
   }
   TakeProbeResult();
 }

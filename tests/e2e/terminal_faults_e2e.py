@@ -518,9 +518,10 @@ def late_replies_case():
         end_with_ctrl_c(s)
 
 
-def split_reply_in_line_case(first, rest):
+def split_reply_in_line_case(first, rest, line=r">\s*57"):
     """A reply that reaches the program in two reads 60 ms apart, at the line input: neither
-    part is typed into the line, and the keys after it are."""
+    part is typed into the line, and the keys after it are (a lone ESC is the Esc key, which
+    empties the line)."""
     def run():
         w = work()
         with Session(TORVA, w) as s, case(s):
@@ -532,7 +533,7 @@ def split_reply_in_line_case(first, rest):
             s.send_bytes(rest)
             time.sleep(0.4)
             s.type("7")
-            screen = s.wait_for(r">\s*57", what="the digits around the split reply")
+            screen = s.wait_for(line, what="the digits around the split reply")
             expect(not re.search(r"16;8t|\[6;|;8t", screen), "reply text in the line")
             expect("Are you sure you want to exit" not in screen, "the reply became Esc")
             end_with_ctrl_c(s)
@@ -584,6 +585,8 @@ def cases(group):
                 b"\x1b[6;", b"16;8t"),
             "a reply split after ESC [ at the line input": split_reply_in_line_case(
                 b"\x1b[", b"6;16;8t"),
+            "a reply split after its ESC at the line input": split_reply_in_line_case(
+                b"\x1b", b"[6;16;8t", line=r">\s*7\s+║"),
             "keys typed before the first screen": typed_ahead_case,
             "no kitty query into tmux with TERM=xterm-256color": kitty_query_case,
         }

@@ -240,7 +240,19 @@ InputDecoder::Extent InputDecoder::RestExtent(std::string_view held, Grammar gra
 }
 
 std::optional<InputEvent> InputDecoder::NextRest(std::string_view held, Millis now) {
-  const Extent extent = RestExtent(held, rest_);
+  Extent extent{};
+  if (rest_ == Grammar::kAfterEsc) {
+    if (held[0] != '[') {
+      rest_ = Grammar::kNone;
+      return std::nullopt;
+    }
+    extent = RestExtent(held.substr(1), Grammar::kCsi);
+    ++extent.length;
+    if (extent.shape == Shape::kIncomplete && now < lastInput_ + kKeyWaitMs) return std::nullopt;
+    rest_ = Grammar::kCsi;  // from here on the rest of a CSI
+  } else {
+    extent = RestExtent(held, rest_);
+  }
   InputEvent event;
   event.kind = InputEvent::Kind::kDropped;
   event.bytes = extent.length;
@@ -309,7 +321,12 @@ std::optional<InputEvent> InputDecoder::NextSequence(std::string_view held, Mill
     }
     return Take(event);
   }
-  // Not a sequence after all: ESC is the Esc key, and what follows is decoded afresh.
+  // Not a sequence after all: ESC is the Esc key, and what follows is decoded afresh. A lone
+  // ESC may be a CSI cut short right after it: its rest is not typed.
+  if (held.size() == 1) {
+    rest_ = Grammar::kAfterEsc;
+    restUntil_ = lastInput_ + kReplyRestMs;
+  }
   event.value = kEscByte;
   event.bytes = 1;
   return Take(event);

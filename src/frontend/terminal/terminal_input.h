@@ -17,7 +17,9 @@
 //   dropped: a reply cut short by a slow link, or broken, is never typed as keys. When its rest
 //   may still come (it was cut short by time or length), bytes that continue it and arrive
 //   within kReplyRestMs of its beginning are dropped too, up to its end;
-// - otherwise keys as typed (ESC is the Esc key, the rest are characters).
+// - otherwise keys as typed (ESC is the Esc key, the rest are characters). A lone ESC is the
+//   Esc key; when "[" and the rest of a CSI follow it within kReplyRestMs (a reply cut short
+//   right after its ESC), they are dropped.
 // So nothing is held longer than the wait, only bytes of replies are dropped, and Ctrl+C always
 // gets through, in order.
 //
@@ -83,7 +85,9 @@ class InputDecoder {
  private:
   enum class Shape : std::uint8_t { kComplete, kIncomplete, kBroken };
   // What a control sequence, or the rest of one, may hold.
-  enum class Grammar : std::uint8_t { kNone, kCsi, kString, kOscString };
+  // kAfterEsc: what follows an Esc key made of a lone ESC, which a CSI cut short after its ESC
+  // leaves: "[" and the rest of the CSI.
+  enum class Grammar : std::uint8_t { kNone, kCsi, kString, kOscString, kAfterEsc };
   struct Extent {
     Shape shape;
     // kComplete: bytes of the sequence; otherwise the bytes that fit it before it breaks or

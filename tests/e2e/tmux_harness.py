@@ -128,11 +128,11 @@ class Session:
             return False
         pid = self.pid(wait=False)
         if pid and _alive(pid):
-            os.kill(pid, signal.SIGKILL)
+            _kill(pid)
         wrapper = _read(os.path.join(self.state, "wrapper"))
         self.tmux("kill-server", check=False)
         if wrapper and _alive(int(wrapper)):
-            os.kill(int(wrapper), signal.SIGKILL)
+            _kill(int(wrapper))
         shutil.rmtree(self.state, ignore_errors=True)
         shutil.rmtree(self.workdir, ignore_errors=True)
         return False
@@ -329,6 +329,14 @@ def _write(path, text):
     with open(tmp, "w") as f:
         f.write(text)
     os.replace(tmp, path)
+
+
+def _kill(pid):
+    """SIGKILL to `pid`, which may have ended just now (the end of its terminal ends it)."""
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
 
 
 def _alive(pid):

@@ -5,9 +5,10 @@
 // kitty query is allowed, whether a probe is outstanding and the pause between bytes of the
 // paced run; the rest is what the terminal sent.
 //
-// Checked: every byte ends in exactly one key or reply (the events partition the input, each
-// key being a character, Esc, or a sequence of the key table, each reply a control sequence
-// that holds no control character but its ESC and terminators); the same events come out
+// Checked: every byte ends in exactly one key, reply or dropped run (the events partition the
+// input, each key being a character, Esc, or a sequence of the key table, each reply a control
+// sequence that holds no control character but its ESC and terminators, each dropped run the
+// beginning or rest of a reply with no control character in it); the same events come out
 // whether the bytes arrive in one read or one by one; nothing is held longer than the longest
 // wait; every Ctrl+C and every Enter comes out as itself; and the terminal is sent nothing but
 // the probe's own fixed queries, so no input reaches its output.
@@ -89,6 +90,20 @@ std::pair<std::size_t, std::size_t> CheckPartition(std::string_view input,
         const bool terminator = (b == 0x1B && i + 2 == slice.size()) ||
                                 (b == 0x07 && i + 1 == slice.size() && slice[1] == ']');
         CHECK(b >= 0x20 || terminator, "a control character inside a reply");
+      }
+    } else if (e.kind == InputEvent::Kind::kDropped) {
+      // Only bytes of replies are dropped: an introducer, then no control character but the
+      // string terminators at the end.
+      const bool introduced = slice[0] == '\033';
+      CHECK(!introduced || (slice.size() >= 2 &&
+                            std::string_view("[]P_^").find(slice[1]) != std::string_view::npos),
+            "dropped bytes that begin no reply");
+      for (std::size_t i = introduced ? 1 : 0; i < slice.size(); ++i) {
+        const auto b = static_cast<unsigned char>(slice[i]);
+        const bool terminator = (b == 0x1B && i + 2 == slice.size() && slice[i + 1] == '\\') ||
+                                (b == 0x07 && i + 1 == slice.size());
+        CHECK(b >= 0x20 || terminator, "a control character dropped");
+        if (b == 0x1B) ++i;
       }
     } else if (e.isKeyCode) {
       CHECK(IsKey(slice), "a key code for bytes that are no key");

@@ -20,8 +20,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "frontend/headless/headless.h"
+#include "platform/frontend.h"
 #include "platform/runtime.h"
 #include "support/harness.h"
 #include "tutor/driver/problem_loop.h"
@@ -671,6 +674,125 @@ TEST_F(FilesTest, TextFarIntoAFileIsRead) {
   EXPECT_TRUE(pc::AtEndOfText(file_));
   pc::CloseFile(file_);
   EXPECT_EQ(pc::IoResult(), 0);
+}
+
+// A front end that counts the calls of a long read (or of a replacement about to take its
+// name) and, from call `endAt` on, ends the program there as a signal would.
+class BusyFrontEnd : public frontend::HeadlessFrontEnd {
+ public:
+  explicit BusyFrontEnd(long endAt) : endAt_(endAt), previous_(&pc::CurrentFrontEnd()) {
+    pc::AttachFrontEnd(this);
+  }
+  ~BusyFrontEnd() override { pc::AttachFrontEnd(previous_); }
+  BusyFrontEnd(const BusyFrontEnd&) = delete;
+  BusyFrontEnd& operator=(const BusyFrontEnd&) = delete;
+
+  void Busy() override {
+    if (++calls_ >= endAt_) throw pc::ProgramEnd{143};
+  }
+  long Calls() const { return calls_; }
+
+ private:
+  long endAt_;
+  long calls_ = 0;
+  pc::FrontEnd* previous_;
+};
+
+// A sparse file: `bytes` at each offset of `parts`, zeros (a hole, taking no disk) between them
+// and up to `size`.
+void WriteSparse(const fs::path& path, const std::vector<std::pair<off_t, std::string>>& parts,
+                 off_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  for (const auto& [offset, bytes] : parts) {
+    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
+  }
+  ASSERT_EQ(::ftruncate(fd, size), 0);
+  ::close(fd);
+}
+
+TEST_F(FilesTest, AHugeSparseFileIsReadAsItsZerosWithoutReadingThemOneByOne) {
+  // Zero bytes are ordinary characters of a line and blanks before an integer: a hole of 10 GB
+  // is passed over, not read (a read that went through it would reach the front end's limit of
+  // calls below, which a few parts of text do not).
+  constexpr off_t kGiga = off_t{1} << 30;
+  const BusyFrontEnd frontEnd(10000);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<off_t, std::string>> parts;
+    off_t size;
+    std::vector<std::string> lines;  // read with ReadLine(72), in order
+  };
+  const std::vector<Case> cases = {
+      {"nothing but a hole", {}, 10 * kGiga, {std::string(72, '\0'), "", ""}},
+      {"a line, a hole in the next line, a line after it",
+       {{0, "first\r\nsecond"}, {10 * kGiga, "\r\nthird\r\n"}},
+       10 * kGiga + 9,
+       {"first", "second" + std::string(66, '\0'), "third", ""}},
+      {"a hole that ends the text",
+       {{0, "only\r\n"}},
+       10 * kGiga,
+       {"only", std::string(72, '\0'), ""}},
+      {"an end of text after the hole",
+       {{0, "a\r\n"},
+        {5 * kGiga,
+         "\x1A"
+         "b\r\n"}},
+       10 * kGiga,
+       {"a", std::string(72, '\0'), ""}},
+  };
+  for (const Case& c : cases) {
+    WriteSparse(folder_.Path() / "TORVA.HLP", c.parts, c.size);
+    pc::OpenForReading(file_, "TORVA.HLP");
+    for (const std::string& line : c.lines) EXPECT_EQ(pc::ReadLine(file_, 72), line) << c.what;
+    EXPECT_TRUE(pc::AtEndOfText(file_)) << c.what;
+    pc::CloseFile(file_);
+  }
+  // The screen number after 10 GB of zeros, which count as blanks; and none at all.
+  WriteSparse(folder_.Path() / "ScreenNo.TXT", {{10 * kGiga, " 3\r\n"}}, 10 * kGiga + 4);
+  pc::OpenForReading(file_, "ScreenNo.TXT");
+  EXPECT_EQ(pc::ReadInteger(file_), 3);
+  pc::CloseFile(file_);
+  WriteSparse(folder_.Path() / "ScreenNo.TXT", {}, 10 * kGiga);
+  pc::OpenForReading(file_, "ScreenNo.TXT");
+  EXPECT_EQ(pc::ReadInteger(file_), 0);
+  pc::CloseFile(file_);
+  EXPECT_EQ(pc::IoResult(), 0);
+  EXPECT_LT(frontEnd.Calls(), 100);
+}
+
+TEST_F(FilesTest, ALongReadLetsTheFrontEndEndTheProgramBetweenItsParts) {
+  // 64 MB of text in one line, and as the run of an integer: the front end is asked as the read
+  // goes on, and ends it at its third call.
+  for (const bool integer : {false, true}) {
+    SCOPED_TRACE(integer ? "integer" : "line");
+    folder_.Write("big.txt", std::string(64 << 20, integer ? '7' : 'x') + "\r\nnext\r\n");
+    BusyFrontEnd frontEnd(3);
+    pc::OpenForReading(file_, "big.txt");
+    try {
+      if (integer) {
+        pc::ReadInteger(file_);
+      } else {
+        pc::ReadLine(file_, 72);
+      }
+      ADD_FAILURE() << "the read went to its end";
+    } catch (const pc::ProgramEnd& end) {
+      EXPECT_EQ(end.exitCode, 143);
+    }
+    EXPECT_EQ(frontEnd.Calls(), 3);
+    file_ = pc::TextFile{};
+  }
+}
+
+TEST_F(FilesTest, AProgramEndedBeforeTheNewFileTakesItsNameLeavesTheOldFile) {
+  // An ending signal while the file was written: the old file stays whole, no scratch file.
+  folder_.Write("ScreenNo.TXT", "2");
+  const BusyFrontEnd frontEnd(1);
+  pc::OpenForWriting(file_, "ScreenNo.TXT");
+  pc::WriteText(file_, "4");
+  EXPECT_THROW(pc::CloseFile(file_), pc::ProgramEnd);
+  EXPECT_EQ(folder_.Read("ScreenNo.TXT"), "2");
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"ScreenNo.TXT"}));
 }
 
 // A folder below `top` whose absolute path is longer than the system takes in one call, made

@@ -2,10 +2,18 @@
 // per-user folder's place, and the seeding that never replaces a text already there.
 #include "launcher/launcher.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -247,6 +255,270 @@ TEST(LauncherSeeding, FailuresAreReported) {
     EXPECT_EQ(Names(locked), std::set<std::string>{}) << "a half copy was left";
   }
   chmod(locked.c_str(), 0755);
+}
+
+// The installed texts of a small installation.
+void WriteSeeds(const ScratchFolder& seeds) {
+  seeds.Write("TORVA.HLP", "installed help\r\n");
+  seeds.Write("TORVA.DEF", "installed definitions\r\n");
+  seeds.Write("TORVA.DER", "installed derivations\r\n");
+  seeds.Write("TORVA.EQN", "installed plan\r\n");
+  seeds.Write("SMALL.FNT", "font");
+}
+
+const std::set<std::string> kSeedNames = {"SMALL.FNT", "TORVA.DEF", "TORVA.DER", "TORVA.EQN",
+                                          "TORVA.HLP"};
+
+// A user id that no account of the machine has: the second user of the tests run as root.
+constexpr uid_t kOtherUser = 47113;
+
+// Runs `action` in a child process as kOtherUser; true when it succeeded there.
+bool AsOtherUser(const std::function<bool()>& action) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const gid_t group = kOtherUser;
+    const bool ok = setgroups(0, nullptr) == 0 && setresgid(group, group, group) == 0 &&
+                    setresuid(kOtherUser, kOtherUser, kOtherUser) == 0 && geteuid() == kOtherUser &&
+                    action();
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+TEST(LauncherSeeding, RefusesAFolderThatOthersControl) {
+  struct Case {
+    const char* what;
+    bool needsRoot;  // the folder (or its link) is made by the second user
+    std::function<void(const fs::path& folder, const fs::path& shared)> make;
+    const char* error;  // empty: the folder is used
+  };
+  const std::vector<Case> cases = {
+      {"a folder others may write in", false,
+       [](const fs::path& f, const fs::path&) {
+         fs::create_directory(f);
+         chmod(f.c_str(), 0777);
+       },
+       "others may write in the folder"},
+      {"a folder its group may write in", false,
+       [](const fs::path& f, const fs::path&) {
+         fs::create_directory(f);
+         chmod(f.c_str(), 0775);
+       },
+       "others may write in the folder"},
+      {"a shared folder with the sticky bit", false,
+       [](const fs::path& f, const fs::path&) {
+         fs::create_directory(f);
+         chmod(f.c_str(), 01777);
+       },
+       "others may write in the folder"},
+      {"a link to a folder of one's own", false,
+       [](const fs::path& f, const fs::path& shared) {
+         fs::create_directory(shared / "mine");
+         chmod((shared / "mine").c_str(), 0700);
+         fs::create_directory_symlink(shared / "mine", f);
+       },
+       ""},
+      {"a folder of one's own, others may read it", false,
+       [](const fs::path& f, const fs::path&) {
+         fs::create_directory(f);
+         chmod(f.c_str(), 0755);
+       },
+       ""},
+      {"the folder made by another user in a shared place, with a link as a scratch name", true,
+       [](const fs::path& f, const fs::path&) {
+         EXPECT_TRUE(AsOtherUser([&f] {
+           return mkdir(f.c_str(), 0755) == 0 &&
+                  symlink("/etc/victim", (f / "TORVA.DEF.part").c_str()) == 0;
+         }));
+       },
+       "belongs to another user"},
+      {"another user's link to their own folder", true,
+       [](const fs::path& f, const fs::path& shared) {
+         EXPECT_TRUE(AsOtherUser([&f, &shared] {
+           return mkdir((shared / "theirs").c_str(), 0700) == 0 &&
+                  symlink((shared / "theirs").c_str(), f.c_str()) == 0;
+         }));
+       },
+       "belongs to another user"},
+  };
+  ScratchFolder seeds;
+  WriteSeeds(seeds);
+  for (const Case& c : cases) {
+    if (c.needsRoot && geteuid() != 0) {
+      std::cout << "skipped (the second user can be made only by root): " << c.what << "\n";
+      continue;
+    }
+    // A shared place every user may write in, as /tmp.
+    ScratchFolder shared;
+    chmod(shared.Path().c_str(), 01777);
+    const fs::path folder = shared.Path() / "torva";
+    c.make(folder, shared.Path());
+    std::string error;
+    const bool seeded = launcher::SeedFolder(seeds.Path(), folder, &error);
+    if (*c.error == '\0') {
+      EXPECT_TRUE(seeded) << c.what << ": " << error;
+      EXPECT_EQ(Names(folder), kSeedNames) << c.what;
+      continue;
+    }
+    EXPECT_FALSE(seeded) << c.what;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+    EXPECT_NE(error.find(folder.string()), std::string::npos) << c.what << ": " << error;
+    for (const std::string& name : kSeedNames) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(folder / name))) << c.what << ": " << name;
+    }
+  }
+}
+
+TEST(LauncherSeeding, NamesPutWhereTheCopiesAreMadeAreNeverOpened) {
+  // What another start, or an earlier attempt at this one, may have left at the names a copy
+  // could be made under: never written through, never waited on.
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& at, const fs::path& victim)> make;
+  };
+  const std::vector<Case> cases = {
+      {"a link to another file",
+       [](const fs::path& at, const fs::path& victim) { fs::create_symlink(victim, at); }},
+      {"a dangling link",
+       [](const fs::path& at, const fs::path&) { fs::create_symlink("/nonexistent/x", at); }},
+      {"a named pipe", [](const fs::path& at, const fs::path&) { mkfifo(at.c_str(), 0644); }},
+      {"a folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }},
+  };
+  ScratchFolder seeds;
+  WriteSeeds(seeds);
+  for (const Case& c : cases) {
+    for (const char* scratch : {"TORVA.DEF.part", ".TORVA.DEF.part", "TORVA.DEF.tmp"}) {
+      ScratchFolder work;
+      work.Write("victim", "the victim's own file\n");
+      const fs::path folder = work.Path() / "torva";
+      fs::create_directory(folder);
+      c.make(folder / scratch, work.Path() / "victim");
+      std::string error;
+      EXPECT_TRUE(launcher::SeedFolder(seeds.Path(), folder, &error))
+          << c.what << " as " << scratch << ": " << error;
+      EXPECT_EQ(work.Read("victim"), "the victim's own file\n") << c.what << " as " << scratch;
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "TORVA.DEF")))
+          << c.what << " as " << scratch;
+      EXPECT_EQ(work.Read("torva/TORVA.DEF"), "installed definitions\r\n") << c.what;
+      std::set<std::string> expected = kSeedNames;
+      expected.insert(scratch);
+      EXPECT_EQ(Names(folder), expected) << c.what << " as " << scratch;
+    }
+  }
+}
+
+TEST(LauncherSeeding, FirstStartsAtOnceAllSucceed) {
+  // Twelve starts seed one fresh folder at the same moment, round after round: each succeeds,
+  // and the folder ends with every text whole and no scratch file left.
+  ScratchFolder seeds;
+  WriteSeeds(seeds);
+  // A larger text, so that the copies overlap.
+  seeds.Write("TORVA.DER", std::string(200000, 'x'));
+  constexpr int kStarts = 12;
+  constexpr int kRounds = 30;
+  for (int round = 0; round < kRounds; ++round) {
+    ScratchFolder home;
+    const fs::path folder = home.Path() / "data" / "torva";
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kStarts; ++i) {
+      const pid_t child = fork();
+      if (child == 0) {
+        close(go[1]);
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = read(go[0], &byte, 1);  // all start together
+        std::string error;
+        const bool ok = launcher::SeedFolder(seeds.Path(), folder, &error);
+        if (!ok) fprintf(stderr, "start %d: %s\n", i, error.c_str());
+        _exit(ok ? 0 : 1);
+      }
+      ASSERT_GT(child, 0);
+      children.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);  // the end of the pipe wakes them all
+    int failed = 0;
+    for (const pid_t child : children) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(failed, 0) << "round " << round;
+    EXPECT_EQ(Names(folder), kSeedNames) << "round " << round;
+    EXPECT_EQ(home.Read("data/torva/TORVA.DER"), std::string(200000, 'x')) << "round " << round;
+    if (failed != 0) break;
+  }
+}
+
+// Removes the folder `name` of `dir` and all it holds, by descriptors (any depth of path).
+void RemoveTree(int dir, const char* name) {
+  const int sub = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (sub >= 0) {
+    DIR* list = fdopendir(sub);
+    std::vector<std::string> entries;
+    while (const dirent* e = readdir(list)) {
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") {
+        entries.emplace_back(e->d_name);
+      }
+    }
+    for (const std::string& e : entries) {
+      if (unlinkat(sub, e.c_str(), 0) != 0) RemoveTree(sub, e.c_str());
+    }
+    closedir(list);
+  }
+  unlinkat(dir, name, AT_REMOVEDIR);
+}
+
+TEST(LauncherSeeding, AFolderOfAnyPathLength) {
+  ScratchFolder seeds;
+  WriteSeeds(seeds);
+  ScratchFolder home;
+  std::string xdg = home.Path().string();
+  while (xdg.size() <= 5000) xdg += "/" + std::string(200, 'd');
+  const std::string folder = launcher::UserFolder(xdg.c_str(), nullptr);
+  std::string error;
+  ASSERT_TRUE(launcher::SeedFolder(seeds.Path(), folder, &error)) << error;
+  const int dir = launcher::OpenUserFolder(folder, &error);
+  ASSERT_GE(dir, 0) << error;
+  for (const std::string& name : kSeedNames) {
+    struct stat info {};
+    EXPECT_EQ(fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW), 0) << name;
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+  }
+  // The test means something only where the path cannot be used whole.
+  EXPECT_NE(access(folder.c_str(), F_OK), 0);
+  EXPECT_EQ(errno, ENAMETOOLONG);
+  close(dir);
+  const int top = open(home.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  RemoveTree(top, std::string(200, 'd').c_str());
+  close(top);
+}
+
+TEST(LauncherMessages, ControlCharactersAreShownEscaped) {
+  struct Case {
+    std::string text, shown;
+  };
+  const std::vector<Case> cases = {
+      {"plain folder/name.txt", "plain folder/name.txt"},
+      {"\x1b]0;pwned\x07", "\\x1b]0;pwned\\x07"},
+      {"line\nbreak\ttab\r", "line\\x0abreak\\x09tab\\x0d"},
+      {"del\x7f", "del\\x7f"},
+      {"back\\slash", "back\\\\slash"},
+      {"caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x99\x82", "caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x99\x82"},
+      {"c1 \xc2\x9b"
+       "2J",
+       "c1 \\xc2\\x9b2J"},
+      {"lone \x9b"
+       "31m",
+       "lone \\x9b31m"},
+      {"cut \xe2\x86", "cut \\xe2\\x86"},
+      {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+      {std::string("nul\0x", 5), "nul\\x00x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(launcher::Printable(c.text), c.shown) << c.shown;
 }
 
 TEST(LauncherLayout, SetupAndTextsBesideTheProgram) {

@@ -48,10 +48,11 @@ std::vector<frontend::KeySequence> XtermKeys() {
                                  frontend::ExtraKeySequences("xterm-256color"));
 }
 
-// One event as a test reads it: the DOS key ("61", "00 48", "interrupt", "ignore") or
-// "reply:" and the reply's bytes.
+// One event as a test reads it: the DOS key ("61", "00 48", "interrupt", "ignore"), "reply:"
+// and the reply's bytes, or "dropped:" and the count of bytes dropped.
 std::string Describe(const InputEvent& e) {
   if (e.kind == InputEvent::Kind::kReply) return "reply:" + Printable(e.reply);
+  if (e.kind == InputEvent::Kind::kDropped) return "dropped:" + std::to_string(e.bytes);
   return DescribeDosKey(frontend::TranslateKey(e.isKeyCode, e.value));
 }
 
@@ -86,20 +87,57 @@ TEST(TerminalInput, ByteStreamsBecomeKeysAndReplies) {
     const char* name;
     std::vector<Chunk> chunks;
     const char* events;
+    // While the probe is outstanding, where it differs: a reply's beginning waits longer.
+    const char* withProbe = nullptr;
   };
   const std::vector<Case> cases = {
-      // Beginnings of replies typed as keys: never a frozen keyboard.
-      {"Alt+_ then Ctrl+C", {{0, "\033_"}, {300, "\003"}}, "1B | 5F | interrupt"},
-      {"Alt+_ with Ctrl+C at once", {{0, "\033_\003"}}, "1B | 5F | interrupt"},
-      {"Alt+_ then Enter and Esc", {{0, "\033_"}, {5, "\r"}, {9, "\033"}}, "1B | 5F | 0D | 1B"},
-      {"Alt+_ then letters at typing speed",
+      // Beginnings of replies, typed (Alt+_ is ESC _) or cut short, or broken: never keys, and
+      // never a frozen keyboard.
+      {"Alt+_ then Ctrl+C", {{0, "\033_"}, {300, "\003"}}, "dropped:2 | interrupt"},
+      {"Alt+_ with Ctrl+C at once", {{0, "\033_\003"}}, "dropped:2 | interrupt"},
+      {"Alt+_ then Enter and Esc", {{0, "\033_"}, {5, "\r"}, {9, "\033"}}, "dropped:2 | 0D | 1B"},
+      {"Alt+_ then letters: those soon after it taken for its rest",
        {{0, "\033_"}, {150, "a"}, {300, "b"}},
-       "1B | 5F | 61 | 62"},
-      {"ESC [ ? then Enter", {{0, "\033[?\r"}}, "1B | 5B | 3F | 0D"},
-      {"ESC [ ? then Ctrl+C later", {{0, "\033[?"}, {1000, "\003"}}, "1B | 5B | 3F | interrupt"},
-      {"ESC P (DCS) then a key", {{0, "\033P"}, {100, "x"}}, "1B | 50 | 78"},
-      {"ESC ] (OSC) with Esc inside", {{0, "\033]0;a\0331"}}, "1B | 5D | 30 | 3B | 61 | 1B | 31"},
-      {"an APC string broken by Esc and an arrow", {{0, "\033_G\033OA"}}, "1B | 5F | 47 | 00 48"},
+       "dropped:2 | dropped:1 | 62"},
+      {"ESC [ ? then Enter", {{0, "\033[?\r"}}, "dropped:3 | 0D"},
+      {"ESC [ ? then Ctrl+C later", {{0, "\033[?"}, {1000, "\003"}}, "dropped:3 | interrupt"},
+      {"ESC P (DCS) then a key later", {{0, "\033P"}, {300, "x"}}, "dropped:2 | 78"},
+      {"ESC ] (OSC) with Esc inside", {{0, "\033]0;a\0331"}}, "dropped:5 | 1B | 31"},
+      {"an APC string broken by Esc and an arrow", {{0, "\033_G\033OA"}}, "dropped:3 | 00 48"},
+      {"a reply split 60 ms apart",
+       {{0, "\033[6;"}, {60, "16;8tx"}},
+       "dropped:4 | dropped:5 | 78",
+       "reply:ESC[6;16;8t | 78"},
+      {"a reply split after ESC [",
+       {{0, "\033["}, {60, "6;16;8t"}},
+       "dropped:2 | dropped:7",
+       "reply:ESC[6;16;8t"},
+      {"a reply split three times",
+       {{0, "\033[6"}, {40, ";16"}, {80, ";8"}, {120, "tx"}},
+       "dropped:3 | dropped:3 | dropped:2 | dropped:1 | 78",
+       "reply:ESC[6;16;8t | 78"},
+      {"a string split, its rest ended by ST",
+       {{0, "\033]11;rgb:00"}, {60, "00/0000\033\\q"}},
+       "dropped:11 | dropped:9 | 71",
+       "reply:ESC]11;rgb:0000/0000ESC\\ | 71"},
+      {"the rest of a reply broken by Ctrl+C",
+       {{0, "\033[6;"}, {60, "16\003"}},
+       "dropped:4 | dropped:2 | interrupt",
+       "dropped:6 | interrupt"},
+      {"a reply split after its ESC: the Esc key, and its rest dropped",
+       {{0, "\033"}, {60, "[6;16;8t"}},
+       "1B | dropped:8"},
+      {"a reply split after its ESC and again",
+       {{0, "\033"}, {60, "[6;1"}, {100, "6;8tz"}},
+       "1B | dropped:4 | dropped:4 | 7A"},
+      {"Esc, then [ and letters later", {{0, "\033"}, {400, "[a"}}, "1B | 5B | 61"},
+      {"Esc, then an arrow soon after", {{0, "\033"}, {60, "\033OA"}}, "1B | 00 48"},
+      {"keys long after a reply cut short are keys",
+       {{0, "\033[6;"}, {400, "16;8t"}},
+       "dropped:4 | 31 | 36 | 3B | 38 | 74"},
+      {"a CSI longer than any reply, then its rest",
+       {{0, "\033[" + std::string(70, '0') + "A" + "b"}},
+       "dropped:64 | dropped:9 | 62"},
       // Replies, whenever they come, are not keys.
       {"cell size reply, late", {{5000, "\033[6;20;10tn"}}, "reply:ESC[6;20;10t | 6E"},
       {"DA1 reply between keys", {{0, "a\033[?62;4cc"}}, "61 | reply:ESC[?62;4c | 63"},
@@ -142,8 +180,12 @@ TEST(TerminalInput, ByteStreamsBecomeKeysAndReplies) {
        "61 | 62 | reply:ESC[6;20;10t | reply:ESC[>0;276;0c | reply:ESC[?62;22c | 63 | 64"},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.chunks), c.events) << c.name;
-  // While the probe is outstanding the same streams come out the same: only the waits differ.
-  for (const Case& c : cases) EXPECT_EQ(Decode(c.chunks, true), c.events) << c.name << ", probe";
+  // While the probe is outstanding the same streams come out the same but where a reply's
+  // beginning waited long enough for its rest.
+  for (const Case& c : cases) {
+    EXPECT_EQ(Decode(c.chunks, true), c.withProbe != nullptr ? c.withProbe : c.events)
+        << c.name << ", probe";
+  }
 }
 
 // How long bytes are held: a key's beginning the Esc delay, a reply's beginning a little longer
@@ -184,18 +226,26 @@ TEST(TerminalInput, HeldBytesWaitBriefly) {
   }
 }
 
-TEST(TerminalInput, AnEndlessStringIsCutShortAndItsBytesAreKeys) {
+TEST(TerminalInput, AnEndlessStringIsCutShortAndDroppedAndCtrlCGetsThrough) {
   std::string bytes = "\033_";
-  bytes.append(InputDecoder::kMaxSequence, 'x');
+  bytes.append(3 * InputDecoder::kMaxSequence, 'x');
+  bytes += "\003a";
   InputDecoder decoder(XtermKeys(), true);
   decoder.SetProbeOutstanding(true);
   decoder.Feed(bytes, 0);
-  std::vector<std::string> events;
-  while (const auto e = decoder.Next(0)) events.push_back(Describe(*e));
-  ASSERT_EQ(events.size(), bytes.size());
-  EXPECT_EQ(events[0], "1B");
-  EXPECT_EQ(events[1], "5F");
-  EXPECT_EQ(events.back(), "78");
+  std::size_t dropped = 0;
+  std::vector<std::string> keys;
+  while (const auto e = decoder.Next(0)) {
+    EXPECT_LE(e->bytes, InputDecoder::kMaxSequence);
+    if (e->kind == InputEvent::Kind::kDropped) {
+      dropped += e->bytes;
+    } else {
+      keys.push_back(Describe(*e));
+    }
+  }
+  EXPECT_EQ(dropped, bytes.size() - 2);
+  EXPECT_EQ(keys, (std::vector<std::string>{"interrupt", "61"}));
+  EXPECT_EQ(decoder.Held(), 0U);
 }
 
 // Bindings: the description's keys first, the additions only where they clash with none, the
@@ -295,7 +345,7 @@ TEST(TerminalInput, CtrlCDuringTheProbeStopsTheDecodingAfterTheKeysBeforeIt) {
   input.StartProbe({}, 80, 25, 0);
   input.Feed("x\033_\003y", 1);
   const Decoded d = DecodeAll(input, 1);
-  EXPECT_EQ(d.codes, "78 1B 5F");
+  EXPECT_EQ(d.codes, "78");  // the APC beginning broken by Ctrl+C is dropped
   EXPECT_EQ(d.stop, KeyAction::kInterrupt);
   EXPECT_EQ(input.Held(), 1U);  // "y" waits for the caller
 }

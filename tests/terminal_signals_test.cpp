@@ -4,16 +4,21 @@
 // it; a signal ignored when the program started stays ignored.
 //
 // Each case runs in a child process with the real handlers installed; the signal is raised
-// while the replacement's scratch file exists.
+// while the replacement's scratch file exists. And a program on the terminal front end in a
+// pseudo-terminal, told to end while it writes its last file, ends by that signal.
 #include "frontend/terminal/terminal_signals.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -21,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/terminal/terminal_main.h"
 #include "platform/files.h"
 #include "support/harness.h"
 
@@ -98,7 +104,8 @@ TEST_P(SignalDuringReplacementTest, EndsAsTheSignalSaysAndLeavesNoScratchFile) {
   const SignalCase& c = GetParam();
   folder_.Write("Temp.dat", "old");
   const ChildEnd end = ReplaceInChild(c, [&c] {
-    for (int i = 0; i < c.times; ++i) ::raise(c.sig);
+    // kill, not raise: raise refuses signals 32 and 33.
+    for (int i = 0; i < c.times; ++i) ::kill(::getpid(), c.sig);
   });
   switch (c.end) {
     case SignalCase::End::kBySignal:
@@ -137,6 +144,9 @@ std::vector<SignalCase> SignalCases() {
   for (const auto& [name, sig] : ending) cases.push_back({name, sig, 1, End::kBySignal});
   cases.push_back({"SIGRTMIN", SIGRTMIN, 1, End::kBySignal});
   cases.push_back({"SIGRTMAX", SIGRTMAX, 1, End::kBySignal});
+  // Below SIGRTMIN: kept by the C library for its threads, ending a program all the same.
+  cases.push_back({"Signal32", 32, 1, End::kBySignal});
+  cases.push_back({"Signal33", 33, 1, End::kBySignal});
   // The terminating signals end the program at its next wait; a second one before that ends it
   // at once.
   for (const auto& [name, sig] :
@@ -157,6 +167,109 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringReplacementTest, ::testing::Values
                          [](const ::testing::TestParamInfo<SignalCase>& p) {
                            return p.param.name;
                          });
+
+// A program on the terminal front end in a pseudo-terminal, in a child process, in `folder`;
+// its wait status. The terminal is read (and answers nothing) until the program ends;
+// `started` runs once the program has made the file "ready" in `folder`.
+int RunInPseudoTerminal(const fs::path& folder, void (*program)(),
+                        const std::function<void(int master)>& started = nullptr) {
+  int master = -1;
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::setenv("TERM", "xterm-256color", 1);
+    if (::chdir(folder.c_str()) != 0) ::_exit(120);
+    pc::SetWorkingDirectory({});
+    ::_exit(frontend::RunInTerminal(program));
+  }
+  EXPECT_GT(child, 0);
+  char buffer[4096];
+  bool toStart = static_cast<bool>(started);
+  for (int idle = 0; idle < 3000; ++idle) {  // a minute at most
+    pollfd fd{master, POLLIN, 0};
+    const int ready = ::poll(&fd, 1, 20);
+    if (ready > 0 && ::read(master, buffer, sizeof buffer) <= 0) break;  // the program ended
+    if (ready > 0) idle = 0;
+    if (toStart && fs::exists(folder / "ready")) {
+      toStart = false;
+      started(master);
+    }
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  ::close(master);
+  return status;
+}
+
+TEST(SignalAtTheLastWrite, EndsTheProgramByItWithTheOldFileWholeOrTheNewOne) {
+  // SIGTERM while a program's last file is written (setup's ScreenNo.TXT): not a success. Before
+  // the new file takes the name, the old one stays; after it, the new one is whole.
+  struct Case {
+    const char* what;
+    void (*program)();
+    const char* left;
+  };
+  const Case cases[] = {
+      {"while the new file is written",
+       [] {
+         pc::SetReplacementHook([] { ::kill(::getpid(), SIGTERM); });
+         pc::TextFile file;
+         pc::OpenForWriting(file, "ScreenNo.TXT");
+         pc::WriteText(file, "4");
+         pc::CloseFile(file);
+       },
+       "2"},
+      {"after the file is written, before the end",
+       [] {
+         pc::TextFile file;
+         pc::OpenForWriting(file, "ScreenNo.TXT");
+         pc::WriteText(file, "4");
+         pc::CloseFile(file);
+         ::kill(::getpid(), SIGTERM);
+       },
+       "4"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    folder.Write("ScreenNo.TXT", "2");
+    const int status = RunInPseudoTerminal(folder.Path(), c.program);
+    ASSERT_TRUE(WIFEXITED(status)) << c.what << ": status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << c.what;
+    EXPECT_EQ(folder.Read("ScreenNo.TXT"), c.left) << c.what;
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"ScreenNo.TXT"})) << c.what;
+  }
+}
+
+TEST(CtrlCDuringALongRead, EndsTheProgramBeforeTheReadIsDone) {
+  // Ctrl+C typed before a page's text is read, and read by nobody until then: the program ends
+  // during the read (exit 130), and what it would do after the read never happens.
+  ScratchFolder folder;
+  folder.Write("TORVA.HLP", std::string(8 << 20, 'x') + "\r\n");
+  const int status = RunInPseudoTerminal(
+      folder.Path(),
+      [] {
+        // The read begins once the test has typed Ctrl+C (and made "go").
+        ::close(::open("ready", O_WRONLY | O_CREAT, 0644));
+        for (int i = 0; i < 20000 && ::access("go", F_OK) != 0; ++i) ::usleep(1000);
+        pc::TextFile file;
+        pc::OpenForReading(file, "TORVA.HLP");
+        pc::ReadLine(file, 72);
+        pc::CloseFile(file);
+        ::close(::open("after.txt", O_WRONLY | O_CREAT, 0644));
+      },
+      [&folder](int master) {
+        EXPECT_EQ(::write(master, "\003", 1), 1);
+        ::usleep(100000);
+        folder.Write("go", "");
+      });
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+  EXPECT_EQ(Names(folder), (std::set<std::string>{"TORVA.HLP", "go", "ready"}));
+}
 
 TEST(SignalHandlersTest, RemovingThemPutsBackWhatWasThere) {
   const int watched[] = {SIGINT, SIGUSR1, SIGALRM, SIGPIPE, SIGXFSZ, SIGRTMIN, SIGSEGV};

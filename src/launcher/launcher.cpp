@@ -5,15 +5,21 @@
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <utility>
 
 extern char** environ;
 
@@ -42,9 +48,61 @@ bool HoldsFile(const std::string& folder, const std::string& name) {
   return found;
 }
 
-// Runs `program` with no arguments in the current folder and waits for it. While it runs,
-// Ctrl+C and Ctrl+\ are its own: the launcher ignores them, as system() does.
-int RunAndWait(const std::string& program) {
+// The signals passed on to setup while it runs: those that end a program (the faults of the
+// launcher's own code excepted), each unless it was ignored when the launcher started.
+std::vector<int> PassedOnSignals() {
+  std::vector<int> signals = {SIGTERM,   SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGIO,   SIGXCPU};
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+  std::vector<int> kept;
+  for (const int sig : signals) {
+    struct sigaction now {};
+    if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) kept.push_back(sig);
+  }
+  return kept;
+}
+
+volatile std::sig_atomic_t running_child = 0;
+volatile std::sig_atomic_t passed_on = 0;  // the last ending signal passed on to setup
+
+void PassOn(int sig) {
+  passed_on = sig;
+  const int saved = errno;
+  if (running_child > 0) kill(static_cast<pid_t>(running_child), sig);
+  errno = saved;
+}
+
+// Setup has stopped (Ctrl+Z, SIGTSTP): the launcher stops too, so that the shell that waits for
+// it gets the terminal back, and continues setup once it is continued itself. Where stopping is
+// not possible (SIGTSTP ignored, no job control), setup is continued at once.
+void StopWithChild(pid_t child) {
+  struct sigaction now {};
+  sigaction(SIGTSTP, nullptr, &now);
+  if (now.sa_handler != SIG_IGN) {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigset_t old;
+    sigprocmask(SIG_UNBLOCK, &stop, &old);
+    raise(SIGTSTP);  // returns once continued (at once in an orphaned process group)
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+  }
+  kill(child, SIGCONT);
+}
+
+// Runs `program` with no arguments in the current folder and waits for it, as a shell runs a
+// command: Ctrl+C and Ctrl+\ are its own (the launcher ignores them, as system() does); a signal
+// that would end the launcher is passed on to it, and the launcher ends after it; when it stops,
+// the launcher stops, and continues it when continued. Returns its exit code, or -1 with
+// *signalled set when it ended by a signal.
+int RunAndWait(const std::string& program, int* signalled) {
+  *signalled = 0;
   struct sigaction ignore {};
   struct sigaction oldInt {};
   struct sigaction oldQuit {};
@@ -53,6 +111,21 @@ int RunAndWait(const std::string& program) {
   sigaction(SIGINT, &ignore, &oldInt);
   sigaction(SIGQUIT, &ignore, &oldQuit);
 
+  // Passed on from the moment setup exists: held back until its process id is known.
+  const std::vector<int> passedOn = PassedOnSignals();
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int sig : passedOn) sigaddset(&held, sig);
+  sigset_t oldMask;
+  sigprocmask(SIG_BLOCK, &held, &oldMask);
+  std::vector<struct sigaction> oldActions(passedOn.size());
+  struct sigaction pass {};
+  pass.sa_handler = PassOn;
+  sigemptyset(&pass.sa_mask);
+  pass.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < passedOn.size(); ++i) sigaction(passedOn[i], &pass, &oldActions[i]);
+  passed_on = 0;
+
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
@@ -60,26 +133,63 @@ int RunAndWait(const std::string& program) {
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGQUIT);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setsigmask(&attributes, &oldMask);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   std::string path = program;
   char* argv[] = {path.data(), nullptr};
   pid_t child = 0;
   const int spawned = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
+  if (spawned == 0) running_child = child;
+  sigprocmask(SIG_SETMASK, &oldMask, nullptr);
 
   int code = 1;
   if (spawned != 0) {
-    std::fprintf(stderr, "torva: cannot run %s: %s\n", path.c_str(), std::strerror(spawned));
+    std::fprintf(stderr, "torva: cannot run %s: %s\n", Printable(path).c_str(),
+                 std::strerror(spawned));
   } else {
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+      if (waitpid(child, &status, WUNTRACED) < 0) {
+        if (errno == EINTR) continue;
+        status = 0;
+        break;
+      }
+      if (!WIFSTOPPED(status)) break;
+      StopWithChild(child);
     }
     if (WIFEXITED(status)) code = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) code = 128 + WTERMSIG(status);
+    if (WIFSIGNALED(status)) {
+      code = -1;
+      *signalled = WTERMSIG(status);
+    }
   }
+  running_child = 0;
+  for (std::size_t i = 0; i < passedOn.size(); ++i) sigaction(passedOn[i], &oldActions[i], nullptr);
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
+  // Setup ended by itself just as a signal came: the launcher still ends by that signal.
+  if (code == 0 && passed_on != 0) {
+    code = -1;
+    *signalled = passed_on;
+  }
   return code;
+}
+
+// Ends the launcher as setup ended, by the signal `sig` where it is one that the launcher
+// passes on (the others give the shell's exit code 128 + signal).
+int EndBySignal(int sig) {
+  const std::vector<int> passedOn = PassedOnSignals();
+  if (std::find(passedOn.begin(), passedOn.end(), sig) != passedOn.end()) {
+    std::fflush(nullptr);
+    signal(sig, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    sigprocmask(SIG_UNBLOCK, &one, nullptr);
+    raise(sig);
+  }
+  return 128 + sig;
 }
 
 std::string ProgramFolder() {
@@ -129,36 +239,131 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-// mkdir -p; errno tells why on failure.
-bool MakeFolders(const std::string& path) {
-  for (std::size_t at = 1; at <= path.size(); ++at) {
-    if (at < path.size() && path[at] != '/') continue;
-    const std::string prefix = path.substr(0, at);
-    if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) return false;
+// A file descriptor closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
   }
-  if (!IsFolder(path)) {
-    errno = ENOTDIR;
-    return false;
+  int Get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
+  void Reset(int fd) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
   }
-  return true;
+
+ private:
+  int fd_;
+};
+
+// Opens the folder `path` (absolute), making what is missing of it (mkdir -p), one name at a
+// time from the root: a path of any length works. -1 with errno on failure.
+int OpenFolders(const std::string& path) {
+  Descriptor at(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  std::size_t start = 0;
+  while (at.Get() >= 0 && start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == ".") continue;
+    int next = openat(at.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (next < 0 && errno == ENOENT) {
+      if (mkdirat(at.Get(), name.c_str(), 0755) != 0 && errno != EEXIST) return -1;
+      next = openat(at.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    at.Reset(next);
+  }
+  if (at.Get() < 0) return -1;
+  // Opened for reading, to list it.
+  return openat(at.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-// Copies the bytes of `from` into a new file `to` (replaced if there); errno tells why on
-// failure.
-bool CopyFile(const std::string& from, const std::string& to) {
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) {
-    const int saved = errno;
-    close(in);
-    errno = saved;
+// True when the folder `dir` holds a regular file (or a link to one) named `name` in any case.
+bool HoldsFileAt(int dir, const std::string& name) {
+  const int listed = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return false;
+  DIR* list = fdopendir(listed);
+  if (list == nullptr) {
+    close(listed);
     return false;
   }
+  bool found = false;
+  while (const dirent* entry = readdir(list)) {
+    if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
+    struct stat info {};
+    if (fstatat(dir, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
+      found = true;
+      break;
+    }
+  }
+  closedir(list);
+  return found;
+}
+
+// Creates a scratch file ".NAME.XXXXXX" in `dir` that did not exist before: never a link
+// followed, never a file (or pipe) that someone put there opened. -1 with errno on failure.
+int CreateScratch(int dir, const std::string& name, std::string* scratch) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6] = {};
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+      const auto mixed = static_cast<unsigned long>(getpid()) * 2654435761UL +
+                         static_cast<unsigned long>(attempt) * 40503UL +
+                         static_cast<unsigned long>(time(nullptr));
+      for (std::size_t i = 0; i < sizeof random; ++i) {
+        random[i] = static_cast<unsigned char>(mixed >> (8 * i));
+      }
+    }
+    *scratch = "." + name + ".";
+    for (const unsigned char r : random) scratch->push_back(kLetters[r % (sizeof kLetters - 1)]);
+    const int fd =
+        openat(dir, scratch->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Gives the scratch file of `dir` the name `name` unless an entry of that name exists (put
+// there meanwhile by another start, or by the user): that one is kept. errno on failure.
+bool NameUnlessTaken(int dir, const std::string& scratch, const std::string& name) {
+  if (renameat2(dir, scratch.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) {
+    unlinkat(dir, scratch.c_str(), 0);
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  // A file system that cannot rename without replacing: a second link, then the scratch name
+  // taken away.
+  if (linkat(dir, scratch.c_str(), dir, name.c_str(), 0) == 0 || errno == EEXIST) {
+    unlinkat(dir, scratch.c_str(), 0);
+    return true;
+  }
+  return false;
+}
+
+// Copies the bytes of the regular file `from` into `dir` as `name`: written under a scratch name
+// of its own and then named, so that an interrupted start leaves no half text and starts at the
+// same time do not meet. errno tells why on failure.
+bool CopyInto(const std::string& from, int dir, const std::string& name) {
+  const Descriptor in(open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
+  if (in.Get() < 0) return false;
+  if (fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    errno = EINVAL;
+    return false;
+  }
+  std::string scratch;
+  const int out = CreateScratch(dir, name, &scratch);
+  if (out < 0) return false;
   bool ok = true;
   char buffer[16384];
   for (;;) {
-    const ssize_t n = read(in, buffer, sizeof buffer);
+    const ssize_t n = read(in.Get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ok = n == 0;
@@ -175,10 +380,19 @@ bool CopyFile(const std::string& from, const std::string& to) {
     }
     if (!ok) break;
   }
-  const int saved = errno;
-  close(in);
-  if (close(out) != 0) ok = false;
-  if (!ok) errno = saved != 0 ? saved : EIO;
+  int saved = errno;
+  if (close(out) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (ok && !NameUnlessTaken(dir, scratch, name)) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    unlinkat(dir, scratch.c_str(), 0);
+    errno = saved != 0 ? saved : EIO;
+  }
   return ok;
 }
 
@@ -292,14 +506,97 @@ std::string UserFolder(const char* xdgDataHome, const char* home) {
   return {};
 }
 
-bool SeedFolder(const std::string& seeds, const std::string& folder, std::string* error) {
-  if (!MakeFolders(folder)) {
-    *error = "cannot make the folder " + folder + ": " + std::strerror(errno);
-    return false;
+std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  const auto escape = [&out](unsigned char byte) {
+    out += "\\x";
+    out.push_back(kHex[byte >> 4]);
+    out.push_back(kHex[byte & 15]);
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\\') {
+      out += "\\\\";
+      ++i;
+      continue;
+    }
+    if (byte < 0x20 || byte == 0x7F) {
+      escape(byte);
+      ++i;
+      continue;
+    }
+    if (byte < 0x80) {
+      out.push_back(static_cast<char>(byte));
+      ++i;
+      continue;
+    }
+    // UTF-8 kept where it is well formed and no C1 control (U+0080 to U+009F); every other
+    // byte from 80h up escaped, as a terminal in another character set could take it for one.
+    std::size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
+                         : byte >= 0xE0 && byte <= 0xEF ? 3
+                         : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                        : 0;
+    if (length == 0 || i + length > text.size()) length = 0;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) length = 0;
+    }
+    if (length > 0) {
+      std::uint32_t value = byte & (0xFFU >> (length + 1));
+      for (std::size_t k = 1; k < length; ++k) {
+        value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3FU);
+      }
+      static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+      if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF) ||
+          value <= 0x9F) {
+        length = 0;
+      }
+    }
+    if (length == 0) {
+      escape(byte);
+      ++i;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
   }
+  return out;
+}
+
+int OpenUserFolder(const std::string& folder, std::string* error) {
+  const std::string shown = Printable(folder);
+  Descriptor dir(OpenFolders(folder));
+  if (dir.Get() < 0) {
+    *error = "cannot make the folder " + shown + ": " + std::strerror(errno);
+    return -1;
+  }
+  // As ssh treats its own folder: another user who owns the folder, or may write in it, could
+  // put links and pipes where the texts go.
+  struct stat info {};
+  if (fstat(dir.Get(), &info) != 0) {
+    *error = "cannot read the folder " + shown + ": " + std::strerror(errno);
+    return -1;
+  }
+  if (info.st_uid != geteuid() && info.st_uid != 0) {
+    *error = "the folder " + shown +
+             " belongs to another user; torva works only in a folder of your own (set "
+             "XDG_DATA_HOME, or use --here)";
+    return -1;
+  }
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    *error = "others may write in the folder " + shown +
+             "; torva works only in a folder that no one else can change (chmod go-w)";
+    return -1;
+  }
+  return dir.Release();
+}
+
+bool SeedFolderAt(const std::string& seeds, int folder, const std::string& folderName,
+                  std::string* error) {
   DIR* dir = opendir(seeds.c_str());
   if (dir == nullptr) {
-    *error = "cannot read the installed reference texts in " + seeds + ": " + std::strerror(errno);
+    *error = "cannot read the installed reference texts in " + Printable(seeds) + ": " +
+             std::strerror(errno);
     return false;
   }
   std::vector<std::string> names;
@@ -311,18 +608,19 @@ bool SeedFolder(const std::string& seeds, const std::string& folder, std::string
   }
   closedir(dir);
   for (const std::string& name : names) {
-    if (HoldsFile(folder, name)) continue;
-    // A copy made under a temporary name and renamed: an interrupted start leaves no half text.
-    const std::string part = Join(folder, name + ".part");
-    if (!CopyFile(Join(seeds, name), part) ||
-        rename(part.c_str(), Join(folder, name).c_str()) != 0) {
-      const int saved = errno;
-      unlink(part.c_str());
-      *error = "cannot copy " + Join(seeds, name) + " into " + folder + ": " + std::strerror(saved);
+    if (HoldsFileAt(folder, name)) continue;
+    if (!CopyInto(Join(seeds, name), folder, name)) {
+      *error = "cannot copy " + Printable(Join(seeds, name)) + " into " + Printable(folderName) +
+               ": " + std::strerror(errno);
       return false;
     }
   }
   return true;
+}
+
+bool SeedFolder(const std::string& seeds, const std::string& folder, std::string* error) {
+  const Descriptor dir(OpenUserFolder(folder, error));
+  return dir.Get() >= 0 && SeedFolderAt(seeds, dir.Get(), folder, error);
 }
 
 Layout FindLayout(const std::string& programFolder) {
@@ -362,7 +660,7 @@ Options& CurrentOptions() {
   const Options options = ParseOptions(arguments);
   CurrentOptions() = options;
   if (!options.error.empty()) {
-    std::fprintf(stderr, "torva: %s\n%s", options.error.c_str(), UsageText().c_str());
+    std::fprintf(stderr, "torva: %s\n%s", Printable(options.error).c_str(), UsageText().c_str());
     return 2;
   }
   if (options.help) {
@@ -389,22 +687,27 @@ Options& CurrentOptions() {
       std::fprintf(stderr,
                    "torva: the reference texts are not installed in %s; start torva in a folder "
                    "that holds them (or with --here), or install it\n",
-                   layout.seeds.c_str());
+                   Printable(layout.seeds).c_str());
       return 1;
     }
     std::string error;
-    if (!SeedFolder(layout.seeds, folder, &error)) {
+    const Descriptor dir(OpenUserFolder(folder, &error));
+    if (dir.Get() < 0 || !SeedFolderAt(layout.seeds, dir.Get(), folder, &error)) {
       std::fprintf(stderr, "torva: %s\n", error.c_str());
       return 1;
     }
-    if (chdir(folder.c_str()) != 0) {
-      std::fprintf(stderr, "torva: cannot enter %s: %s\n", folder.c_str(), std::strerror(errno));
+    // Entered by the folder opened and judged, never by its name again.
+    if (fchdir(dir.Get()) != 0) {
+      std::fprintf(stderr, "torva: cannot enter %s: %s\n", Printable(folder).c_str(),
+                   std::strerror(errno));
       return 1;
     }
     runSetup = runSetup || !HasScreenConfig(".");
   }
   if (runSetup) {
-    const int code = RunAndWait(layout.setup);
+    int signalled = 0;
+    const int code = RunAndWait(layout.setup, &signalled);
+    if (signalled != 0) return EndBySignal(signalled);
     if (code != 0) return code;
   }
   return runTutor();

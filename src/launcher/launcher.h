@@ -8,13 +8,16 @@
 // text already there, edited or not, is never replaced), and set up once, by running setup
 // there, while it has no "ScreenNo.TXT". A working folder without "ScreenNo.TXT" (a folder of
 // texts only) is not set up: the tutor ends at once on its notice that the file is missing, and
-// the command then tells on standard error that torva --setup makes it.
+// the command then tells on standard error that torva --setup makes it. While setup runs, the
+// launcher waits for it as a shell would: a signal that ends a program is passed on, and a stop
+// of setup stops the launcher.
 //
 // Paths are plain strings and the calls POSIX ones: std::filesystem would double the size of
 // the program for these few calls, and every start of torva passes through here.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace launcher {
@@ -47,10 +50,25 @@ bool HasScreenConfig(const std::string& folder);
 // gives an absolute folder.
 std::string UserFolder(const char* xdgDataHome, const char* home);
 
-// Makes `folder` and copies into it every regular file of `seeds` that it lacks (compared
-// whatever their case). Returns false with `error` set when the folder cannot be made or a
-// file cannot be copied.
+// Opens the per-user folder `folder` (absolute; of any length), making what is missing of it.
+// Refused, as ssh treats its own folder, when it belongs to another user (root excepted) or
+// others may write in it: they could put links or pipes where the texts go. The open folder, or
+// -1 with `error` set.
+int OpenUserFolder(const std::string& folder, std::string* error);
+
+// Copies into the open folder `folder` (named `folderName` in messages) every regular file of
+// `seeds` that it lacks (compared whatever their case). Each copy is made under a scratch name
+// of its own (created anew, never through a link or into a pipe) and then takes its name unless
+// something has that name by then: starts at the same time do not meet, and nothing there is
+// ever replaced. Returns false with `error` set when a file cannot be copied.
+bool SeedFolderAt(const std::string& seeds, int folder, const std::string& folderName,
+                  std::string* error);
+// OpenUserFolder and SeedFolderAt in one.
 bool SeedFolder(const std::string& seeds, const std::string& folder, std::string* error);
+
+// `text` as it may be shown in a terminal: control characters (C0, DEL, C1), bytes that are not
+// UTF-8 and the backslash shown as \xHH, and the backslash itself doubled.
+std::string Printable(std::string_view text);
 
 // The installed programs' places, found from the folder of the running program.
 struct Layout {

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/frontend.h"
 #include "platform/runtime.h"
 
 namespace pc {
@@ -116,10 +117,17 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
+// Lets the front end end the program during a long read or before a file takes its name.
+void LetFrontEndEnd() {
+  if (HasFrontEnd()) CurrentFrontEnd().Busy();
+}
+
 // Reads the next part of an input file into `data`, once the part before is used up. False at
-// the end of the file or after a read error (recorded in `readFailed`).
+// the end of the file or after a read error (recorded in `readFailed`). A file of any size is
+// read a part at a time, the front end asked between parts whether the program is to end.
 bool ReadOn(TextFile& file) {
   if (file.endOfFile || !file.input.IsOpen()) return false;
+  LetFrontEndEnd();
   // A page at a time: resize fills the whole buffer, so a larger piece would be written, and
   // kept resident, for every file read, however short (the reference texts are a few KB).
   constexpr std::size_t kChunk = 4096;
@@ -138,6 +146,47 @@ bool ReadOn(TextFile& file) {
     file.data.resize(static_cast<std::size_t>(got));
     return true;
   }
+}
+
+// Moves the file past a hole that begins where reading would go on (a sparse file's unwritten
+// part, all zero bytes), for a caller that skips zero bytes: they are not read one by one.
+void PassHole(TextFile& file) {
+#ifdef SEEK_DATA
+  if (file.endOfFile || !file.input.IsOpen()) return;
+  const int fd = file.input.Get();
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  if (at < 0) return;
+  // The next data at or after `at`; none (ENXIO): zeros up to the end of the file.
+  if (::lseek(fd, at, SEEK_DATA) < 0) {
+    if (errno == ENXIO) {
+      ::lseek(fd, 0, SEEK_END);
+    } else {
+      ::lseek(fd, at, SEEK_SET);
+    }
+  }
+#else
+  static_cast<void>(file);  // no holes to find here: the zeros are read
+#endif
+}
+
+// Skips the bytes of the text for which `skipped` is true, up to the first other one (left
+// unread) or the end of the text. `skipped(0)` must tell whether zero bytes are skipped.
+template <typename Skipped>
+void SkipWhile(TextFile& file, Skipped skipped) {
+  const bool zeros = skipped(std::uint8_t{0});
+  for (;;) {
+    while (file.position < file.data.size()) {
+      const std::uint8_t ch = file.data[file.position];
+      if (ch == kEndOfText || !skipped(ch)) return;
+      ++file.position;
+    }
+    if (zeros) PassHole(file);
+    if (!ReadOn(file)) return;
+  }
+}
+
+bool NotLineEnd(std::uint8_t ch) {
+  return ch != kCarriageReturn;
 }
 
 // The byte at the current position, or nullopt at the end of the text.
@@ -297,6 +346,14 @@ bool Replace(int folder, const std::string& entry, const std::vector<std::uint8_
   }
   written = ::close(fd) == 0 && written;
   if (written && State().replacementHook) State().replacementHook();
+  // A program that is to end (an ending signal meanwhile) leaves the old file as it was.
+  try {
+    if (written) LetFrontEndEnd();
+  } catch (...) {
+    ::unlinkat(folder, scratch.c_str(), 0);
+    ForgetScratchFile();
+    throw;
+  }
   if (written && ::renameat(folder, scratch.c_str(), folder, entry.c_str()) != 0) {
     *denied = errno == EACCES || errno == EPERM;
     written = false;
@@ -480,11 +537,14 @@ void CloseFile(TextFile& file) {
 std::string ReadLine(TextFile& file, std::size_t maxLength) {
   std::string line;
   if (!ReadyForInput(file)) return line;
-  while (const auto ch = Peek(file)) {
-    if (*ch == kCarriageReturn) break;
-    if (line.size() < maxLength) line.push_back(static_cast<char>(*ch));
+  while (line.size() < maxLength) {
+    const auto ch = Peek(file);
+    if (!ch || *ch == kCarriageReturn) break;
+    line.push_back(static_cast<char>(*ch));
     ++file.position;
   }
+  // The rest of a longer line, skipped without keeping it.
+  SkipWhile(file, NotLineEnd);
   SkipLineEnd(file);
   if (ReadFailed(file)) return {};
   return line;
@@ -492,10 +552,7 @@ std::string ReadLine(TextFile& file, std::size_t maxLength) {
 
 std::int16_t ReadInteger(TextFile& file) {
   if (!ReadyForInput(file)) return 0;
-  while (const auto ch = Peek(file)) {
-    if (*ch > 0x20) break;
-    ++file.position;
-  }
+  SkipWhile(file, [](std::uint8_t ch) { return ch <= 0x20; });
   // The run is checked as it is read, so that a run of any length (leading zeros included) is
   // judged whole; the value stops growing once it is out of the 16-bit range.
   bool any = false;
@@ -527,10 +584,7 @@ std::int16_t ReadInteger(TextFile& file) {
 
 void SkipLine(TextFile& file) {
   if (!ReadyForInput(file)) return;
-  while (const auto ch = Peek(file)) {
-    if (*ch == kCarriageReturn) break;
-    ++file.position;
-  }
+  SkipWhile(file, NotLineEnd);
   SkipLineEnd(file);
   ReadFailed(file);
 }

@@ -8,7 +8,12 @@
 //   without waiting on it: nothing here blocks on anything but the disk.
 // - Reading: a line ends at CR, one LF right after the CR is skipped; 1Ah or the end of the file
 //   ends the text. Every other byte, LF and NUL included, is an ordinary character. The file is
-//   read as the text is used up, so that its size sets no limit.
+//   read as the text is used up, so that its size sets no limit; between its parts the front end
+//   is asked whether the program is to end (FrontEnd::Busy), so that no read outlasts Ctrl+C or
+//   a signal. Where zero bytes are skipped (the rest of a line past what is kept, the blanks
+//   before an integer), the holes of a sparse file are passed over without reading them.
+// - A replacement about to take the file's name asks the front end too: a program that is to
+//   end leaves the old file as it was.
 // - Writing is kept in memory and reaches the disk when the file is closed. The file is replaced
 //   atomically by a new one (a failed write leaves the old file whole). A symbolic link in its
 //   place is replaced itself: nothing is ever written through a link. A new file gets 0666 less

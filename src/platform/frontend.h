@@ -33,6 +33,11 @@ class FrontEnd {
 
   // Called when the graphics library enters or leaves graphics mode.
   virtual void GraphicsModeChanged(bool /*on*/) {}
+
+  // Called now and then during work that waits for no key (a long file read, the moment before
+  // a written file takes its name): a front end that must end the program (a signal, Ctrl+C, a
+  // terminal gone) throws here as WaitKey would. Keys typed meanwhile are kept.
+  virtual void Busy() {}
 };
 
 // Attaches the front end that the platform uses from now on (not owned). nullptr detaches.

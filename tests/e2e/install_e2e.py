@@ -12,6 +12,7 @@ Usage: install_e2e.py prefix CMAKE BUILD_DIR DATA_DIR
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -204,6 +205,101 @@ def options(inst):
            "unusable HOME: %d %r" % (r.returncode, r.stderr))
 
 
+def setup_stopped_and_continued(inst):
+    """Ctrl+Z in setup on a first start: the shell gets its prompt back (the launcher stops with
+    setup), and fg continues setup where it was."""
+    cwd = empty_folder()
+    with Session(inst.torva, cwd, shell=True) as s, case(s):
+        s.type(inst.torva)
+        s.send("Enter")
+        s.wait_for(r"Decision :", what="setup's question on the first start")
+        s.send("C-z")
+        s.wait_for(r"Stopped", what="the shell's report of the stopped job")
+        flags = s.display("#{alternate_on} #{cursor_flag}")
+        expect(flags == "0 1", "terminal while stopped (alternate, cursor): %s" % flags)
+        s.type("echo ready-$((6*7))")
+        s.send("Enter")
+        s.wait_for(r"^ready-42$", what="a command run while setup is stopped")
+        s.type("fg")
+        s.send("Enter")
+        s.wait_for(r"Decision :", what="setup's question after fg")
+        s.send("N")
+        s.wait_for(r"Press SPACEBAR to proceed", what="the tutor after setup")
+        s.send("Escape")
+        s.wait_for(r"want to exit\?")
+        s.send("Y")
+        s.wait_for(r"^\$ ?$", what="the prompt after the end")
+        s.type("echo rc=$?")
+        s.send("Enter")
+        s.wait_for(r"^rc=0$", history=True, what="exit code 0")
+        folder = os.path.join(cwd, ".local/share/torva")
+        expect(read(os.path.join(folder, "ScreenNo.TXT")).strip() == b"0",
+               "ScreenNo.TXT after N: %r" % read(os.path.join(folder, "ScreenNo.TXT")))
+
+
+def signal_to_the_launcher(inst, sig, want):
+    """A signal to the launcher while setup runs ends setup too: the terminal given back, no
+    setup left behind, the tutor not started, the launcher ended as setup was."""
+    def run():
+        home = user_home()
+        with inst.session(home) as s, case(s):
+            s.wait_for(r"Decision :", what="setup's question on the first start")
+            launcher = s.pid()
+            found = subprocess.run(["pgrep", "-P", str(launcher)], capture_output=True,
+                                   text=True).stdout.split()
+            expect(len(found) == 1, "setup's process under the launcher: %r" % found)
+            setup = int(found[0])
+            os.kill(launcher, sig)
+            end = s.wait_end()
+            expect(end == want, "%s ended the launcher with %s, not %s" % (
+                signal.Signals(sig).name, end, want))
+            expect(not os.path.exists("/proc/%d" % setup) or
+                   open("/proc/%d/stat" % setup).read().rsplit(")", 1)[1].split()[0] == "Z",
+                   "setup still runs after the launcher ended")
+            s.check_restored()
+            expect("Press SPACEBAR" not in s.screen(history=True), "the tutor started")
+            expect(not os.path.exists(os.path.join(home, ".local/share/torva/ScreenNo.TXT")),
+                   "ScreenNo.TXT written")
+    return run
+
+
+def long_data_home(inst):
+    """An XDG_DATA_HOME longer than the system takes in one call: the folder is made and set up,
+    and the tutor runs there, as it runs in any folder."""
+    home = user_home()
+    xdg = home
+    while len(xdg) <= 5000:
+        xdg = os.path.join(xdg, "d" * 200)
+    with inst.session(home, xdg=xdg) as s, case(s):
+        s.wait_for(r"Decision :", what="setup's question on the first start")
+        s.send("N")
+        s.wait_for(r"Press SPACEBAR to proceed", what="the tutor after setup")
+        s.send("F1")
+        s.wait_for(r"HELP", what="the help page, from the seeded text")
+        s.send("Space")
+        s.send("Escape")
+        s.wait_for(r"want to exit\?")
+        s.send("Y")
+        expect(s.wait_end() == "exit 0", "ended with %s" % s.ended())
+
+
+def folder_of_others_refused(inst):
+    """A per-user folder that others may write in is refused with a clear message, and nothing
+    is copied into it; control characters of its name are shown escaped."""
+    home = user_home()
+    xdg = os.path.join(home, "shared\x1b]0;title\x07")
+    os.makedirs(os.path.join(xdg, "torva"))
+    os.chmod(os.path.join(xdg, "torva"), 0o777)
+    r = subprocess.run([inst.torva], capture_output=True, text=True, cwd=empty_folder(),
+                       env=dict(os.environ, HOME=home, XDG_DATA_HOME=xdg),
+                       stdin=subprocess.DEVNULL)
+    expect(r.returncode == 1 and "others may write in the folder" in r.stderr,
+           "a folder others may write in: %d %r" % (r.returncode, r.stderr))
+    expect("\x1b" not in r.stderr and "\\x1b]0;title\\x07" in r.stderr,
+           "control characters not escaped: %r" % r.stderr)
+    expect(os.listdir(os.path.join(xdg, "torva")) == [], "files copied into it")
+
+
 def the_cases(inst):
     return {
         "first start, then straight to the tutor": lambda: first_start_then_straight_to_the_tutor(inst),
@@ -212,6 +308,15 @@ def the_cases(inst):
         "--setup": lambda: setup_again(inst),
         "--here and working folders": lambda: here_and_working_folders(inst),
         "--help, --version, bad options": lambda: options(inst),
+        "Ctrl+Z in setup, then fg": lambda: setup_stopped_and_continued(inst),
+        "SIGTERM to the launcher during setup": signal_to_the_launcher(inst, signal.SIGTERM,
+                                                                       "exit 143"),
+        "SIGHUP to the launcher during setup": signal_to_the_launcher(inst, signal.SIGHUP,
+                                                                      "exit 129"),
+        "SIGUSR1 to the launcher during setup": signal_to_the_launcher(inst, signal.SIGUSR1,
+                                                                       "signal %d" % signal.SIGUSR1),
+        "a per-user folder others may write in": lambda: folder_of_others_refused(inst),
+        "an XDG_DATA_HOME of 5000 characters": lambda: long_data_home(inst),
     }
 
 

@@ -3,8 +3,8 @@
 bursts of resizes, the terminal closing under the program, random bytes typed at every kind of
 wait, reference files full of escape sequences, input that looks like the terminal's replies
 (beginnings typed as keys, late or unasked replies, keys typed before the first screen); the other
-signals that end a program, those it ignores, a file-size limit of 0, and pipes and the terminal in
-the place of its files.
+signals that end a program, those it ignores, a file-size limit of 0, pipes and the terminal in
+the place of its files, and huge sparse files.
 
 Usage: terminal_faults_e2e.py PATH_TO_torva DATA_DIR GROUP
 GROUP: signals, junk, input, other or ending. E2E_SEED=N changes the random bytes (default: fixed per
@@ -25,7 +25,7 @@ import zlib
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmux_harness import (Failure, Session, case, go_to, make_workdir,  # noqa: E402
-                          process_state, run_cases)
+                          process_state, run_cases, signal_name)
 
 TORVA, DATA = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 
@@ -306,6 +306,8 @@ ENDING = [signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal
           signal.SIGRTMIN, signal.SIGRTMAX]
 if hasattr(signal, "SIGSTKFLT"):
     ENDING.append(signal.SIGSTKFLT)
+# Below SIGRTMIN: kept by the C library for its threads, and ending a program all the same.
+ENDING += [sig for sig in (32, 33) if sig < signal.SIGRTMIN]
 
 
 class Limited:
@@ -340,7 +342,7 @@ def ending_case(wait, sig):
             s.kill(sig)
             end = s.wait_end()
             expect(end == "signal %d" % sig, "%s ended with %s, not by the signal" % (
-                signal.Signals(sig).name, end))
+                signal_name(sig), end))
             s.check_restored()
             expect(not scratch_files(w), "scratch files left: %s" % scratch_files(w))
     return run
@@ -430,6 +432,53 @@ def fifo_as_graph_data_case():
                not os.path.isfile(os.path.join(w, "Temp.dat")), "the pipe was replaced")
 
 
+def sparse(path, size="10G"):
+    """A sparse file of `size` zero bytes (no disk taken), made as anyone can make one."""
+    subprocess.run(["truncate", "-s", size, path], check=True)
+
+
+def huge_text_case(how):
+    """A sparse 10 GB help text: F1, then Ctrl+C, SIGTERM or the terminal closing ends the
+    program within a moment whatever the file's size."""
+    def run():
+        w = work()
+        sparse(os.path.join(w, "TORVA.HLP"))
+        with Session(TORVA, w) as s, case(s):
+            s.wait_for(r"Press SPACEBAR to proceed")
+            s.send("F1")
+            time.sleep(0.2)
+            start = time.monotonic()
+            if how == "Ctrl+C":
+                s.send("C-c")
+                want = "exit 130"
+            elif how == "SIGTERM":
+                s.kill(signal.SIGTERM)
+                want = "exit 143"
+            else:
+                s.tmux("kill-pane", "-t", s.name)
+                want = "exit 129"
+            end = s.wait_end(timeout=30)
+            took = time.monotonic() - start
+            expect(end == want, "%s ended with %s, not %s" % (how, end, want))
+            expect(took < 3, "the program ended %.1f s after %s" % (took, how))
+            if how != "hangup":
+                s.check_restored()
+    return run
+
+
+def huge_screen_config_case():
+    """A sparse 10 GB ScreenNo.TXT: its zeros are blanks before no number, so the tutor starts
+    with no adapter at once, and the help page answers."""
+    w = work()
+    os.unlink(os.path.join(w, "ScreenNo.TXT"))
+    sparse(os.path.join(w, "ScreenNo.TXT"))
+    with Session(TORVA, w) as s, case(s):
+        s.wait_for(r"Press SPACEBAR to proceed", timeout=5)
+        s.send("F1")
+        s.wait_for(r"HELP", what="the help page")
+        end_with_ctrl_c(s)
+
+
 # ---- input that looks like replies --------------------------------------------------------------
 
 def reply_beginning_case(data):
@@ -467,6 +516,28 @@ def late_replies_case():
         expect("Are you sure you want to exit" not in s.screen(), "the replies became Esc")
         expect(not re.search(r"rgb:|xterm\(|Gi=31|20;10t", s.screen()), "reply text on the screen")
         end_with_ctrl_c(s)
+
+
+def split_reply_in_line_case(first, rest, line=r">\s*57"):
+    """A reply that reaches the program in two reads 60 ms apart, at the line input: neither
+    part is typed into the line, and the keys after it are (a lone ESC is the Esc key, which
+    empties the line)."""
+    def run():
+        w = work()
+        with Session(TORVA, w) as s, case(s):
+            go_to(s, "line")
+            s.type("5")
+            s.wait_for(r">\s*5", what="the typed digit")
+            s.send_bytes(first)
+            time.sleep(0.06)
+            s.send_bytes(rest)
+            time.sleep(0.4)
+            s.type("7")
+            screen = s.wait_for(line, what="the digits around the split reply")
+            expect(not re.search(r"16;8t|\[6;|;8t", screen), "reply text in the line")
+            expect("Are you sure you want to exit" not in screen, "the reply became Esc")
+            end_with_ctrl_c(s)
+    return run
 
 
 def typed_ahead_case():
@@ -510,6 +581,12 @@ def cases(group):
             "ESC [ ? then Ctrl+C": reply_beginning_case(b"\x1b[?"),
             "an OSC beginning then Ctrl+C": reply_beginning_case(b"\x1b]0;x"),
             "late and unasked replies at the menu": late_replies_case,
+            "a reply split 60 ms apart at the line input": split_reply_in_line_case(
+                b"\x1b[6;", b"16;8t"),
+            "a reply split after ESC [ at the line input": split_reply_in_line_case(
+                b"\x1b[", b"6;16;8t"),
+            "a reply split after its ESC at the line input": split_reply_in_line_case(
+                b"\x1b", b"[6;16;8t", line=r">\s*7\s+║"),
             "keys typed before the first screen": typed_ahead_case,
             "no kitty query into tmux with TERM=xterm-256color": kitty_query_case,
         }
@@ -526,8 +603,7 @@ def cases(group):
             "reference files full of escape sequences": hostile_file_case,
         }
     if group == "ending":
-        found = {"%s at the menu" % signal.Signals(sig).name: ending_case("menu", sig)
-                 for sig in ENDING}
+        found = {"%s at the menu" % signal_name(sig): ending_case("menu", sig) for sig in ENDING}
         found.update({
             "SIGUSR1 at the graph page": ending_case("graph", signal.SIGUSR1),
             "SIGALRM at the line input": ending_case("line", signal.SIGALRM),
@@ -540,6 +616,10 @@ def cases(group):
             "a link to the terminal as TORVA.DEF": not_a_file_page_case(
                 "TORVA.DEF", lambda p: os.symlink("/dev/tty", p), "F3", "Torva.DEF"),
             "a pipe without a reader as Temp.dat": fifo_as_graph_data_case,
+            "a 10 GB sparse TORVA.HLP, F1, Ctrl+C": huge_text_case("Ctrl+C"),
+            "a 10 GB sparse TORVA.HLP, F1, SIGTERM": huge_text_case("SIGTERM"),
+            "a 10 GB sparse TORVA.HLP, F1, the terminal closed": huge_text_case("hangup"),
+            "a 10 GB sparse ScreenNo.TXT": huge_screen_config_case,
         })
         return found
     raise SystemExit("unknown group %r" % group)

@@ -128,11 +128,11 @@ class Session:
             return False
         pid = self.pid(wait=False)
         if pid and _alive(pid):
-            os.kill(pid, signal.SIGKILL)
+            _kill(pid)
         wrapper = _read(os.path.join(self.state, "wrapper"))
         self.tmux("kill-server", check=False)
         if wrapper and _alive(int(wrapper)):
-            os.kill(int(wrapper), signal.SIGKILL)
+            _kill(int(wrapper))
         shutil.rmtree(self.state, ignore_errors=True)
         shutil.rmtree(self.workdir, ignore_errors=True)
         return False
@@ -250,7 +250,7 @@ class Session:
             time.sleep(0.05)
 
     def kill(self, sig):
-        self.log.append("kill -%s" % signal.Signals(sig).name)
+        self.log.append("kill -%s" % signal_name(sig))
         os.kill(self.pid(), sig)
 
     def modes_restored(self):
@@ -304,6 +304,14 @@ class Session:
             " | ".join(self.log), self.screen())
 
 
+def signal_name(sig):
+    """SIGTERM and the like; the number for signals Python has no name for (32, 33)."""
+    try:
+        return signal.Signals(sig).name
+    except ValueError:
+        return str(int(sig))
+
+
 def _q(s):
     return "'" + str(s).replace("'", "'\\''") + "'"
 
@@ -321,6 +329,14 @@ def _write(path, text):
     with open(tmp, "w") as f:
         f.write(text)
     os.replace(tmp, path)
+
+
+def _kill(pid):
+    """SIGKILL to `pid`, which may have ended just now (the end of its terminal ends it)."""
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
 
 
 def _alive(pid):

@@ -51,6 +51,8 @@ using frontend::detail::Capability;
 constexpr auto kToneRunGap = std::chrono::milliseconds(150);
 // Reads that find the terminal readable yet deliver nothing, in a row, before it counts as gone.
 constexpr int kMaxEmptyReads = 3;
+// How often a long read looks at the terminal for Ctrl+C and a hangup.
+constexpr frontend::Millis kBusyCheckMs = 20;
 
 // What makes terminal type `term` unusable: unknown, or unable to place the cursor; "" when
 // neither.
@@ -152,7 +154,18 @@ void TerminalFrontEnd::FinishProbe() {
     if (ready < 0 && errno != EINTR) break;
     if (ready > 0 && (fd.revents & POLLIN) != 0 && !ReadInput()) break;
     if (ready > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) break;
-    DecodeInput();
+    if (interrupted_ || suspendWanted_) {
+      // Past a Ctrl+C (the program ends) the keys no longer count, but the probe's answers and
+      // its time still do: decoding stopped at the Ctrl+C, the probe would wait forever.
+      std::vector<std::uint8_t> ignored;
+      std::string queries;
+      while (input_->Decode(Now(), &ignored, &queries) != frontend::KeyAction::kIgnore) {
+      }
+      WriteRaw(queries);
+      TakeProbeResult();
+    } else {
+      DecodeInput();
+    }
   }
   TakeProbeResult();
 }
@@ -236,6 +249,23 @@ void TerminalFrontEnd::ToneOff() {
   if (!toneOn_) return;
   toneOn_ = false;
   silenceSince_ = Clock::now();
+}
+
+void TerminalFrontEnd::Busy() {
+  if (const int sig = frontend::PendingTermination()) End(sig);
+  const frontend::Millis now = Now();
+  if (now < nextBusyCheck_) return;
+  nextBusyCheck_ = now + kBusyCheckMs;
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {frontend::SignalWakeFd(), POLLIN, 0}};
+  const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, 0);
+  if (ready < 0 && errno != EINTR) End(SIGHUP);
+  if (ready > 0) {
+    if (fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0) frontend::DrainSignalWake();
+    if ((fds[0].revents & POLLIN) != 0 && !ReadInput()) End(SIGHUP);
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) End(SIGHUP);
+  }
+  DecodeInput();
+  HandleSignals();
 }
 
 void TerminalFrontEnd::GraphicsModeChanged(bool on) {

@@ -28,7 +28,8 @@
 //   they come, are never keys. Ctrl+C, SIGINT, SIGTERM and SIGHUP end the
 //   program: WaitKey or Sleep throws pc::ProgramEnd{128 + signal} (Ctrl+C counts as SIGINT).
 //   Ctrl+Z and SIGTSTP suspend it as full-screen programs are suspended. A terminal that goes
-//   away (end of input, read error) ends the program as SIGHUP does.
+//   away (end of input, read error) ends the program as SIGHUP does. All of these also end it
+//   during a long file read, which asks the front end (Busy) between its parts.
 // - Sleep waits in real time; keys typed meanwhile are kept for WaitKey. A tone rings the
 //   terminal bell once per run of tones: at a tone that starts after at least 150 ms of
 //   silence (or the first).
@@ -85,6 +86,9 @@ class TerminalFrontEnd : public pc::FrontEnd {
   void ToneOff() override;
   pc::Adapter OfferedAdapter() const override { return pc::Adapter::kVga; }
   void GraphicsModeChanged(bool on) override;
+  // Between the parts of a long read: signals, Ctrl+C and a terminal gone end the program
+  // within a few tens of milliseconds; the keys read are kept.
+  void Busy() override;
 
  private:
   TerminalFrontEnd(bool ascii, frontend::ProbePlan probePlan, termios shellModes, bool colour,
@@ -173,6 +177,7 @@ class TerminalFrontEnd : public pc::FrontEnd {
   bool interrupted_ = false;    // Ctrl+C was typed
   bool suspendWanted_ = false;  // Ctrl+Z was typed
   int emptyReads_ = 0;
+  frontend::Millis nextBusyCheck_ = 0;  // Busy looks at the terminal again from then on
 
   bool toneOn_ = false;
   std::optional<Clock::time_point> silenceSince_;

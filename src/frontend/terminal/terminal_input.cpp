@@ -144,6 +144,11 @@ InputEvent InputDecoder::Take(InputEvent event) {
 std::optional<InputEvent> InputDecoder::Next(Millis now) {
   const std::string_view held = std::string_view(buffer_).substr(start_);
   if (held.empty()) return std::nullopt;
+  if (rest_ != Grammar::kNone && lastInput_ > restUntil_) rest_ = Grammar::kNone;  // too late
+  if (rest_ != Grammar::kNone) {
+    if (auto event = NextRest(held, now)) return event;
+    if (rest_ != Grammar::kNone) return std::nullopt;  // waiting for more of the rest
+  }
   if (static_cast<unsigned char>(held[0]) == kEscByte) return NextSequence(held, now);
   return NextCharacter(held, now);
 }
@@ -170,47 +175,106 @@ std::optional<InputEvent> InputDecoder::NextCharacter(std::string_view held, Mil
 }
 
 InputDecoder::Extent InputDecoder::SequenceExtent(std::string_view held) {
-  if (held.size() < 2) return {Shape::kIncomplete, 0, false};
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(held[i]); };
+  if (held.size() < 2) return {Shape::kIncomplete, held.size(), false, false, Grammar::kNone};
   switch (held[1]) {
     case '[':
     case 'O': {
       // CSI: parameter bytes 30h-3Fh, intermediate bytes 20h-2Fh, a final byte 40h-7Eh. SS3 as
       // it comes from keys: parameter bytes (a modifier, from older xterm), then the final byte.
+      // Either is broken once it would be longer than kMaxControlSequence, however it goes on.
       const bool csi = held[1] == '[';
+      const Grammar grammar = csi ? Grammar::kCsi : Grammar::kNone;
+      const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(held[i]); };
       std::size_t i = 2;
-      while (i < held.size() && byte(i) >= 0x30 && byte(i) <= 0x3F) ++i;
-      while (csi && i < held.size() && byte(i) >= 0x20 && byte(i) <= 0x2F) ++i;
-      if (i >= held.size()) {
-        if (i >= kMaxControlSequence) return {Shape::kBroken, 0, csi};
-        return {Shape::kIncomplete, 0, csi};
+      while (i < held.size() && i < kMaxControlSequence && byte(i) >= 0x30 && byte(i) <= 0x3F) ++i;
+      while (csi && i < held.size() && i < kMaxControlSequence && byte(i) >= 0x20 &&
+             byte(i) <= 0x2F) {
+        ++i;
       }
-      if (byte(i) >= 0x40 && byte(i) <= 0x7E) return {Shape::kComplete, i + 1, csi};
-      return {Shape::kBroken, 0, csi};
+      if (i >= kMaxControlSequence) return {Shape::kBroken, i, csi, true, grammar};
+      if (i >= held.size()) return {Shape::kIncomplete, i, csi, false, grammar};
+      if (byte(i) >= 0x40 && byte(i) <= 0x7E) return {Shape::kComplete, i + 1, csi, false, grammar};
+      return {Shape::kBroken, i, csi, false, grammar};
     }
     case ']':
     case 'P':
     case '_':
     case '^': {
-      // OSC, DCS, APC and PM strings end with ST (ESC \); an OSC also with BEL. Any other
-      // control character breaks them.
-      const bool osc = held[1] == ']';
-      for (std::size_t i = 2; i < held.size(); ++i) {
-        const unsigned char c = byte(i);
-        if (osc && c == kBell) return {Shape::kComplete, i + 1, true};
-        if (c == kEscByte) {
-          if (i + 1 >= held.size()) return {Shape::kIncomplete, 0, true};
-          if (held[i + 1] == '\\') return {Shape::kComplete, i + 2, true};
-          return {Shape::kBroken, 0, true};
-        }
-        if (c < 0x20) return {Shape::kBroken, 0, true};
-      }
-      if (held.size() >= kMaxSequence) return {Shape::kBroken, 0, true};
-      return {Shape::kIncomplete, 0, true};
+      Extent body =
+          RestExtent(held.substr(2), held[1] == ']' ? Grammar::kOscString : Grammar::kString);
+      body.length += 2;
+      return body;
     }
     default:
-      return {Shape::kBroken, 0, false};
+      return {Shape::kBroken, 0, false, false, Grammar::kNone};
   }
+}
+
+InputDecoder::Extent InputDecoder::RestExtent(std::string_view held, Grammar grammar) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(held[i]); };
+  if (grammar == Grammar::kCsi) {
+    std::size_t i = 0;
+    while (i < held.size() && i < kMaxControlSequence && byte(i) >= 0x20 && byte(i) <= 0x3F) ++i;
+    if (i >= kMaxControlSequence) return {Shape::kBroken, i, true, true, grammar};
+    if (i >= held.size()) return {Shape::kIncomplete, i, true, false, grammar};
+    if (byte(i) >= 0x40 && byte(i) <= 0x7E) return {Shape::kComplete, i + 1, true, false, grammar};
+    return {Shape::kBroken, i, true, false, grammar};
+  }
+  // OSC, DCS, APC and PM strings end with ST (ESC \); an OSC also with BEL. Any other control
+  // character breaks them, and so does a length beyond kMaxSequence (the introducer counted).
+  const bool osc = grammar == Grammar::kOscString;
+  const std::size_t limit = kMaxSequence - 2;
+  std::size_t i = 0;
+  for (; i < held.size() && i < limit; ++i) {
+    const unsigned char c = byte(i);
+    if (osc && c == kBell) return {Shape::kComplete, i + 1, true, false, grammar};
+    if (c == kEscByte) {
+      if (i + 1 >= held.size()) return {Shape::kIncomplete, i, true, false, grammar};
+      if (held[i + 1] == '\\') return {Shape::kComplete, i + 2, true, false, grammar};
+      return {Shape::kBroken, i, true, false, grammar};
+    }
+    if (c < 0x20) return {Shape::kBroken, i, true, false, grammar};
+  }
+  if (i >= limit) return {Shape::kBroken, i, true, true, grammar};
+  return {Shape::kIncomplete, i, true, false, grammar};
+}
+
+std::optional<InputEvent> InputDecoder::NextRest(std::string_view held, Millis now) {
+  Extent extent{};
+  if (rest_ == Grammar::kAfterEsc) {
+    if (held[0] != '[') {
+      rest_ = Grammar::kNone;
+      return std::nullopt;
+    }
+    extent = RestExtent(held.substr(1), Grammar::kCsi);
+    ++extent.length;
+    if (extent.shape == Shape::kIncomplete && now < lastInput_ + kKeyWaitMs) return std::nullopt;
+    rest_ = Grammar::kCsi;  // from here on the rest of a CSI
+  } else {
+    extent = RestExtent(held, rest_);
+  }
+  InputEvent event;
+  event.kind = InputEvent::Kind::kDropped;
+  event.bytes = extent.length;
+  switch (extent.shape) {
+    case Shape::kComplete:
+      rest_ = Grammar::kNone;
+      return Take(event);
+    case Shape::kBroken:
+      // Broken by a byte (decoded afresh next) ends the rest; broken by its length, it goes on.
+      if (!extent.overlong) rest_ = Grammar::kNone;
+      if (extent.length == 0) return std::nullopt;
+      return Take(event);
+    case Shape::kIncomplete:
+      if (now < lastInput_ + kKeyWaitMs) return std::nullopt;  // more of it may still come
+      if (extent.length == 0) {
+        // ESC alone after the rest: no end of a string after all.
+        rest_ = Grammar::kNone;
+        return std::nullopt;
+      }
+      return Take(event);
+  }
+  return std::nullopt;
 }
 
 std::optional<InputEvent> InputDecoder::NextSequence(std::string_view held, Millis now) {
@@ -246,13 +310,30 @@ std::optional<InputEvent> InputDecoder::NextSequence(std::string_view held, Mill
     return Take(event);
   }
   if (extent.shape == Shape::kIncomplete && !timedOut) return std::nullopt;
-  // Not a sequence after all: ESC is the Esc key, and what follows is decoded afresh.
+  if (extent.replyShaped) {
+    // A reply's beginning that did not become one: dropped, never typed. Its rest may come
+    // later when time or length cut it short.
+    event.kind = InputEvent::Kind::kDropped;
+    event.bytes = extent.length;
+    if (extent.shape == Shape::kIncomplete || extent.overlong) {
+      rest_ = extent.grammar;
+      restUntil_ = lastInput_ + kReplyRestMs;
+    }
+    return Take(event);
+  }
+  // Not a sequence after all: ESC is the Esc key, and what follows is decoded afresh. A lone
+  // ESC may be a CSI cut short right after it: its rest is not typed.
+  if (held.size() == 1) {
+    rest_ = Grammar::kAfterEsc;
+    restUntil_ = lastInput_ + kReplyRestMs;
+  }
   event.value = kEscByte;
   event.bytes = 1;
   return Take(event);
 }
 
 Millis InputDecoder::WaitFor(std::string_view held) const {
+  if (rest_ != Grammar::kNone) return kKeyWaitMs;
   if (probeOutstanding_ && SequenceExtent(held).replyShaped) return kReplyWaitMs;
   return kKeyWaitMs;
 }
@@ -280,6 +361,7 @@ KeyAction TerminalInput::Decode(Millis now, std::vector<std::uint8_t>* codes,
       toTerminal->append(probe_.OnReply(event->reply, now));
       continue;
     }
+    if (event->kind == InputEvent::Kind::kDropped) continue;
     const DosKey key = TranslateKey(event->isKeyCode, event->value);
     switch (key.action) {
       case KeyAction::kDeliver:

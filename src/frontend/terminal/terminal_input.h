@@ -9,10 +9,18 @@
 //   DCS/APC/PM ... ST) whenever it arrives: the answers to the pixel probe, late or not, and
 //   strings nobody asked for, none of which is a key.
 // An incomplete sequence is held until the rest arrives or a short wait passes (kKeyWaitMs after
-// the last byte; kReplyWaitMs for a reply-shaped beginning while the probe is outstanding); it
-// then becomes keys as typed (ESC is the Esc key, the rest are characters). A control character
-// inside a sequence (Ctrl+C, Enter, Esc that does not end a string, ...) breaks it at once: no
-// reply holds one. So nothing is held longer than the wait, nothing is lost, and Ctrl+C always
+// the last byte; kReplyWaitMs for a reply-shaped beginning while the probe is outstanding). A
+// control character inside a sequence (Ctrl+C, Enter, Esc that does not end a string, ...)
+// breaks it at once: no reply holds one; so does a length beyond any reply's. What did not
+// become a sequence then is
+// - for a reply-shaped beginning (ESC [, ESC ], ESC P, ESC _, ESC ^ and what follows them),
+//   dropped: a reply cut short by a slow link, or broken, is never typed as keys. When its rest
+//   may still come (it was cut short by time or length), bytes that continue it and arrive
+//   within kReplyRestMs of its beginning are dropped too, up to its end;
+// - otherwise keys as typed (ESC is the Esc key, the rest are characters). A lone ESC is the
+//   Esc key; when "[" and the rest of a CSI follow it within kReplyRestMs (a reply cut short
+//   right after its ESC), they are dropped.
+// So nothing is held longer than the wait, only bytes of replies are dropped, and Ctrl+C always
 // gets through, in order.
 //
 // TerminalInput adds the pixel probe (terminal_probe.h) and TranslateKey: the replies go to the
@@ -35,9 +43,10 @@ namespace frontend {
 // Milliseconds on a monotonic clock.
 using Millis = std::int64_t;
 
-// What the bytes held: a key (as TranslateKey takes it) or a reply.
+// What the bytes held: a key (as TranslateKey takes it), a reply, or the bytes of a reply-shaped
+// sequence that did not become one (dropped: neither a key nor a reply).
 struct InputEvent {
-  enum class Kind : std::uint8_t { kKey, kReply };
+  enum class Kind : std::uint8_t { kKey, kReply, kDropped };
   Kind kind = Kind::kKey;
   bool isKeyCode = false;
   std::uint32_t value = 0;
@@ -57,6 +66,7 @@ class InputDecoder {
  public:
   static constexpr Millis kKeyWaitMs = 25;
   static constexpr Millis kReplyWaitMs = 100;
+  static constexpr Millis kReplyRestMs = 250;  // the rest of a reply cut short, dropped until then
   static constexpr std::size_t kMaxSequence = 512;  // a longer one is broken
 
   // `keys`: sequences that begin with ESC (others are left out); of two equal ones the first.
@@ -74,12 +84,23 @@ class InputDecoder {
 
  private:
   enum class Shape : std::uint8_t { kComplete, kIncomplete, kBroken };
+  // What a control sequence, or the rest of one, may hold.
+  // kAfterEsc: what follows an Esc key made of a lone ESC, which a CSI cut short after its ESC
+  // leaves: "[" and the rest of the CSI.
+  enum class Grammar : std::uint8_t { kNone, kCsi, kString, kOscString, kAfterEsc };
   struct Extent {
     Shape shape;
-    std::size_t length;  // kComplete: bytes of the sequence
-    bool replyShaped;    // CSI or a string
+    // kComplete: bytes of the sequence; otherwise the bytes that fit it before it breaks or
+    // the bytes held end.
+    std::size_t length;
+    bool replyShaped;  // CSI or a string
+    bool overlong;     // kBroken by its length: its rest may follow
+    Grammar grammar;
   };
   static Extent SequenceExtent(std::string_view held);
+  // The rest of a sequence of `grammar` at the start of `held`.
+  static Extent RestExtent(std::string_view held, Grammar grammar);
+  std::optional<InputEvent> NextRest(std::string_view held, Millis now);
   std::optional<InputEvent> NextCharacter(std::string_view held, Millis now);
   std::optional<InputEvent> NextSequence(std::string_view held, Millis now);
   Millis WaitFor(std::string_view held) const;
@@ -102,6 +123,8 @@ class InputDecoder {
   std::string buffer_;
   std::size_t start_ = 0;
   Millis lastInput_ = 0;
+  Grammar rest_ = Grammar::kNone;  // a reply-shaped beginning was dropped: its rest is dropped too
+  Millis restUntil_ = 0;           // while it arrives before then
 };
 
 class TerminalInput {

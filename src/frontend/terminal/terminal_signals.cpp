@@ -1,6 +1,7 @@
 #include "frontend/terminal/terminal_signals.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
@@ -36,6 +37,51 @@ constexpr int kEnding[] = {
 };
 // Ignored: a write that would raise them fails instead, and is reported as a failed write.
 constexpr std::array<int, 2> kIgnored = {SIGPIPE, SIGXFSZ};
+
+// The signals between the standard ones and SIGRTMIN (32 and 33 with glibc): the C library keeps
+// them for its threads and refuses handlers for them, yet where it has installed none their
+// default action ends the program like any other. Their kernel action is set directly: a copy
+// of the one installed for SIGSEGV (the same handler, flags and return trampoline, whatever the
+// layout of the kernel's record on this machine).
+constexpr int kFirstReserved = 32;
+constexpr int kReservedCount = 2;
+struct KernelAction {
+  alignas(16) unsigned char bytes[256];  // larger than the kernel's record on every machine
+};
+KernelAction reserved_previous[kReservedCount];
+bool reserved_changed[kReservedCount];
+
+long KernelSigaction(int sig, const KernelAction* action, KernelAction* old) {
+  return syscall(SYS_rt_sigaction, sig, action, old, static_cast<std::size_t>((SIGRTMAX + 1) / 8));
+}
+
+bool IsReserved(int sig) {
+  return sig >= kFirstReserved && sig < kFirstReserved + kReservedCount && sig < SIGRTMIN;
+}
+
+void InstallReserved() {
+#if defined(__linux__) && !defined(__mips__)  // the handler first in the record
+  KernelAction fatal{};
+  if (KernelSigaction(SIGSEGV, nullptr, &fatal) != 0) return;
+  for (int sig = kFirstReserved; sig < kFirstReserved + kReservedCount && sig < SIGRTMIN; ++sig) {
+    KernelAction now{};
+    if (KernelSigaction(sig, nullptr, &now) != 0) continue;
+    void* handler = nullptr;
+    std::memcpy(&handler, now.bytes, sizeof handler);
+    // Left alone where the C library handles it, or it was ignored at start.
+    if (handler != reinterpret_cast<void*>(SIG_DFL)) continue;
+    if (KernelSigaction(sig, &fatal, &reserved_previous[sig - kFirstReserved]) == 0) {
+      reserved_changed[sig - kFirstReserved] = true;
+    }
+  }
+#endif
+}
+
+void RestoreReserved(int sig) {
+  if (!IsReserved(sig) || !reserved_changed[sig - kFirstReserved]) return;
+  KernelSigaction(sig, &reserved_previous[sig - kFirstReserved], nullptr);
+  reserved_changed[sig - kFirstReserved] = false;
+}
 
 volatile std::sig_atomic_t termination = 0;
 volatile std::sig_atomic_t resized = 0;
@@ -108,10 +154,15 @@ void OnWatched(int sig) {
 void OnFatal(int sig) {
   EmergencyRestore();
   pc::RemoveUnfinishedFile();
-  sigaction(sig, &previous[sig], nullptr);
+  if (IsReserved(sig)) {
+    RestoreReserved(sig);
+  } else {
+    sigaction(sig, &previous[sig], nullptr);
+  }
   // Blocked while this handler runs: delivered to the previous handler (or the default action)
-  // on return; a fault re-raises itself by repeating the faulting instruction.
-  raise(sig);
+  // on return; a fault re-raises itself by repeating the faulting instruction. Sent to this
+  // thread directly: raise() refuses the C library's own signals.
+  syscall(SYS_tgkill, getpid(), syscall(SYS_gettid), sig);
 }
 
 void Install(int sig, void (*handler)(int)) {
@@ -154,6 +205,7 @@ void InstallSignalHandlers() {
   for (const int sig : kFatal) Install(sig, OnFatal);
   for (const int sig : kEnding) InstallUnlessIgnored(sig, OnFatal);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) InstallUnlessIgnored(sig, OnFatal);
+  InstallReserved();
   for (const int sig : kIgnored) Install(sig, SIG_IGN);
   installed = true;
 }
@@ -163,6 +215,9 @@ void RemoveSignalHandlers() {
   for (int sig = 1; sig < kMaxSignal; ++sig) {
     if (changed[sig]) sigaction(sig, &previous[sig], nullptr);
     changed[sig] = false;
+  }
+  for (int sig = kFirstReserved; sig < kFirstReserved + kReservedCount; ++sig) {
+    RestoreReserved(sig);
   }
   if (pipe_read >= 0) close(pipe_read);
   if (pipe_write >= 0) close(pipe_write);

@@ -4,8 +4,9 @@
 // wait loop polls beside the terminal; the loop then acts (ends the program, repaints, suspends).
 // Two exceptions, both async-signal-safe: a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
 // SIGABRT, SIGQUIT), and every other signal whose default action ends a program (SIGUSR1,
-// SIGUSR2, SIGALRM, SIGXCPU, SIGTRAP, SIGSYS, SIGVTALRM, SIGPROF, SIGIO, SIGSTKFLT, SIGPWR and
-// the real-time signals, unless ignored at start), writes the emergency restore bytes, restores
+// SIGUSR2, SIGALRM, SIGXCPU, SIGTRAP, SIGSYS, SIGVTALRM, SIGPROF, SIGIO, SIGSTKFLT, SIGPWR, the
+// real-time signals, and signals 32 and 33 that the C library keeps for itself where it has not
+// taken them, unless ignored at start), writes the emergency restore bytes, restores
 // the terminal modes, removes the scratch file of a replacement being written, and is raised
 // again with the handler that was there before, so that the program ends by that signal; a
 // second terminating signal while the first is still unhandled (the program is not waiting)

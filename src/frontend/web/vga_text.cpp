@@ -14,10 +14,17 @@ std::uint32_t ReadLittle32(const std::uint8_t* p) {
 constexpr std::size_t kGlyphBytes = kGlyphHeight;  // one byte a row at 8 dots wide
 constexpr std::size_t kFontBytes = 256 * kGlyphBytes;
 
+// Code 7Fh as the texts mean it, the "change in" sign: a capital delta standing on the baseline
+// of the letters, in place of the console font's house.
+constexpr std::uint8_t kDeltaCode = 0x7F;
+constexpr std::array<std::uint8_t, kGlyphHeight> kDelta = {
+    0x00, 0x00, 0x00, 0x10, 0x10, 0x38, 0x28, 0x6C, 0x44, 0xC6, 0x82, 0xFE, 0x00, 0x00, 0x00, 0x00};
+
 std::optional<VgaFont> GlyphsAt(const std::uint8_t* data, std::size_t size, std::size_t offset) {
   if (offset > size || size - offset < kFontBytes) return std::nullopt;
   VgaFont font;
   std::copy_n(data + offset, kFontBytes, font.rows.begin());
+  std::copy(kDelta.begin(), kDelta.end(), font.rows.begin() + kDeltaCode * kGlyphBytes);
   return font;
 }
 

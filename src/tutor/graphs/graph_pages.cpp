@@ -292,11 +292,12 @@ Range DataRange(std::string_view name, const Motion& m) {
   return NiceRange(low, high);
 }
 
-// The frame drawn last: its origin and range.
+// The frame drawn last: its origin, its range and the values labelled beside it.
 struct Frame {
   int x = 0;
   int y = 0;
   Range range;
+  std::vector<std::string> labels;
 } frame;
 
 // `x` rounded to the nearest integer, halves away from zero, as std::lround does, without the
@@ -327,6 +328,7 @@ int ColumnOf(double f) {
 // (page coordinates).
 void AxisLabel(std::string_view text, int row, int left = -1) {
   if (text.empty()) return;
+  frame.labels.emplace_back(text);
   const int width = pc::gfx::TextWidth(text) + 1;
   const int height = pc::gfx::TextHeight(text) + 1;
   const int x = left >= 0 ? left : frame.x + frameLeft - 3 - width;
@@ -358,40 +360,59 @@ Box BlockBox(const TextBlock& block, int x, int y) {
   return box;
 }
 
-// Writes `block` inside the frame drawn last at the free place nearest to (x, y) (page
-// coordinates), where no line of the data and no other text crosses it; the grid lines behind
-// it are cleared.
-void FrameText(const TextBlock& block, int x, int y) {
+// The free place inside the frame drawn last nearest to (x, y) for a box of `width` x `height`
+// pixels, where no line of the data and no other text crosses it; false when there is none.
+bool FreePlace(int width, int height, int x, int y, int& outX, int& outY) {
   const Box inside{frame.x + frameLeft + 4, frame.y + frameTop + 2, frame.x + frameRight - 2,
                    frame.y + frameBottom - 2};
-  const Box at = BlockBox(block, x, y);
-  const int width = at.right - at.left;
-  const int height = at.bottom - at.top;
-  const auto shifted = [&](int cx, int cy) { return Box{cx, cy, cx + width, cy + height}; };
   long long best = -1;
-  int bestX = x;
-  int bestY = y;
   for (int cy = inside.top; cy + height <= inside.bottom; ++cy) {
     for (int cx = inside.left; cx + width <= inside.right; ++cx) {
       const long long dx = cx - x;
       const long long dy = cy - y;
       const long long cost = dx * dx + 4 * dy * dy;
       if (best >= 0 && cost >= best) continue;
-      if (!Clear(shifted(cx, cy))) continue;
+      if (!Clear(Box{cx, cy, cx + width, cy + height})) continue;
       best = cost;
-      bestX = cx;
-      bestY = cy;
+      outX = cx;
+      outY = cy;
     }
   }
-  // The grid behind the texts is cleared, no further than the box that was kept clear of the
-  // data and the zero line.
-  const Box box = shifted(bestX, bestY);
-  for (int py = box.top; py < box.bottom; ++py) {
-    for (int px = box.left; px < box.right; ++px) pc::gfx::PutPixel(px, py, 0);
+  return best >= 0;
+}
+
+// Writes `block` inside the frame drawn last at the free place nearest to (x, y) (page
+// coordinates), where no line of the data and no other text crosses it; the grid lines behind
+// it are cleared. Where the block finds no room, its lines are joined into one, then written a
+// size smaller; where that finds none either, it is left out rather than written over a line.
+void FrameText(const TextBlock& block, int x, int y) {
+  std::string joined;
+  for (const std::string_view line : block.lines) {
+    joined += joined.empty() ? "" : " ";
+    joined += line;
   }
-  for (std::size_t i = 0; i < block.lines.size(); ++i) {
-    Text(bestX, bestY + static_cast<int>(i) * block.gap, block.lines[i]);
+  const pc::GraphicsState& g = pc::Graphics();
+  const int font = g.font;
+  const int direction = g.direction;
+  const int size = g.size;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const TextBlock tried = attempt == 0 ? block : TextBlock{{std::string_view(joined)}, block.gap};
+    if (attempt == 2) pc::gfx::SetTextStyle(font, direction, std::max(1, size - 1));
+    const Box at = BlockBox(tried, x, y);
+    int bestX = x;
+    int bestY = y;
+    if (!FreePlace(at.right - at.left, at.bottom - at.top, x, y, bestX, bestY)) continue;
+    // The grid behind the texts is cleared, no further than the box that was kept clear of the
+    // data and the zero line.
+    for (int py = bestY; py < bestY + at.bottom - at.top; ++py) {
+      for (int px = bestX; px < bestX + at.right - at.left; ++px) pc::gfx::PutPixel(px, py, 0);
+    }
+    for (std::size_t i = 0; i < tried.lines.size(); ++i) {
+      Text(bestX, bestY + static_cast<int>(i) * tried.gap, tried.lines[i]);
+    }
+    break;
   }
+  pc::gfx::SetTextStyle(font, direction, size);
 }
 
 // A value as the graphs label it: the answers screen's text in the student's number format,
@@ -448,7 +469,10 @@ void NumberGridLines() {
   for (int k = 0; k <= kCells; ++k) {
     const int level = frame.range.bottomSteps + k;
     if (level == 0) continue;
-    GridNumber(ValueText(LevelValue(level)), frame.y + RowOf(LevelDouble(level)));
+    // A value labelled already, at the start or the end, is not written again.
+    const std::string text = ValueText(LevelValue(level));
+    if (std::find(frame.labels.begin(), frame.labels.end(), text) != frame.labels.end()) continue;
+    GridNumber(text, frame.y + RowOf(LevelDouble(level)));
   }
 }
 
@@ -551,7 +575,7 @@ void ShowPages() {
 
 void DrawAxisFrame(std::int16_t x, std::int16_t y, std::string_view name) {
   const Motion m = CurrentMotion();
-  frame = {x, y, DataRange(name, m)};
+  frame = {x, y, DataRange(name, m), {}};
 
   SetTitleFont(1);
   SetDrawColour(14);

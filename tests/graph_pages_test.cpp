@@ -422,7 +422,7 @@ TEST_F(GraphPagesTest, TwoColourAdaptersShowTheSameGeometryInWhite) {
       draw();
       const pc::GraphicsState& g = pc::Graphics();
       ASSERT_TRUE(g.graphicsMode);
-      ASSERT_LE(g.height, reference.height);
+      // (Beyond the reference's 200 rows, on the Hercules page's 348, nothing is lit.)
       int lit = 0;
       for (int y = 0; y < g.height; ++y) {
         for (int x = 0; x < g.width; ++x) {

@@ -322,7 +322,7 @@ TEST(VgaTextTest, BlinkPhasesFollowTheVgaFrameCounter) {
   }
 }
 
-TEST(VgaTextTest, TheFramebufferShowsAtItsOwnSizeInTheModesPalette) {
+TEST(VgaTextTest, TheFramebufferShowsAtItsOwnSizeInTheModesPaletteRowsDoubledAt200) {
   testing_support::HeadlessPc pc;
   Picture picture;
   frontend::RenderFramebuffer(pc::Graphics(), picture);
@@ -357,7 +357,27 @@ TEST(VgaTextTest, TheFramebufferShowsAtItsOwnSizeInTheModesPalette) {
   EXPECT_EQ(PixelAt(picture, 719, 347), (pc::Rgb{0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(PixelAt(picture, 0, 0), (pc::Rgb{0, 0, 0}));
 
+  // A mode of 200 rows: each row twice.
+  pc.FrontEnd().SetAdapter(pc::Adapter::kVga);
+  pc::gfx::Init(pc::gfx::kVga, 0, "");
+  ASSERT_TRUE(pc::gfx::IsGraphicsMode());
+  pc::gfx::SetBackgroundColour(0);
+  pc::gfx::PutPixel(5, 0, 14);
+  pc::gfx::PutPixel(639, 199, 4);
+  frontend::RenderFramebuffer(pc::Graphics(), picture);
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 400);
+  EXPECT_EQ(PixelAt(picture, 5, 0), (pc::Rgb{0xFF, 0xFF, 0x55}));
+  EXPECT_EQ(PixelAt(picture, 5, 1), (pc::Rgb{0xFF, 0xFF, 0x55}));
+  EXPECT_EQ(PixelAt(picture, 5, 2), (pc::Rgb{0, 0, 0}));
+  EXPECT_EQ(PixelAt(picture, 639, 398), (pc::Rgb{0xAA, 0x00, 0x00}));
+  EXPECT_EQ(PixelAt(picture, 639, 399), (pc::Rgb{0xAA, 0x00, 0x00}));
+  EXPECT_EQ(PixelAt(picture, 639, 397), (pc::Rgb{0, 0, 0}));
+
   // After Close the last page stays drawable.
+  pc.FrontEnd().SetAdapter(pc::Adapter::kHercules);
+  pc::gfx::Init(pc::gfx::kHercules, 0, "");
+  pc::gfx::PutPixel(719, 347, 4);
   pc::gfx::Close();
   frontend::RenderFramebuffer(pc::Graphics(), picture);
   EXPECT_EQ(picture.width, 720);

@@ -103,12 +103,21 @@ void RenderFramebuffer(const pc::GraphicsState& state, Picture& picture) {
     picture = Picture{};
     return;
   }
+  // A mode of 200 rows is shown with each row twice, as a VGA shows it.
+  const int repeat = state.height <= 200 ? 2 : 1;
   picture.width = state.width;
-  picture.height = state.height;
-  picture.rgba.resize(count * 4);
+  picture.height = state.height * repeat;
+  picture.rgba.resize(count * 4 * std::size_t(repeat));
   const std::array<pc::Rgb, 16> palette = state.Palette();
+  const std::size_t rowBytes = std::size_t(state.width) * 4;
   for (std::size_t i = 0; i < count; ++i) {
-    Put(picture.rgba.data() + i * 4, palette[state.framebuffer[i] & 0x0F]);
+    const std::size_t row = i / std::size_t(state.width);
+    const std::size_t column = i % std::size_t(state.width);
+    for (int k = 0; k < repeat; ++k) {
+      Put(picture.rgba.data() + (row * std::size_t(repeat) + std::size_t(k)) * rowBytes +
+              column * 4,
+          palette[state.framebuffer[i] & 0x0F]);
+    }
   }
 }
 

@@ -64,7 +64,8 @@ void RenderText(const std::array<std::uint8_t, pc::kVideoBytes>& video, const Vg
                 CursorCell cursor, BlinkPhase phase, Picture& picture);
 
 // Draws the framebuffer of `state` (its last one after graphics mode closed) at its own size in
-// the mode's palette (state.Palette()). A state that never had graphics gives a 0 x 0 picture.
+// the mode's palette (state.Palette()), each row twice where the mode has 200 rows (640 x 200
+// gives 640 x 400). A state that never had graphics gives a 0 x 0 picture.
 void RenderFramebuffer(const pc::GraphicsState& state, Picture& picture);
 
 }  // namespace frontend

@@ -731,6 +731,12 @@ class MotionTest : public GraphPagesTest,
     int seen = 0;
     for (int x = 104; x <= 496; ++x) {
       const std::uint8_t p = Pixel(x, row);
+      // No gap: black only under a text's box, which no text covering the line may have.
+      if (p == kBlack) {
+        bool underText = false;
+        for (const pc::DrawnText& t : pc::Graphics().texts) underText |= t.box.Contains(x, row);
+        EXPECT_TRUE(underText) << "a gap in the zero level at " << x << "," << row;
+      }
       // The data line, a marked point or a text.
       if (p == kYellow || p == kLightCyan || p == kWhite || p == kBlack) continue;
       ++seen;

@@ -1093,28 +1093,45 @@ TEST_F(OfferGraphsTest, PagesTurnOnEveryKeyCodeUntilEsc) {
   }
 }
 
-TEST_F(OfferGraphsTest, TheLabelsComeFromTheFileWrittenBeforeThePrompt) {
-  bool fileBeforePrompt = false;
-  machine_.FrontEnd().AddKeys(Keys("Y Space Esc"));
-  std::vector<std::string> shown;
-  machine_.FrontEnd().onWait = [&](const auto&) {
-    if (!pc::gfx::IsGraphicsMode()) {
-      fileBeforePrompt = folder_.Read("Temp.dat").has_value();
-      return;
-    }
-    for (const pc::DrawnText& t : pc::Graphics().texts) {
-      for (const char* label : {"9.81", "-3.00", "26.04", "33.50"}) {
-        if (t.text == label) shown.push_back(t.text);
-      }
-    }
+TEST_F(OfferGraphsTest, TheLabelsComeFromTheFileWrittenBeforeThePromptInTheStudentsFormat) {
+  struct Case {
+    tutor::NumberFormat format;
+    std::vector<std::string> labels;  // A, U, V, S
+    const char* time;
   };
-  machine_.Run([] { tutor::OfferGraphs(); });
-  EXPECT_TRUE(fileBeforePrompt);
-  EXPECT_EQ(folder_.Read("Temp.dat")->size(), 95U);
-  // Page 1: A, then U and V; page 2: U and V, then S, in the problem's two decimals. A
-  // negative value keeps its sign.
-  EXPECT_EQ(shown, (std::vector<std::string>{"9.81", "-3.00", "26.04", "-3.00", "26.04", "33.50"}));
-  EXPECT_EQ(tutor::Labels().timeLabel, "2.96");
+  // A = 9.81, U = -3, V = 26.04, S = 33.5, T = 2.96, rounded as the answers screen shows them.
+  const Case cases[] = {
+      {{false, 2}, {"9.81", "-3.00", "26.04", "33.50"}, "2.96"},
+      {{false, 1}, {"9.8", "-3.0", "26.0", "33.5"}, "3.0"},
+      {{true, 2}, {"9.81E+00", "-3.00E+00", "2.60E+01", "3.35E+01"}, "2.96E+00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    folder_.Write("Temp.dat", "stale");
+    tutor::Problem().numberFormat = c.format;
+    bool fileBeforePrompt = false;
+    machine_.FrontEnd().AddKeys(Keys("Y Space Esc"));
+    std::vector<std::string> shown;
+    machine_.FrontEnd().onWait = [&](const auto&) {
+      if (!pc::gfx::IsGraphicsMode()) {
+        fileBeforePrompt =
+            folder_.Read("Temp.dat").has_value() && folder_.Read("Temp.dat")->size() == 95U;
+        return;
+      }
+      for (const pc::DrawnText& t : pc::Graphics().texts) {
+        for (const std::string& label : c.labels) {
+          if (t.text == label) shown.push_back(t.text);
+        }
+      }
+    };
+    machine_.Run([] { tutor::OfferGraphs(); });
+    EXPECT_TRUE(fileBeforePrompt);
+    EXPECT_EQ(folder_.Read("Temp.dat")->size(), 95U);
+    // Page 1: A, then U and V; page 2: U and V, then S. A negative value keeps its sign.
+    const auto& l = c.labels;
+    EXPECT_EQ(shown, (std::vector<std::string>{l[0], l[1], l[2], l[1], l[2], l[3]}));
+    EXPECT_EQ(tutor::Labels().timeLabel, c.time);
+  }
 }
 
 TEST_F(OfferGraphsTest, DeclinedPromptStaysOpenAndTheFileIsWritten) {

@@ -603,6 +603,8 @@ class MotionTest : public GraphPagesTest,
     tutor::ResetProblemStateForNewRun();
   }
 
+  ScratchFolder folder_;  // where "Temp.dat" is written
+
   FrameView View(int y, const Edges& edges) const {
     const Layout& l = std::get<1>(GetParam());
     return {y, y + l.top, y + l.bottom, edges.low.Value(), edges.high.Value(), edges};

@@ -473,6 +473,7 @@ class GraphPageArt : public ::testing::Test {
     p.value(tutor::Quantity::Time) = testing_support::Number(t);
   }
   testing_support::HeadlessPc machine_;
+  testing_support::ScratchFolder folder_;  // where "Temp.dat" is written
 };
 
 TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {

@@ -15,6 +15,7 @@
 // exactly the lines they read, cut to 72 characters, and give the screen back as it was.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -205,6 +206,7 @@ void RunGraphData(std::uint8_t setting, const std::string& contents) {
   }
   tutor::Problem().values[5] = tutor::Problem().values[0] / tutor::Problem().values[1];
   tutor::ScreenNumber = static_cast<std::int16_t>(1 + setting % 5);
+  tutor::Problem().numberFormat = {(setting & 0x80) != 0, 1 + (setting >> 4) % 7};
   const fuzzing::Outcome outcome = machine.Run([] { tutor::OfferGraphs(); });
   FUZZ_CHECK(!outcome.ended && !outcome.keysExhausted, "the graphs did not return");
   FUZZ_CHECK(windows::OpenWindowCount() <= 1, "the graphs left windows open");
@@ -217,21 +219,40 @@ void RunGraphData(std::uint8_t setting, const std::string& contents) {
     expected += tutor::FormatExponential(values[tutor::Index(q)]) + "\r\n";
   }
   FUZZ_CHECK(fuzzing::ReadFile("Temp.dat") == expected, "Temp.dat does not hold the five values");
+  // The labels: the values in the problem's number format, rounded to a label's width, read
+  // back within the rounding of their last digit.
   const tutor::GraphLabels& labels = tutor::Labels();
-  const std::vector<std::string> lines = Lines(expected, 17, 5);
   const std::array<const std::string*, 5> made = {
       &labels.accelerationLabel, &labels.initialVelocityLabel, &labels.finalVelocityLabel,
       &labels.timeLabel, &labels.displacementLabel};
+  const std::array<Quantity, 5> order = {Quantity::Acceleration, Quantity::InitialVelocity,
+                                         Quantity::FinalVelocity, Quantity::Time,
+                                         Quantity::Displacement};
   for (std::size_t i = 0; i < 5; ++i) {
-    const std::string& line = lines[i];
-    const std::string want =
-        (line.front() == '-' ? "-" : "") + line.substr(1, 3) + line.substr(13, 4);
-    FUZZ_CHECK(*made[i] == want, "label " + std::to_string(i + 1) + " \"" + *made[i] + "\"");
+    const std::string& label = *made[i];
+    const std::string which = "label " + std::to_string(i + 1) + " \"" + label + "\"";
+    FUZZ_CHECK(!label.empty() && label.size() <= tutor::kGraphLabelWidth &&
+                   label.find(' ') == std::string::npos,
+               which + " is not a short word");
+    const tutor::Real6 value = values[tutor::Index(order[i])];
+    if (!value.IsValid()) continue;
+    const tutor::ParsedNumber read = tutor::ParseNumber(label);
+    FUZZ_CHECK(!read.error, which + " does not read as a number");
+    const double v = value.ToDouble();
+    const double r = read.value.ToDouble();
+    const std::size_t e = label.find('E');
+    double allowed = 0;
+    if (e != std::string::npos) {
+      allowed = 0.0051 * std::fabs(v);  // three significant digits
+    } else {
+      const std::size_t point = label.find('.');
+      int decimals = point == std::string::npos ? 0 : static_cast<int>(label.size() - point - 1);
+      allowed = 0.51;
+      while (decimals-- > 0) allowed /= 10;
+    }
+    FUZZ_CHECK(std::fabs(r - v) <= allowed + std::fabs(v) * 1e-9,
+               which + " is not the value rounded");
   }
-  // Labels from any line at all keep their seven characters, after the sign of a negative value.
-  const bool negative = !contents.empty() && contents.front() == '-';
-  FUZZ_CHECK(tutor::MakeValueLabel(contents).size() == (negative ? 8U : 7U),
-             "a label is not 7 characters and its sign");
 }
 
 void RunLineReader(std::uint8_t setting, const std::string& contents) {

@@ -3,8 +3,8 @@
 
 The files are DOS text files in code page 437 with CR LF line ends. The
 texts below are written with the Unicode forms of the few code page 437
-characters they use; ⌂ (the "change in" sign) becomes byte 7Fh, which
-Python's cp437 codec does not map.
+characters they use; Δ (the "change in" sign) becomes byte 7Fh, which
+the tutor draws as Δ and Python's cp437 codec does not map.
 
 Layout rules checked here (and again by tests/reference_files_test.cpp):
   TORVA.HLP  15 lines of at most 72 characters
@@ -77,8 +77,8 @@ DEFINITIONS = [
     " direction is taken as positive; a velocity, displacement or",
     " acceleration pointing the other way is then a negative number.",
     "",
-    " A    ACCELERATION: the rate of change of velocity, A = ⌂V / T, where",
-    "      ⌂V = V - U is the change in velocity.  Unit: m/s² (metres per",
+    " A    ACCELERATION: the rate of change of velocity, A = ΔV / T, where",
+    "      ΔV = V - U is the change in velocity.  Unit: m/s² (metres per",
     "      second per second).",
     " U    INITIAL VELOCITY: the velocity at the start of the time T (m/s).",
     " V    FINAL VELOCITY: the velocity at the end of the time T (m/s).",
@@ -119,8 +119,8 @@ DERIVATION_SCREENS = [
         "",
         " Definition of acceleration, the rate of change of velocity:",
         "",
-        F + "A = ⌂V / T = (V - U) / T                     (a)",
-        F + "(⌂V, the change in velocity, is V - U.)",
+        F + "A = ΔV / T = (V - U) / T                     (a)",
+        F + "(ΔV, the change in velocity, is V - U.)",
         "",
         " Definition of average velocity, the displacement per unit time:",
         "",
@@ -162,8 +162,8 @@ DERIVATION_SCREENS = [
         ],
     )
     + [
-        " This holds ONLY when the acceleration is uniform.",
-        "",
+        " Uniform acceleration is enough for this, though not needed: it can",
+        " hold by chance in other motions, but then it is not to be relied on.",
     ],
     [  # 3: equation 2
         " EQUATION 2 :   av V = S / T",
@@ -180,8 +180,8 @@ DERIVATION_SCREENS = [
         "",
         F + "S = ½(V + U) x T                             (d)",
         "",
-        " On the velocity-time graph, S is the area under the sloping line.",
-        "",
+        " On the velocity-time graph, S is the area between the sloping line",
+        " and the zero line, counted negative where the line is below zero.",
     ],
     [  # 4: equation 3
         " EQUATION 3 :   V = U + (A x T)",
@@ -261,7 +261,7 @@ DERIVATION_SCREENS = [
 def encode(lines):
     out = bytearray()
     for line in lines:
-        out += line.replace("⌂", "\x7f").encode("cp437") + b"\r\n"
+        out += line.replace("Δ", "\x7f").encode("cp437") + b"\r\n"
     return bytes(out)
 
 

@@ -1,4 +1,4 @@
-// The graph data file "Temp.dat" and the axis labels cut from it.
+// The graph data file "Temp.dat" and the labels of the graphs.
 #include "tutor/graphs/graph_data.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,8 @@ class GraphDataTest : public ::testing::Test {
   ScratchFolder folder_;
 };
 
-TEST_F(GraphDataTest, WritesFiveLinesInTheFileOrderAndCutsTheLabels) {
-  // Display choices play no part, and an older, longer file is replaced whole.
+TEST_F(GraphDataTest, WritesFiveLinesInTheFileOrderAndLabelsTheValuesAsTheAnswersShowThem) {
+  // Display choices play no part in the file, and an older, longer file is replaced whole.
   tutor::Problem().numberFormat = {false, 2};
   folder_.Write("TEMP.DAT", std::string(300, 'x'));
   tutor::WriteGraphData();
@@ -52,15 +52,17 @@ TEST_F(GraphDataTest, WritesFiveLinesInTheFileOrderAndCutsTheLabels) {
   EXPECT_EQ(folder_.Read("TEMP.DAT"), expected) << "the existing name is kept and overwritten";
 
   const tutor::GraphLabels& labels = tutor::Labels();
-  EXPECT_EQ(labels.accelerationLabel, "9.8E+00");
-  EXPECT_EQ(labels.initialVelocityLabel, "-3.0E+00") << "with its sign";
-  EXPECT_EQ(labels.finalVelocityLabel, "1.2E+01");
-  EXPECT_EQ(labels.timeLabel, "2.9E+00") << "cut, not rounded";
-  EXPECT_EQ(labels.displacementLabel, "0.0E+00");
+  // The labels are in the student's format, two decimals here.
+  EXPECT_EQ(labels.accelerationLabel, "9.81");
+  EXPECT_EQ(labels.initialVelocityLabel, "-3.00") << "with its sign";
+  EXPECT_EQ(labels.finalVelocityLabel, "12.50");
+  EXPECT_EQ(labels.timeLabel, "2.96");
+  EXPECT_EQ(labels.displacementLabel, "0.00");
 }
 
 TEST_F(GraphDataTest, EveryCallRewritesTheFileAndTheLabels) {
   tutor::WriteGraphData();
+  tutor::Problem().numberFormat = {true, 2};
   tutor::Problem().value(Quantity::Time) = Number("0.000123456");
   tutor::Problem().value(Quantity::Acceleration) =
       tutor::Real6::FromInt(-1000000) * tutor::Real6::FromInt(1000000);
@@ -70,18 +72,45 @@ TEST_F(GraphDataTest, EveryCallRewritesTheFileAndTheLabels) {
   EXPECT_EQ(file->size(), 95U);
   EXPECT_EQ(file->substr(0, 19), "-1.0000000000E+12\r\n");
   EXPECT_EQ(file->substr(57, 19), " 1.2345600000E-04\r\n");
-  EXPECT_EQ(tutor::Labels().timeLabel, "1.2E-04");
-  EXPECT_EQ(tutor::Labels().accelerationLabel, "-1.0E+12");
+  EXPECT_EQ(tutor::Labels().timeLabel, "1.23E-04");
+  EXPECT_EQ(tutor::Labels().accelerationLabel, "-1.00E+12");
+  EXPECT_EQ(tutor::Labels().finalVelocityLabel, "1.25E+01");
 }
 
-TEST(MakeValueLabel, TakesTheSignAndCharacters2To4And14To17) {
-  EXPECT_EQ(tutor::MakeValueLabel(" 9.8100000000E+00"), "9.8E+00");
-  EXPECT_EQ(tutor::MakeValueLabel("-9.9999999999E-12"), "-9.9E-12");
-  EXPECT_EQ(tutor::MakeValueLabel("-5.0000000000E+00"), "-5.0E+00");
-  EXPECT_EQ(tutor::MakeValueLabel("abcdefghijklmnopq"), "bcdnopq");
-  // A short line gives blanks for what is missing, always 7 characters.
-  EXPECT_EQ(tutor::MakeValueLabel(" 1.5E"), "1.5    ");
-  EXPECT_EQ(tutor::MakeValueLabel(""), "       ");
+TEST(GraphLabel, RoundsTheAnswersScreensValueToTheWidthOfALabel) {
+  const tutor::NumberFormat exponential{true, 2};
+  struct Case {
+    const char* value;
+    tutor::NumberFormat format;
+    const char* label;
+  };
+  const Case cases[] = {
+      // Three significant digits, rounded half away from zero.
+      {"9.81", exponential, "9.81E+00"},
+      {"128", exponential, "1.28E+02"},
+      {"-19.8", exponential, "-1.98E+01"},
+      {"0.9", exponential, "9.00E-01"},
+      {"1.235", exponential, "1.24E+00"},
+      {"-0.0001234", exponential, "-1.23E-04"},
+      {"9.995", exponential, "1.00E+01"},  // the carry reaches the exponent
+      {"0", exponential, "0.00E+00"},
+      // The fixed form as the answers screen writes it.
+      {"0.9", {false, 2}, "0.90"},
+      {"128", {false, 2}, "128.00"},
+      {"-19.8", {false, 2}, "-19.80"},
+      {"0.125", {false, 2}, "0.13"},
+      {"2.96", {false, 1}, "3.0"},
+      // Too wide: fewer decimals, then the exponential label.
+      {"12.5", {false, 7}, "12.500000"},
+      {"123456.789", {false, 3}, "123456.79"},
+      {"-1234567.5", {false, 2}, "-1.23E+06"},
+  };
+  for (const Case& c : cases) {
+    const std::string label = tutor::GraphLabel(Number(c.value), c.format);
+    EXPECT_EQ(label, c.label) << c.value << " with " << c.format.decimals << " decimals";
+    EXPECT_LE(label.size(), tutor::kGraphLabelWidth);
+  }
+  EXPECT_EQ(tutor::GraphLabel(tutor::Real6::Invalid(), exponential), "?");
 }
 
 TEST_F(GraphDataTest, TheLabelsAreThoseWrittenWhateverTheFileHoldsAfter) {
@@ -93,11 +122,11 @@ TEST_F(GraphDataTest, TheLabelsAreThoseWrittenWhateverTheFileHoldsAfter) {
   EXPECT_FALSE(run.ended) << pc::TakeStandardOutput();
   pc::ClearFileFaults();
   folder_.Write("Temp.dat", std::string(5, 'x') + "\r\n");
-  EXPECT_EQ(tutor::Labels().accelerationLabel, "9.8E+00");
-  EXPECT_EQ(tutor::Labels().initialVelocityLabel, "-3.0E+00");
-  EXPECT_EQ(tutor::Labels().finalVelocityLabel, "1.2E+01");
-  EXPECT_EQ(tutor::Labels().timeLabel, "2.9E+00");
-  EXPECT_EQ(tutor::Labels().displacementLabel, "0.0E+00");
+  EXPECT_EQ(tutor::Labels().accelerationLabel, "9.81");
+  EXPECT_EQ(tutor::Labels().initialVelocityLabel, "-3.00");
+  EXPECT_EQ(tutor::Labels().finalVelocityLabel, "12.50");
+  EXPECT_EQ(tutor::Labels().timeLabel, "2.96");
+  EXPECT_EQ(tutor::Labels().displacementLabel, "0.00");
 }
 
 // A failing create, write or close of "Temp.dat" stops the program with the run time's

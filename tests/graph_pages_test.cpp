@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -112,7 +113,7 @@ class LayoutTest : public GraphPagesTest, public ::testing::WithParamInterface<L
 
   // Red axes, light blue edges and grid of the frame with origin (100, y), the horizontal ones
   // looked at in `column`, which meets no vertical grid line and no line of the data.
-  void ExpectFrame(int y, int column = 142) {
+  void ExpectFrame(int y, int column = 142, int lineRow = -100) {
     const Layout& l = GetParam();
     const int top = y + l.top;
     const int bottom = y + l.bottom;
@@ -133,6 +134,7 @@ class LayoutTest : public GraphPagesTest, public ::testing::WithParamInterface<L
     EXPECT_EQ(Pixel(501, inside), kBlack);
     // Four thin grid lines each way: 5 x 5 cells.
     for (int k = 1; k <= 4; ++k) {
+      if (std::abs(top + k * l.gridY - lineRow) <= 2) continue;  // under the data line
       EXPECT_EQ(Pixel(column, top + k * l.gridY), kLightBlue) << "grid row " << k;
       EXPECT_EQ(Pixel(column, top + k * l.gridY + 1), kBlack) << "grid row " << k;
       const int gridColumn = 100 + 80 * k;
@@ -170,13 +172,14 @@ TEST_P(LayoutTest, PageOneFramesAxesGridAndLines) {
   EXPECT_EQ(tutor::pageX, 100);
   EXPECT_EQ(tutor::pageY, l.lowerY);
 
-  ExpectFrame(l.upperY);
+  // The constant acceleration 2: its frame runs from zero at the time axis to 5 in steps of 1,
+  // so the line stands thick and yellow 2/5 of the way up, on the third grid line, the whole
+  // width of the frame, and nowhere next to it.
+  const int row = l.upperY + l.bottom - 2 * (l.bottom - l.top) / 5;
+  ExpectFrame(l.upperY, 142, row);
   ExpectFrame(l.lowerY);
   ExpectVelocityLine(l.lowerY);
 
-  // The constant acceleration: thick yellow half way up the frame (its range runs from zero at
-  // the time axis to twice the value), the whole width of the frame, and nowhere next to it.
-  const int row = l.upperY + (l.top + l.bottom + 1) / 2;
   for (int x = 100; x <= 500; ++x) {
     for (const int r : {row - 1, row, row + 1}) {
       ASSERT_EQ(Pixel(x, r), kYellow) << x << "," << r;
@@ -250,6 +253,15 @@ std::vector<Text> DrawnTexts() {
 constexpr int kTriplex = pc::gfx::kTriplexFont;
 constexpr int kSmall = pc::gfx::kSmallFont;
 
+// A value in the two-decimal fixed form of a fresh problem ("12.50", "-3.00"): the page's
+// numbers of grid lines and times (the labels of kLabels have an exponent).
+bool IsPlainNumber(const std::string& text) {
+  if (text.empty() || text.find('E') != std::string::npos) return false;
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size();
+}
+
 // The texts that stand where the layout puts them, whatever the motion: page number, titles,
 // the time axis's texts and the vertical axis titles.
 std::vector<Text> FixedTexts() {
@@ -260,7 +272,8 @@ std::vector<Text> FixedTexts() {
         t.text == kLabels.accelerationLabel || t.text == kLabels.initialVelocityLabel ||
         t.text == kLabels.finalVelocityLabel || t.text == kLabels.displacementLabel ||
         t.text.find(" = ") != std::string::npos || t.text.rfind("= ", 0) == 0 ||
-        t.text.rfind("Area", 0) == 0 || t.text == "Acceleration is constant";
+        t.text.rfind("Area", 0) == 0 || t.text == "Acceleration is constant" ||
+        t.text.find(" at T=") != std::string::npos || IsPlainNumber(t.text);
     if (!moves) fixed.push_back(t);
   }
   return fixed;
@@ -288,19 +301,21 @@ TEST_F(GraphPagesTest, PageOneTextsOnCga) {
       {20, 85, "Veloc  ", kSmall, 1, 5, kWhite},
   };
   EXPECT_EQ(FixedTexts(), expected);
-  // The texts that move with the motion, in the small font at size 5, white.
+  // The texts that move with the motion, in the small font at size 5, white, the numbers of
+  // the grid lines and times apart. From rest, the velocity starts at zero: its one label is
+  // the final velocity's, at the end of the line.
   std::vector<std::string> moving;
   for (const Text& t : DrawnTexts()) {
     if (t.font == kSmall && t.size == 5 && t.direction == 0 && t.colour == kWhite &&
-        (t.y > 82 ? t.y < 160 : t.y < 76) && t.x != 90) {
+        (t.y > 82 ? t.y < 160 : t.y < 76) && t.x != 90 && !IsPlainNumber(t.text)) {
       moving.push_back(t.text);
     }
   }
-  EXPECT_EQ(moving, (std::vector<std::string>{
-                        "A=0", kLabels.accelerationLabel, "Acceleration is constant",
-                        "Area under line = change in Velocity", kLabels.initialVelocityLabel,
-                        kLabels.finalVelocityLabel, "Slope = Acceleration", "Area under line",
-                        "= Displacement"}));
+  EXPECT_EQ(moving,
+            (std::vector<std::string>{"A=0", kLabels.accelerationLabel, "Acceleration is constant",
+                                      "Area between line and zero = change in Velocity", "V=0",
+                                      kLabels.finalVelocityLabel, "Slope = Acceleration",
+                                      "Area between line and zero", "= Displacement"}));
 }
 
 TEST_F(GraphPagesTest, PageTwoTextsOnVga) {
@@ -325,9 +340,11 @@ TEST_F(GraphPagesTest, PageTwoTextsOnVga) {
       {20, 212, "Displacement (metres)", kSmall, 1, 6, kWhite},
   };
   EXPECT_EQ(FixedTexts(), expected);
-  // The page number, two frames of six fixed texts, the velocity frame's two labels and three
-  // texts, the displacement frame's two labels and one text.
-  EXPECT_EQ(DrawnTexts().size(), 1U + 12 + 2 + 3 + 2 + 1);
+  // The page number, two frames of six fixed texts, the velocity frame's two labels (zero and
+  // the end) and three texts, the displacement frame's two labels and one text, and numbers.
+  int others = 0;
+  for (const Text& t : DrawnTexts()) others += IsPlainNumber(t.text) ? 0 : 1;
+  EXPECT_EQ(others, 1 + 12 + 2 + 3 + 2 + 1);
 }
 
 TEST_F(GraphPagesTest, AxisTitlesAreShortOnCgaAndHerculesOnly) {
@@ -339,13 +356,13 @@ TEST_F(GraphPagesTest, AxisTitlesAreShortOnCgaAndHerculesOnly) {
       {1, {"Accel  ", "Veloc  ", "Veloc  ", "Displ  "}},
       {2, {"Accel  ", "Veloc  ", "Veloc  ", "Displ  "}},
       {3,
-       {"Acceleration (m/s2)", "Velocity (m/s)    ", "Velocity (m/s)    ",
+       {"Acceleration (m/s\xFD)", "Velocity (m/s)    ", "Velocity (m/s)    ",
         "Displacement (metres)"}},
       {4,
-       {"Acceleration (m/s2)", "Velocity (m/s)    ", "Velocity (m/s)    ",
+       {"Acceleration (m/s\xFD)", "Velocity (m/s)    ", "Velocity (m/s)    ",
         "Displacement (metres)"}},
       {5,
-       {"Acceleration (m/s2)", "Velocity (m/s)    ", "Velocity (m/s)    ",
+       {"Acceleration (m/s\xFD)", "Velocity (m/s)    ", "Velocity (m/s)    ",
         "Displacement (metres)"}},
   };
   for (const Case& c : cases) {
@@ -405,7 +422,7 @@ TEST_F(GraphPagesTest, TwoColourAdaptersShowTheSameGeometryInWhite) {
       draw();
       const pc::GraphicsState& g = pc::Graphics();
       ASSERT_TRUE(g.graphicsMode);
-      ASSERT_LE(g.height, reference.height);
+      // (Beyond the reference's 200 rows, on the Hercules page's 348, nothing is lit.)
       int lit = 0;
       for (int y = 0; y < g.height; ++y) {
         for (int x = 0; x < g.width; ++x) {
@@ -458,54 +475,87 @@ std::string Decimal(Rational r) {
   return (r.num < 0 ? "-" : "") + text;
 }
 
-// The label of a value: its sign when negative, its first two significant digits (the rest cut,
-// not rounded) and its decimal exponent, as "-1.9E+01".
-std::string ExpectedLabel(Rational r) {
-  if (r.num == 0) return "0.0E+00";
-  Rational m = Rational::Of(r.num < 0 ? -r.num : r.num, r.den);
-  int exponent = 0;
-  while (!(m < Rational::Of(10))) {
-    m = m / Rational::Of(10);
-    ++exponent;
-  }
-  while (m < Rational::Of(1)) {
-    m = m * Rational::Of(10);
-    --exponent;
-  }
-  const std::int64_t two = (m * Rational::Of(10)).num / (m * Rational::Of(10)).den;
+// A value as the pages label it in a fresh problem's format: rounded half away from zero to
+// two decimals ("-19.80", "0.90", "128.00").
+std::string Fixed2(Rational r) {
+  const std::int64_t hundredths = (r.num < 0 ? -r.num : r.num) * 100;
+  std::int64_t q = hundredths / r.den;
+  if (2 * (hundredths % r.den) >= r.den) ++q;
   char text[64];
-  std::snprintf(text, sizeof text, "%s%lld.%lldE%c%02d", r.num < 0 ? "-" : "",
-                static_cast<long long>(two / 10), static_cast<long long>(two % 10),
-                exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+  std::snprintf(text, sizeof text, "%s%lld.%02lld", r.num < 0 ? "-" : "",
+                static_cast<long long>(q / 100), static_cast<long long>(q % 100));
   return text;
 }
 
-// A motion of the table: initial velocity U, acceleration A and time T, exactly.
+// The values at the bottom and top edges of a frame, worked out by hand for each motion of the
+// table: zero included, five cells of a round step (1, 2, 2.5 or 5 times a power of ten), zero on
+// an edge or a grid line; a constant runs to twice itself, a quantity zero throughout from -1
+// to 1.
+struct Edges {
+  Rational low;
+  Rational high;
+  bool numbered = true;
+};
+
+// A motion of the table: initial velocity U, acceleration A and time T, exactly, and the edges
+// of its three frames.
 struct Motion {
   const char* name;
   Rational u;
   Rational a;
   Rational t;
+  Edges aEdges;
+  Edges vEdges;
+  Edges sEdges;
   Rational VelocityAt(Rational time) const { return u + a * time; }
   Rational DisplacementAt(Rational time) const {
     return u * time + Rational::Of(1, 2) * a * time * time;
   }
   Rational v() const { return VelocityAt(t); }
   Rational s() const { return DisplacementAt(t); }
+  // The moment the velocity is zero, when it falls strictly inside the motion.
+  bool Turns(Rational& time) const {
+    if (a.Sign() == 0) return false;
+    time = Rational::Of(0) - u / a;
+    return Rational::Of(0) < time && time < t;
+  }
 };
 
 std::ostream& operator<<(std::ostream& out, const Motion& m) {
   return out << m.name;
 }
 
+Edges E(std::int64_t low, std::int64_t high) {
+  return {Rational::Of(low), Rational::Of(high)};
+}
+
 const Motion kMotions[] = {
-    {"FromRest", Rational::Of(0), Rational::Of(2), Rational::Of(5)},
-    {"SpeedingUp", Rational::Of(4), Rational::Of(3), Rational::Of(6)},
-    {"BrakingToRest", Rational::Of(20), Rational::Of(-5), Rational::Of(4)},
-    {"ThrownUpAndBack", Rational::Of(15), Rational::Of(-10), Rational::Of(4)},
-    {"FallingUpPositive", Rational::Of(0), Rational::Of(-49, 5), Rational::Of(2)},
-    {"SteadySpeed", Rational::Of(12), Rational::Of(0), Rational::Of(5)},
+    {"FromRest", Rational::Of(0), Rational::Of(2), Rational::Of(5), E(0, 5), E(0, 10), E(0, 25)},
+    // V = 22, S = 78.
+    {"SpeedingUp", Rational::Of(4), Rational::Of(3), Rational::Of(6), E(0, 10), E(0, 25),
+     E(0, 100)},
+    // V = 0 at the end, S = 40.
+    {"BrakingToRest", Rational::Of(20), Rational::Of(-5), Rational::Of(4), E(-10, 0), E(0, 25),
+     E(0, 50)},
+    // V = -25, S = -20; at the top, T = 1.5, S = 11.25.
+    {"ThrownUpAndBack", Rational::Of(15), Rational::Of(-10), Rational::Of(4), E(-25, 0), E(-30, 20),
+     E(-30, 20)},
+    // V = S = -19.6: zero at the top edge of every frame.
+    {"FallingUpPositive", Rational::Of(0), Rational::Of(-49, 5), Rational::Of(2), E(-25, 0),
+     E(-25, 0), E(-25, 0)},
+    {"SteadySpeed",
+     Rational::Of(12),
+     Rational::Of(0),
+     Rational::Of(5),
+     {Rational::Of(-1), Rational::Of(1), false},
+     E(0, 25),
+     E(0, 100)},
+    // Backwards, turning at T = 1.5 where S = -4.5, back to S = 0 at T = 3 with V = 6.
+    {"BackAndForth", Rational::Of(-6), Rational::Of(4), Rational::Of(3), E(0, 10), E(-10, 15),
+     E(-5, 0)},
 };
+
+constexpr std::uint8_t kLightCyan = 11;  // the marked points
 
 // Where a frame's values lie: its origin, its rows (page coordinates) and the values at its
 // bottom and top edges.
@@ -515,27 +565,23 @@ struct FrameView {
   int bottom;
   double low;
   double high;
+  Edges edges;
   double RowOf(double value) const {
     return bottom - (value - low) / (high - low) * (bottom - top);
   }
 };
 
-// The span of a quantity's values over the motion, exactly; a constant spans from zero to twice
-// itself (from -1 to 1 when it is zero).
-std::pair<Rational, Rational> Span(const std::vector<Rational>& values) {
-  Rational low = values.front();
-  Rational high = values.front();
-  for (const Rational& v : values) {
-    if (v < low) low = v;
-    if (high < v) high = v;
+// The texts on the page equal to `text`.
+std::vector<const pc::DrawnText*> TextsReading(const std::string& text) {
+  std::vector<const pc::DrawnText*> found;
+  for (const pc::DrawnText& t : pc::Graphics().texts) {
+    if (t.text == text) found.push_back(&t);
   }
-  if (low == high) {
-    const Rational c = low;
-    if (c.Sign() > 0) return {Rational::Of(0), c * Rational::Of(2)};
-    if (c.Sign() < 0) return {c * Rational::Of(2), Rational::Of(0)};
-    return {Rational::Of(-1), Rational::Of(1)};
-  }
-  return {low, high};
+  return found;
+}
+
+double Middle(const pc::DrawnText& t) {
+  return t.box.top + t.box.height / 2.0;
 }
 
 class MotionTest : public GraphPagesTest,
@@ -557,9 +603,11 @@ class MotionTest : public GraphPagesTest,
     tutor::ResetProblemStateForNewRun();
   }
 
-  FrameView View(int y, const std::pair<Rational, Rational>& span) const {
+  ScratchFolder folder_;  // where "Temp.dat" is written
+
+  FrameView View(int y, const Edges& edges) const {
     const Layout& l = std::get<1>(GetParam());
-    return {y, y + l.top, y + l.bottom, span.first.Value(), span.second.Value()};
+    return {y, y + l.top, y + l.bottom, edges.low.Value(), edges.high.Value(), edges};
   }
 
   // The middle row of the yellow line crossing `x` inside the frame, or -1.
@@ -575,16 +623,21 @@ class MotionTest : public GraphPagesTest,
   }
 
   // The yellow line of the frame at 41 columns from t = 0 to T: each where the values put it,
-  // within a pixel and a half, rising and falling as the values do.
+  // within a pixel and a half, rising and falling as the values do. A column where a marked
+  // point hides the line is passed over.
   static void ExpectCurve(const FrameView& f, const std::function<Rational(Rational)>& value,
                           const Motion& m, const char* what) {
     SCOPED_TRACE(what);
     std::vector<double> rows;
     for (int k = 0; k <= 40; ++k) {
       const int x = 100 + 10 * k;
-      const double row = LineRow(f, x);
-      ASSERT_GE(row, 0) << "no line at column " << x;
+      double row = LineRow(f, x);
       const Rational expected = value(m.t * Rational::Of(k, 40));
+      if (row < 0 &&
+          Pixel(x, static_cast<int>(std::lround(f.RowOf(expected.Value())))) == kLightCyan) {
+        row = f.RowOf(expected.Value());
+      }
+      ASSERT_GE(row, 0) << "no line at column " << x;
       EXPECT_NEAR(row, f.RowOf(expected.Value()), 1.5) << "column " << x;
       rows.push_back(row);
     }
@@ -599,21 +652,20 @@ class MotionTest : public GraphPagesTest,
     }
   }
 
-  // The label `text` of the value on row `row` of frame `f`: left of the vertical axis,
-  // standing on that row unless another text holds it, and then no more than its height away.
-  static void ExpectLabel(const FrameView& f, const std::string& text, double row) {
+  // The label `text` of the value on row `row` of frame `f`: left of the vertical axis (or
+  // right of the frame, `right`), standing on that row unless another text holds it, and then
+  // no more than its height away.
+  static void ExpectLabel(const FrameView& f, const std::string& text, double row,
+                          bool right = false) {
     SCOPED_TRACE("label " + text);
     const pc::DrawnText* label = nullptr;
     double distance = 0;
-    for (const pc::DrawnText& t : pc::Graphics().texts) {
-      const double middle = t.box.top + t.box.height / 2.0;
-      if (t.text != text || t.box.left + t.box.width > 98 || middle < f.top - 15 ||
-          middle > f.bottom + 15) {
-        continue;
-      }
-      if (label == nullptr || std::fabs(middle - row) < distance) {
-        label = &t;
-        distance = std::fabs(middle - row);
+    for (const pc::DrawnText* t : TextsReading(text)) {
+      const bool side = right ? t->box.left >= 502 : t->box.left + t->box.width <= 98;
+      if (!side || Middle(*t) < f.top - 15 || Middle(*t) > f.bottom + 15) continue;
+      if (label == nullptr || std::fabs(Middle(*t) - row) < distance) {
+        label = t;
+        distance = std::fabs(Middle(*t) - row);
       }
     }
     ASSERT_NE(label, nullptr);
@@ -621,24 +673,74 @@ class MotionTest : public GraphPagesTest,
     EXPECT_LE(distance, label->box.height + 1);
   }
 
-  // The zero level: drawn thin and red across the frame where the values reach or cross zero
-  // above the time axis, and not drawn where they do not.
-  static void ExpectZero(const FrameView& f, bool reached) {
-    if (!reached) {
-      for (int r = f.top + 2; r <= f.bottom - 2; ++r) {
-        int red = 0;
-        for (int x = 104; x <= 496; ++x) red += Pixel(x, r) == kRed ? 1 : 0;
-        EXPECT_LT(red, 100) << "a red line on row " << r;
-      }
-      return;
+  // No label or number beside the frame (left of its axis or right of it, between its edges)
+  // reads `text`.
+  static void ExpectNoLabel(const FrameView& f, const std::string& text) {
+    for (const pc::DrawnText* t : TextsReading(text)) {
+      const bool beside = t->box.left + t->box.width <= 98 || t->box.left >= 502;
+      EXPECT_FALSE(beside && Middle(*t) >= f.top - 6 && Middle(*t) <= f.bottom + 3)
+          << "\"" << text << "\" at " << t->x << "," << t->y;
     }
+  }
+
+  // Every value beside the frame once: no two texts beside it read the same.
+  static void ExpectEachValueOnce(const FrameView& f) {
+    std::vector<std::string> seen;
+    for (const pc::DrawnText& t : pc::Graphics().texts) {
+      const bool beside = t.box.left + t.box.width <= 98 || t.box.left >= 502;
+      if (!beside || t.direction != pc::gfx::kHorizontal || Middle(t) < f.top - 6 ||
+          Middle(t) > f.bottom + 3) {
+        continue;
+      }
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), t.text), 0)
+          << "\"" << t.text << "\" twice, at " << t.x << "," << t.y;
+      seen.push_back(t.text);
+    }
+  }
+
+  // The numbers left of the vertical axis: each the value of a grid line or an edge, centred
+  // on it, or the starting value `start` by its row; at least `least` of the grid's.
+  static void ExpectGridNumbers(const FrameView& f, const std::string& start, int least) {
+    int numbered = 0;
+    for (const pc::DrawnText& t : pc::Graphics().texts) {
+      if (t.box.left + t.box.width > 98 || !IsPlainNumber(t.text) || Middle(t) < f.top - 6 ||
+          Middle(t) > f.bottom + 6 || t.text == start) {
+        continue;
+      }
+      bool onALevel = false;
+      for (int k = 0; k <= 5; ++k) {
+        const Rational level = f.edges.low + (f.edges.high - f.edges.low) * Rational::Of(k, 5);
+        if (t.text == Fixed2(level) && std::fabs(Middle(t) - f.RowOf(level.Value())) <= 1) {
+          onALevel = level.Sign() != 0;
+        }
+      }
+      EXPECT_TRUE(onALevel) << "\"" << t.text << "\" at row " << Middle(t);
+      numbered += onALevel ? 1 : 0;
+    }
+    EXPECT_GE(numbered, f.edges.numbered ? least : 0);
+    if (!f.edges.numbered) {
+      EXPECT_EQ(numbered, 0);
+    }
+  }
+
+  // The zero level: drawn thin and red across the frame (unless it is the time axis itself),
+  // and labelled `label` left of the vertical axis at its row.
+  static void ExpectZero(const FrameView& f, const char* label) {
+    ExpectLabel(f, label, f.RowOf(0));
     const int row = static_cast<int>(std::lround(f.RowOf(0)));
     if (row >= f.bottom - 1) return;  // the time axis itself
     int red = 0;
     int seen = 0;
     for (int x = 104; x <= 496; ++x) {
       const std::uint8_t p = Pixel(x, row);
-      if (p == kYellow || p == kWhite || p == kBlack) continue;  // the data line or a text
+      // No gap: black only under a text's box, which no text covering the line may have.
+      if (p == kBlack) {
+        bool underText = false;
+        for (const pc::DrawnText& t : pc::Graphics().texts) underText |= t.box.Contains(x, row);
+        EXPECT_TRUE(underText) << "a gap in the zero level at " << x << "," << row;
+      }
+      // The data line, a marked point or a text.
+      if (p == kYellow || p == kLightCyan || p == kWhite || p == kBlack) continue;
       ++seen;
       red += p == kRed ? 1 : 0;
     }
@@ -649,6 +751,43 @@ class MotionTest : public GraphPagesTest,
     }
     EXPECT_GT(seen, 300);
     EXPECT_EQ(red, seen) << "zero level on row " << row;
+  }
+
+  // The area between the yellow line and the zero level over the whole motion, counted
+  // negative below it, read from the picture in the frame's units.
+  static double SignedArea(const FrameView& f, const Motion& m) {
+    const double perRow = (f.high - f.low) / (f.bottom - f.top);
+    const double perColumn = m.t.Value() / 400;
+    double area = 0;
+    int columns = 0;
+    for (int x = 100; x < 500; ++x) {
+      const double row = LineRow(f, x);
+      if (row < 0) continue;  // under a marked point
+      area += (f.RowOf(0) - row) * perRow;
+      ++columns;
+    }
+    return area / columns * 400 * perColumn;
+  }
+
+  // A light cyan square centred on (x, row), and `text` inside the frame near it.
+  static void ExpectMark(const FrameView& f, double x, double row, const std::string& text) {
+    SCOPED_TRACE("mark " + text);
+    const int cx = static_cast<int>(std::lround(x));
+    const int cy = static_cast<int>(std::lround(row));
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        EXPECT_EQ(Pixel(cx + dx, cy + dy), kLightCyan) << cx + dx << "," << cy + dy;
+      }
+    }
+    const std::vector<const pc::DrawnText*> texts = TextsReading(text);
+    ASSERT_EQ(texts.size(), 1U);
+    const pc::PixelBox& b = texts[0]->box;
+    EXPECT_TRUE(b.left >= 100 && b.left + b.width <= 500 && b.top >= f.top &&
+                b.top + b.height <= f.bottom)
+        << "inside the frame";
+    const double dx = std::max({0.0, b.left - x, x - (b.left + b.width)});
+    const double dy = std::max({0.0, b.top - row, row - (b.top + b.height)});
+    EXPECT_LE(std::hypot(dx, dy), 60) << "near its point";
   }
 };
 
@@ -698,65 +837,108 @@ void ExpectTextsClear() {
   }
 }
 
-TEST_P(MotionTest, BothPagesDrawTheMotionWithSignedLabelsClearOfLines) {
+// The times of the grid lines under the time axis of the frame: T i / 5 centred on line i,
+// where the next frame's title leaves room; all four under the lower frame.
+void ExpectTimeNumbers(const FrameView& f, const Motion& m, bool all) {
+  for (int i = 1; i <= 4; ++i) {
+    const std::string text = Fixed2(m.t * Rational::Of(i, 5));
+    bool found = false;
+    for (const pc::DrawnText* t : TextsReading(text)) {
+      const double centre = t->box.left + t->box.width / 2.0;
+      found = found || (std::fabs(centre - (100 + 80 * i)) <= 1.5 && t->box.top > f.bottom &&
+                        t->box.top < f.bottom + 20);
+    }
+    if (all) {
+      EXPECT_TRUE(found) << "time " << text << " under grid line " << i;
+    }
+  }
+}
+
+TEST_P(MotionTest, BothPagesDrawTheMotionAgainstZeroWithItsValuesClearOfLines) {
   const Motion& m = std::get<0>(GetParam());
   const Layout& l = std::get<1>(GetParam());
+  const bool vga = l.screen == 4;
   const auto velocity = [&](Rational t) { return m.VelocityAt(t); };
   const auto displacement = [&](Rational t) { return m.DisplacementAt(t); };
   const auto acceleration = [&](Rational) { return m.a; };
+  Rational turn;
+  const bool turns = m.Turns(turn);
+  const double turnColumn = turns ? 100 + 400 * (turn / m.t).Value() : 0;
 
-  std::vector<Rational> velocities = {m.u, m.v()};
-  std::vector<Rational> displacements = {Rational::Of(0), m.s()};
-  if (m.a.Sign() != 0) {
-    const Rational turn = Rational::Of(0) - m.u / m.a;
-    if (Rational::Of(0) < turn && turn < m.t) displacements.push_back(m.DisplacementAt(turn));
-  }
-  const auto aSpan = Span({m.a});
-  const auto vSpan = Span(velocities);
-  const auto sSpan = Span(displacements);
-  const auto hasZero = [](const std::pair<Rational, Rational>& span) {
-    return !(Rational::Of(0) < span.first) && !(span.second < Rational::Of(0));
+  // The labels of the velocity frame: U by the vertical axis and V at the end of the line,
+  // each where it is not zero (the zero level's label stands for it), V only where it differs.
+  const auto expectVelocityLabels = [&](const FrameView& v) {
+    ExpectZero(v, "V=0");
+    if (m.u.Sign() != 0) ExpectLabel(v, Fixed2(m.u), v.RowOf(m.u.Value()));
+    if (m.v().Sign() != 0 && !(m.v() == m.u)) {
+      ExpectLabel(v, Fixed2(m.v()), v.RowOf(m.v().Value()), true);
+    }
+    ExpectEachValueOnce(v);
+    ExpectGridNumbers(v, Fixed2(m.u), vga ? 3 : 2);
+    // The caption's area, between the line and zero, is the displacement.
+    const double perRow = (v.high - v.low) / (v.bottom - v.top);
+    EXPECT_NEAR(SignedArea(v, m), m.s().Value(), 1.5 * perRow * m.t.Value());
+    if (turns) {
+      ExpectMark(v, turnColumn, v.RowOf(0), "V=0 at T=" + Fixed2(turn));
+    }
   };
 
   // Page 1: the acceleration above, the velocity below.
   tutor::DrawPageOne();
   ASSERT_TRUE(pc::gfx::IsGraphicsMode());
   {
-    const FrameView a = View(l.upperY, aSpan);
+    const FrameView a = View(l.upperY, m.aEdges);
     ExpectCurve(a, acceleration, m, "acceleration");
-    ExpectZero(a, true);
-    ExpectLabel(a, ExpectedLabel(m.a), a.RowOf(m.a.Value()));
-    ExpectLabel(a, "A=0", a.RowOf(0));
+    ExpectZero(a, "A=0");
+    if (m.a.Sign() != 0) {
+      ExpectLabel(a, Fixed2(m.a), a.RowOf(m.a.Value()));
+    } else {
+      ExpectNoLabel(a, Fixed2(m.a));
+    }
+    ExpectEachValueOnce(a);
+    ExpectGridNumbers(a, Fixed2(m.a), 2);
     // A negative acceleration lies below its zero level.
     EXPECT_EQ(a.RowOf(m.a.Value()) > a.RowOf(0), m.a.Sign() < 0);
-    const FrameView v = View(l.lowerY, vSpan);
+    // The caption's area, between the line and zero, is the change in velocity.
+    const double perRow = (a.high - a.low) / (a.bottom - a.top);
+    EXPECT_NEAR(SignedArea(a, m), (m.v() - m.u).Value(), 1.5 * perRow * m.t.Value());
+
+    const FrameView v = View(l.lowerY, m.vEdges);
     ExpectCurve(v, velocity, m, "velocity on page 1");
-    ExpectZero(v, hasZero(vSpan));
-    ExpectLabel(v, ExpectedLabel(m.u), v.RowOf(m.u.Value()));
-    ExpectLabel(v, ExpectedLabel(m.v()), v.RowOf(m.v().Value()));
+    expectVelocityLabels(v);
     // The line starts at U, ends at V.
     EXPECT_NEAR(LineRow(v, 100), v.RowOf(m.u.Value()), 1.5);
     EXPECT_NEAR(LineRow(v, 500), v.RowOf(m.v().Value()), 1.5);
+    ExpectTimeNumbers(v, m, true);
   }
-  std::vector<std::string> words;
-  for (const pc::DrawnText& t : pc::Graphics().texts) words.push_back(t.text);
-  EXPECT_NE(std::find(words.begin(), words.end(), "Area under line = change in Velocity"),
-            words.end());
-  EXPECT_EQ(std::find(words.begin(), words.end(), "Area under line = Velocity"), words.end());
+  EXPECT_EQ(TextsReading("Area between line and zero = change in Velocity").size(), 1U);
+  EXPECT_TRUE(TextsReading("Area under line = change in Velocity").empty());
+  EXPECT_TRUE(TextsReading("Area under line").empty());
   ExpectTextsClear();
+  if (!turns) {
+    for (int y = 0; y < pc::Graphics().height; ++y) {
+      for (int x = 0; x < pc::Graphics().width; ++x) {
+        ASSERT_NE(Pixel(x, y), kLightCyan) << "nothing to mark, at " << x << "," << y;
+      }
+    }
+  }
 
   // Page 2: the velocity above, the displacement below.
   tutor::DrawPageTwo();
   ASSERT_TRUE(pc::gfx::IsGraphicsMode());
   {
-    const FrameView v = View(l.upperY, vSpan);
+    const FrameView v = View(l.upperY, m.vEdges);
     ExpectCurve(v, velocity, m, "velocity on page 2");
-    ExpectZero(v, hasZero(vSpan));
-    const FrameView s = View(l.lowerY, sSpan);
+    expectVelocityLabels(v);
+    const FrameView s = View(l.lowerY, m.sEdges);
     ExpectCurve(s, displacement, m, "displacement");
-    ExpectZero(s, true);
-    ExpectLabel(s, ExpectedLabel(m.s()), s.RowOf(m.s().Value()));
-    ExpectLabel(s, "S=0", s.RowOf(0));
+    ExpectZero(s, "S=0");
+    if (m.s().Sign() != 0) {
+      ExpectLabel(s, Fixed2(m.s()), s.RowOf(m.s().Value()), true);
+    }
+    ExpectEachValueOnce(s);
+    ExpectGridNumbers(s, "", vga ? 3 : 2);
+    ExpectTimeNumbers(s, m, true);
     // The curve starts at zero with slope U and bends the way A does: rows' second differences
     // have the sign opposite to A's (rows grow downwards).
     EXPECT_NEAR(LineRow(s, 100), s.RowOf(0), 1.5);
@@ -766,12 +948,19 @@ TEST_P(MotionTest, BothPagesDrawTheMotionWithSignedLabelsClearOfLines) {
     if (std::fabs(startSlope) > 3 * perPixel) {
       EXPECT_EQ(LineRow(s, 140) < LineRow(s, 100), m.u.Sign() > 0) << "slope at the start";
     }
-    const double bend = LineRow(s, 100) - 2 * LineRow(s, 300) + LineRow(s, 500);
-    const double expectedBend = (m.a * m.t * m.t / Rational::Of(4)).Value() / perPixel;
+    // (Columns clear of the turning point's mark at 300.)
+    const double bend = LineRow(s, 100) - 2 * LineRow(s, 290) + LineRow(s, 480);
+    const double expectedBend =
+        (m.a * m.t * m.t * Rational::Of(19 * 19, 40 * 40)).Value() / perPixel;
     if (std::fabs(expectedBend) > 3) {
       EXPECT_EQ(bend<0, m.a.Sign()> 0) << "bend " << bend;
     } else {
       EXPECT_NEAR(bend, 0, 3);
+    }
+    // The turning point: greatest (or least) displacement and its time.
+    if (turns) {
+      const Rational top = m.DisplacementAt(turn);
+      ExpectMark(s, turnColumn, s.RowOf(top.Value()), "S=" + Fixed2(top) + " at T=" + Fixed2(turn));
     }
   }
   ExpectTextsClear();
@@ -906,26 +1095,45 @@ TEST_F(OfferGraphsTest, PagesTurnOnEveryKeyCodeUntilEsc) {
   }
 }
 
-TEST_F(OfferGraphsTest, TheLabelsComeFromTheFileWrittenBeforeThePrompt) {
-  bool fileBeforePrompt = false;
-  machine_.FrontEnd().AddKeys(Keys("Y Space Esc"));
-  std::vector<std::string> shown;
-  machine_.FrontEnd().onWait = [&](const auto&) {
-    if (!pc::gfx::IsGraphicsMode()) {
-      fileBeforePrompt = folder_.Read("Temp.dat").has_value();
-      return;
-    }
-    for (const pc::DrawnText& t : pc::Graphics().texts) {
-      if (t.x + t.box.width < 100 && t.text.find('E') != std::string::npos) shown.push_back(t.text);
-    }
+TEST_F(OfferGraphsTest, TheLabelsComeFromTheFileWrittenBeforeThePromptInTheStudentsFormat) {
+  struct Case {
+    tutor::NumberFormat format;
+    std::vector<std::string> labels;  // A, U, V, S
+    const char* time;
   };
-  machine_.Run([] { tutor::OfferGraphs(); });
-  EXPECT_TRUE(fileBeforePrompt);
-  EXPECT_EQ(folder_.Read("Temp.dat")->size(), 95U);
-  // Page 1: A, then U and V; page 2: U and V, then S. A negative value keeps its sign.
-  EXPECT_EQ(shown, (std::vector<std::string>{"9.8E+00", "-3.0E+00", "2.6E+01", "-3.0E+00",
-                                             "2.6E+01", "3.3E+01"}));
-  EXPECT_EQ(tutor::Labels().timeLabel, "2.9E+00");
+  // A = 9.81, U = -3, V = 26.04, S = 33.5, T = 2.96, rounded as the answers screen shows them.
+  const Case cases[] = {
+      {{false, 2}, {"9.81", "-3.00", "26.04", "33.50"}, "2.96"},
+      {{false, 1}, {"9.8", "-3.0", "26.0", "33.5"}, "3.0"},
+      {{true, 2}, {"9.81E+00", "-3.00E+00", "2.60E+01", "3.35E+01"}, "2.96E+00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    folder_.Write("Temp.dat", "stale");
+    tutor::Problem().numberFormat = c.format;
+    bool fileBeforePrompt = false;
+    machine_.FrontEnd().AddKeys(Keys("Y Space Esc"));
+    std::vector<std::string> shown;
+    machine_.FrontEnd().onWait = [&](const auto&) {
+      if (!pc::gfx::IsGraphicsMode()) {
+        fileBeforePrompt =
+            folder_.Read("Temp.dat").has_value() && folder_.Read("Temp.dat")->size() == 95U;
+        return;
+      }
+      for (const pc::DrawnText& t : pc::Graphics().texts) {
+        for (const std::string& label : c.labels) {
+          if (t.text == label) shown.push_back(t.text);
+        }
+      }
+    };
+    machine_.Run([] { tutor::OfferGraphs(); });
+    EXPECT_TRUE(fileBeforePrompt);
+    EXPECT_EQ(folder_.Read("Temp.dat")->size(), 95U);
+    // Page 1: A, then U and V; page 2: U and V, then S. A negative value keeps its sign.
+    const auto& l = c.labels;
+    EXPECT_EQ(shown, (std::vector<std::string>{l[0], l[1], l[2], l[1], l[2], l[3]}));
+    EXPECT_EQ(tutor::Labels().timeLabel, c.time);
+  }
 }
 
 TEST_F(OfferGraphsTest, DeclinedPromptStaysOpenAndTheFileIsWritten) {

@@ -176,6 +176,33 @@ TEST(StartGraphics, EntersTheHighestModeOfTheAdapterFoundWhateverTheScreenNumber
   tutor::ScreenNumber = 0;
 }
 
+TEST(StartGraphics, ALayoutOfFewerRowsGetsTheAdaptersModeOfItsSize) {
+  struct Case {
+    pc::Adapter adapter;
+    std::int16_t screen;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {pc::Adapter::kVga, 1, 640, 200}, {pc::Adapter::kVga, 2, 640, 200},
+      {pc::Adapter::kVga, 3, 640, 350}, {pc::Adapter::kVga, 5, 640, 480},
+      {pc::Adapter::kEga, 2, 640, 200}, {pc::Adapter::kEga, 4, 640, 350},
+      {pc::Adapter::kCga, 2, 640, 200}, {pc::Adapter::kHercules, 2, 720, 348},
+  };
+  for (const Case& c : cases) {
+    HeadlessPc machine;
+    machine.FrontEnd().SetAdapter(c.adapter);
+    tutor::RegisterLinkedGraphics();
+    tutor::ScreenNumber = c.screen;
+    tutor::OpenGraphicsPage(0);
+    const pc::GraphicsState& g = pc::Graphics();
+    ASSERT_TRUE(g.graphicsMode);
+    EXPECT_EQ(g.width, c.width) << "screen " << c.screen;
+    EXPECT_EQ(g.height, c.height) << "screen " << c.screen;
+  }
+  tutor::ScreenNumber = 0;
+}
+
 TEST(StartGraphics, WithoutAnAdapterStaysInTextModeAndTheOperationsChangeNothing) {
   HeadlessPc machine;
   tutor::RegisterLinkedGraphics();

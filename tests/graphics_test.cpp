@@ -510,6 +510,36 @@ TEST(FontFile, TheCommittedCopyMatchesTheGeneratedFontAndParsesLikeTheLinkedOne)
   EXPECT_EQ(pc::ParseFont(dos), parsed);
 }
 
+TEST(FontFile, TheSuperscriptTwoIsASmallTwoStandingAtTheTopOfTheDigits) {
+  for (int font = gfx::kTriplexFont; font <= gfx::kGothicFont; ++font) {
+    SCOPED_TRACE(font);
+    const pc::StrokeFont* f = pc::LinkedFontData(font);
+    ASSERT_NE(f, nullptr);
+    const pc::StrokeGlyph& two = f->Glyph('2');
+    const pc::StrokeGlyph& super = f->Glyph(0xFD);
+    ASSERT_EQ(super.strokes.size(), two.strokes.size());
+    const auto bounds = [](const pc::StrokeGlyph& g) {
+      int top = 1000;
+      int bottom = -1000;
+      for (const auto& stroke : g.strokes) {
+        for (const pc::FontPoint& p : stroke) {
+          top = std::min(top, p.y);
+          bottom = std::max(bottom, p.y);
+        }
+      }
+      return std::pair{top, bottom};
+    };
+    const auto [twoTop, twoBottom] = bounds(two);
+    const auto [superTop, superBottom] = bounds(super);
+    EXPECT_EQ(superTop, twoTop);
+    // 3/5 of the height and of the advance, within a unit of rounding.
+    EXPECT_NEAR(superBottom - superTop, (twoBottom - twoTop) * 3 / 5.0, 1);
+    EXPECT_NEAR(super.Advance(), two.Advance() * 3 / 5.0, 1);
+    EXPECT_LT(superBottom, (twoTop + twoBottom) / 2 + 3) << "it stands in the upper half";
+    EXPECT_NE(f->Glyph(0xFE), super) << "only FDh";
+  }
+}
+
 // A minimal valid font: every glyph blank but the "!", which is one dot.
 std::string MinimalFont() {
   std::string text = "TORVA-FONT 1\nname Tiny\ncell -16 16\n";

@@ -254,54 +254,160 @@ INSTANTIATE_TEST_SUITE_P(Adapters, SetupGraphicsStartTest,
 
 // --- The menu in graphics mode. ---
 
-TEST_F(SetupTest, MenuTextsStandAtTheirPixelPositionsInTheSmallFont) {
-  struct Expected {
-    int x;
-    int y;
-    const char* text;
-    int colour;
+// The menu's layout for 200 rows: each text's position and colour.
+struct Expected {
+  int x;
+  int y;
+  const char* text;
+  int colour;
+};
+const std::vector<Expected> kMenuLayout = {{60, 2, "SETUP", 15},
+                                           {30, 20, "Do you have a...", 14},
+                                           {30, 50, "1. Hercules Screen", 14},
+                                           {30, 65, "2. CGA Screen", 14},
+                                           {30, 80, "3. EGA Screen", 14},
+                                           {30, 95, "4. VGA Screen", 14},
+                                           {20, 120, "Select by number...", 14}};
+
+TEST_F(SetupTest, MenuTextsKeepTheirLayoutInTheSmallFontLargerAndCentredOnATallScreen) {
+  struct Case {
+    Adapter adapter;
+    int scale;              // of the layout: the screen's rows over 200, whole times
+    const char* fits;       // the line telling which adapter detection found
+    const char* highlight;  // the choice the highlight starts on
   };
-  const std::vector<Expected> expected = {{60, 2, "SETUP", 15},
-                                          {30, 20, "Do you have a...", 14},
-                                          {30, 50, "1. Hercules Screen", 14},
-                                          {30, 65, "2. CGA Screen", 14},
-                                          {30, 80, "3. EGA Screen", 14},
-                                          {30, 95, "4. VGA Screen", 14},
-                                          {20, 120, "Select by number...", 14}};
-  bool seen = false;
-  AtEachKey([&](int taken) {
-    if (taken != 1) return;
-    seen = true;
-    const auto& g = pc::Graphics();
-    ASSERT_TRUE(g.graphicsMode);
-    EXPECT_EQ(g.background, 0);
-    EXPECT_EQ(windows::OpenWindowCount(), 0) << "the question's window is closed";
-    EXPECT_EQ(ScreenFileBytes(), "1") << "the yes answer is written first";
-    ASSERT_EQ(g.texts.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      const pc::DrawnText& t = g.texts[i];
-      EXPECT_EQ(t.text, expected[i].text);
-      EXPECT_EQ(t.x, expected[i].x) << t.text;
-      EXPECT_EQ(t.y, expected[i].y) << t.text;
-      EXPECT_EQ(t.font, gfx::kSmallFont) << t.text;
-      EXPECT_EQ(t.direction, gfx::kHorizontal) << t.text;
-      EXPECT_EQ(t.size, 5) << t.text;
-      EXPECT_EQ(t.colour, expected[i].colour) << t.text;
-      // The strokes were drawn, in the text's colour, inside its box.
-      int lit = 0;
-      for (int y = t.box.top; y < t.box.top + t.box.height; ++y) {
-        for (int x = t.box.left; x < t.box.left + t.box.width; ++x) {
-          if (g.Pixel(x, y) == t.colour) ++lit;
+  const Case cases[] = {
+      {Adapter::kVga, 2, "(VGA fits this screen)", "4. VGA Screen"},
+      {Adapter::kEga, 1, "(EGA fits this screen)", "3. EGA Screen"},
+      {Adapter::kCga, 1, "(CGA fits this screen)", "2. CGA Screen"},
+      {Adapter::kHercules, 1, "(Hercules fits this screen)", "1. Hercules Screen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fits);
+    HeadlessPc machine;
+    ScratchFolder folder;
+    folder.CopyReferenceFiles();
+    bool seen = false;
+    int taken = 0;
+    machine.FrontEnd().onWait = [&](const Event& e) {
+      if (e.kind != Event::Kind::kKey || taken++ != 1) return;
+      seen = true;
+      const auto& g = pc::Graphics();
+      ASSERT_TRUE(g.graphicsMode);
+      EXPECT_EQ(g.background, 0);
+      EXPECT_EQ(windows::OpenWindowCount(), 0) << "the question's window is closed";
+      EXPECT_EQ(folder.Read("ScreenNo.TXT"), "1") << "the yes answer is written first";
+      ASSERT_EQ(g.texts.size(), kMenuLayout.size() + 1);
+      // The layout's positions, scaled and shifted as one.
+      const int dx = g.texts[0].x - kMenuLayout[0].x * c.scale;
+      const int dy = g.texts[0].y - kMenuLayout[0].y * c.scale;
+      int left = g.width;
+      int right = 0;
+      int top = g.height;
+      int bottom = 0;
+      for (std::size_t i = 0; i < g.texts.size(); ++i) {
+        const pc::DrawnText& t = g.texts[i];
+        const Expected want =
+            i < kMenuLayout.size() ? kMenuLayout[i] : Expected{30, 35, c.fits, 14};
+        EXPECT_EQ(t.text, want.text);
+        EXPECT_EQ(t.x, want.x * c.scale + dx) << t.text;
+        EXPECT_EQ(t.y, want.y * c.scale + dy) << t.text;
+        EXPECT_EQ(t.font, gfx::kSmallFont) << t.text;
+        EXPECT_EQ(t.direction, gfx::kHorizontal) << t.text;
+        EXPECT_EQ(t.size, 5 * c.scale) << t.text;
+        EXPECT_EQ(t.colour, g.colours == 2 ? 15 : want.colour) << t.text;
+        // The strokes were drawn, in the text's colour, inside its box.
+        int lit = 0;
+        for (int y = t.box.top; y < t.box.top + t.box.height; ++y) {
+          for (int x = t.box.left; x < t.box.left + t.box.width; ++x) {
+            if (g.Pixel(x, y) == t.colour) ++lit;
+          }
         }
+        EXPECT_GT(lit, 0) << t.text;
+        left = std::min(left, t.box.left);
+        right = std::max(right, t.box.left + t.box.width);
+        top = std::min(top, t.box.top);
+        bottom = std::max(bottom, t.box.top + t.box.height);
       }
-      EXPECT_GT(lit, 0) << t.text;
+      // Centred on the screen, within a few pixels.
+      EXPECT_NEAR((left + right) / 2.0, g.width / 2.0, 4 * c.scale);
+      EXPECT_NEAR((top + bottom) / 2.0, g.height / 2.0, 4 * c.scale);
+      // The highlight: a box of light cyan (white on two colours) around its choice's line,
+      // and none around the others.
+      const std::uint8_t box = g.colours == 2 ? 15 : 11;
+      for (const pc::DrawnText& t : g.texts) {
+        bool around = false;
+        for (int d = 1; d <= 2 * c.scale + 2; ++d) {
+          around = around || g.Pixel(t.box.left - d, t.box.top + t.box.height / 2) == box;
+        }
+        EXPECT_EQ(around, t.text == std::string(c.highlight)) << t.text;
+      }
+    };
+    machine.FrontEnd().AddKeys(Keys("Y 3"));
+    machine.FrontEnd().SetAdapter(c.adapter);
+    ExpectCleanEnd(machine.Run(setup::RunSetup));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(folder.Read("ScreenNo.TXT"), "3");
+    EXPECT_EQ(GraphicsEvents(machine.FrontEnd().Events()),
+              (std::vector{Event::Kind::kGraphicsOn, Event::Kind::kGraphicsOff}));
+  }
+}
+
+TEST_F(SetupTest, TheArrowsMoveTheHighlightAndEnterTakesIt) {
+  struct Case {
+    const char* script;
+    Adapter adapter;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"Y Enter", Adapter::kVga, "4"},  // it starts on the adapter found
+      {"Y Enter", Adapter::kCga, "2"},
+      {"Y Enter", Adapter::kHercules, "1"},
+      {"Y Up Enter", Adapter::kVga, "3"},
+      {"Y Up Up Up Up Up Down Enter", Adapter::kVga, "2"},  // it stops at the ends
+      {"Y Down Down Enter", Adapter::kNone, "3"},           // in text mode, from the first
+      {"Y Down Down Down Down Down Enter", Adapter::kNone, "4"},
+      {"y Up 1", Adapter::kVga, "1"},    // a number still chooses at once
+      {"y Up Esc", Adapter::kVga, "1"},  // Esc still leaves the yes answer
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    HeadlessPc machine;
+    ScratchFolder folder;
+    folder.CopyReferenceFiles();
+    machine.FrontEnd().AddKeys(Keys(c.script));
+    machine.FrontEnd().SetAdapter(c.adapter);
+    ExpectCleanEnd(machine.Run(setup::RunSetup));
+    EXPECT_EQ(folder.Read("ScreenNo.TXT"), c.bytes);
+  }
+}
+
+TEST_F(SetupTest, TheTextMenuHighlightsItsChoiceYellowOnBlue) {
+  constexpr std::uint8_t kYellowOnBlue = 0x1E;
+  std::vector<int> highlighted;
+  AtEachKey([&](int taken) {
+    if (taken == 0) return;
+    int on = 0;
+    for (int choice = 1; choice <= 4; ++choice) {
+      const int row = 9 + choice;
+      if (pc::CellAttribute(25, row) == kYellowOnBlue) {
+        EXPECT_EQ(on, 0) << "two lines highlighted";
+        on = choice;
+        for (int column = 25; column < 25 + 13; ++column) {
+          EXPECT_EQ(pc::CellAttribute(column, row), kYellowOnBlue);
+        }
+      } else {
+        EXPECT_EQ(pc::CellAttribute(25, row), kYellowOnBlack) << choice;
+      }
     }
+    highlighted.push_back(on);
+    EXPECT_EQ(pc::CursorScreenColumn(), 43);
+    EXPECT_EQ(pc::CursorScreenRow(), 14);
   });
-  ExpectCleanEnd(Run("Y 3"));
-  EXPECT_TRUE(seen);
-  EXPECT_EQ(ScreenFileBytes(), "3");
-  EXPECT_EQ(GraphicsEvents(pc_.FrontEnd().Events()),
-            (std::vector{Event::Kind::kGraphicsOn, Event::Kind::kGraphicsOff}));
+  ExpectCleanEnd(Run("Y Down Down Up Enter", Adapter::kNone));
+  // The scan codes of the arrows come after their zero codes.
+  EXPECT_EQ(highlighted, (std::vector<int>{1, 1, 2, 2, 3, 3, 2}));
+  EXPECT_EQ(ScreenFileBytes(), "2");
 }
 
 // --- Keys the menu ignores, in graphics and in text mode. ---
@@ -322,8 +428,8 @@ TEST_P(SetupMenuKeysTest, OtherKeysAreIgnoredWithoutAnySign) {
     EXPECT_EQ(ScreenDump(), screen) << "after menu key " << taken - 1;
     EXPECT_EQ(ScreenFileBytes(), "1") << "after menu key " << taken - 1;
   });
-  ExpectCleanEnd(Run("Y 5 0 a Z Y Space Enter F1 2", GetParam()));
-  EXPECT_EQ(keysTaken_, 11);
+  ExpectCleanEnd(Run("Y 5 0 a Z Y Space F1 2", GetParam()));
+  EXPECT_EQ(keysTaken_, 10);
   EXPECT_EQ(ScreenFileBytes(), "2");
 }
 
@@ -357,10 +463,20 @@ TEST_P(SetupTextMenuTest, TheSameMenuIsShownInAFramedTextWindow) {
     EXPECT_TRUE(SetupFrameShown());
     EXPECT_TRUE(ShownAt(32, 7, "SETUP", kWhiteOnBlack));
     EXPECT_TRUE(ShownAt(25, 8, "Do you have a...", kYellowOnBlack));
-    EXPECT_TRUE(ShownAt(25, 10, "1. Hercules Screen", kYellowOnBlack));
+    // The highlight on the adapter that detection found (VGA, whose graphics started before
+    // the font failed), else on the first; the line telling which one fits only where one
+    // was found.
+    const bool found = GetParam().graphicsTried;
+    constexpr std::uint8_t kYellowOnBlue = 0x1E;
+    EXPECT_TRUE(ShownAt(25, 10, "1. Hercules Screen", found ? kYellowOnBlack : kYellowOnBlue));
     EXPECT_TRUE(ShownAt(25, 11, "2. CGA Screen", kYellowOnBlack));
     EXPECT_TRUE(ShownAt(25, 12, "3. EGA Screen", kYellowOnBlack));
-    EXPECT_TRUE(ShownAt(25, 13, "4. VGA Screen", kYellowOnBlack));
+    EXPECT_TRUE(ShownAt(25, 13, "4. VGA Screen", found ? kYellowOnBlue : kYellowOnBlack));
+    if (found) {
+      EXPECT_TRUE(ShownAt(25, 9, "(VGA fits this screen)", kYellowOnBlack));
+    } else {
+      EXPECT_EQ(RowText(9, 22, 47), std::string(26, ' '));
+    }
     EXPECT_TRUE(ShownAt(24, 14, "Select by number...", kYellowOnBlack));
     EXPECT_FALSE(FindText("Decision")) << "nothing of the question is left" << ScreenDump();
     EXPECT_EQ(pc::CursorScreenColumn(), 43);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -389,6 +390,62 @@ TEST_F(CharArt, ACellOfLinesBetweenTwoTextsIsBlank) {
       << Dump(art, 80);
 }
 
+TEST_F(CharArt, ThickLinesOfTheDataStandOutFromTheThinGridWithoutColour) {
+  // A thin grid line on row 4 of the art and a thick data line (3 pixels) on row 10, both in
+  // one colour: the thick one is drawn two dots high or more, the thin one one dot; in ASCII
+  // "=" and "-".
+  HorizontalLine(4 * 480 / 25 + 9, 9);
+  for (const int y : {10 * 480 / 25 + 8, 10 * 480 / 25 + 9, 10 * 480 / 25 + 10}) {
+    HorizontalLine(y, 9);
+  }
+  const auto dotRows = [](char32_t glyph) {
+    const unsigned bits = static_cast<unsigned>(glyph) - 0x2800;
+    int rows = 0;
+    for (const unsigned mask : {0x09U, 0x12U, 0x24U, 0xC0U}) rows += (bits & mask) != 0;
+    return rows;
+  };
+  const auto art = frontend::RenderCharArt(state_, 80, 25, kUnicode, true);
+  for (int c = 2; c < 78; ++c) {
+    EXPECT_EQ(dotRows(art[static_cast<std::size_t>(4 * 80 + c)].glyph), 1) << c;
+    EXPECT_GE(dotRows(art[static_cast<std::size_t>(10 * 80 + c)].glyph), 2) << c;
+  }
+  const auto ascii = frontend::RenderCharArt(state_, 80, 25, kAscii, false);
+  EXPECT_EQ(Row(ascii, 4, 2, 6), U"-----");
+  EXPECT_EQ(Row(ascii, 10, 2, 6), U"=====");
+}
+
+TEST_F(CharArt, ATextKeepsOffTheCellsOfAThickLineButNotOfTheThinGrid) {
+  // Texts drawn across a thin line (row 4) and across a thick one (row 10): the first stays on
+  // its row, the second moves to a row next to it, off the line.
+  HorizontalLine(4 * 480 / 25 + 9, 9);
+  for (const int y : {10 * 480 / 25 + 8, 10 * 480 / 25 + 9, 10 * 480 / 25 + 10}) {
+    HorizontalLine(y, 14);
+  }
+  Text(200, 4 * 480 / 25 + 5, "On the grid", pc::gfx::kHorizontal, 15);
+  Text(200, 10 * 480 / 25 + 5, "On the data", pc::gfx::kHorizontal, 15);
+  const auto texts = frontend::PlaceTexts(state_, 80, 25);
+  ASSERT_EQ(texts.size(), 2U);
+  EXPECT_EQ(texts[0].row, 4);
+  EXPECT_EQ(std::abs(texts[1].row - 10), 1);
+  EXPECT_EQ(texts[1].column, 25);
+  EXPECT_FALSE(texts[1].collision);
+  // Where every row is taken by thick lines, the text is written over one rather than lost.
+  for (int y = 0; y < 480; ++y) HorizontalLine(y, 14);
+  const auto crowded = frontend::PlaceTexts(state_, 80, 25);
+  ASSERT_EQ(crowded.size(), 2U);
+  EXPECT_FALSE(crowded[1].collision);
+  EXPECT_EQ(crowded[1].row, 10);
+}
+
+// A number written in the fixed form ("12.50", "-3.00"), as the pages number grid lines and
+// times.
+bool IsPlainNumber(const std::string& text) {
+  if (text.empty() || text.find('E') != std::string::npos) return false;
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size();
+}
+
 // The graph pages as the tutor draws them, on the VGA screen the terminal front end offers.
 class GraphPageArt : public ::testing::Test {
  protected:
@@ -416,6 +473,7 @@ class GraphPageArt : public ::testing::Test {
     p.value(tutor::Quantity::Time) = testing_support::Number(t);
   }
   testing_support::HeadlessPc machine_;
+  testing_support::ScratchFolder folder_;  // where "Temp.dat" is written
 };
 
 TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
@@ -436,17 +494,17 @@ TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
         "A=0",
         "2.0E+00",
         "Acceleration is constant",
-        "Area under line = change in Velocity",
+        "Area between line and zero = change in Velocity",
         "Velocity",
         "versus Time",
         "Time (Seconds)",
         "T=0",
         "5.0E+00",
         "{V}",
-        "0.0E+00",
+        "V=0",
         "1.0E+01",
         "Slope = Acceleration",
-        "Area under line",
+        "Area between line and zero",
         "= Displacement"}},
       {2,
        {"Page 2",
@@ -456,10 +514,10 @@ TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
         "T=0",
         "5.0E+00",
         "{V}",
-        "0.0E+00",
+        "V=0",
         "1.0E+01",
         "Slope = Acceleration",
-        "Area under line",
+        "Area between line and zero",
         "= Displacement",
         "Displacement",
         "versus Time",
@@ -480,7 +538,7 @@ TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
   const std::vector<Layout> layouts = {
       {1, "Accel", "Veloc", "Displ"},
       {2, "Accel", "Veloc", "Displ"},
-      {4, "Acceleration (m/s2)", "Velocity (m/s)", "Displacement (metres)"},
+      {4, "Acceleration (m/s\xFD)", "Velocity (m/s)", "Displacement (metres)"},
   };
   const std::vector<std::pair<int, int>> sizes = {{80, 25}, {100, 30}, {120, 40},
                                                   {80, 50}, {160, 50}, {200, 60}};
@@ -504,8 +562,11 @@ TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
         SCOPED_TRACE("screen " + std::to_string(layout.screen) + ", page " +
                      std::to_string(page.number) + ", " + std::to_string(across) + " x " +
                      std::to_string(down) + "\n" + Dump(art, across));
+        // (The numbers of the grid lines and times are written where they find room.)
         std::vector<std::string> got;
-        for (const ArtText& t : texts) got.push_back(t.text);
+        for (const ArtText& t : texts) {
+          if (!IsPlainNumber(t.text)) got.push_back(t.text);
+        }
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, want);
         ExpectReadable(texts, art, across, down, kUnicode);
@@ -534,15 +595,9 @@ TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
     std::vector<std::string> labels;  // as the page writes them
   };
   const std::vector<Motion> motions = {
-      {"braking", "-5", "20", "0", "40", "4", {"-5.0E+00", "2.0E+01", "0.0E+00", "4.0E+01"}},
-      {"thrown up",
-       "-10",
-       "15",
-       "-25",
-       "-20",
-       "4",
-       {"-1.0E+01", "1.5E+01", "-2.5E+01", "-2.0E+01"}},
-      {"falling", "-9.8", "0", "-19.6", "-19.6", "2", {"-9.8E+00", "0.0E+00", "-1.9E+01"}},
+      {"braking", "-5", "20", "0", "40", "4", {"-5.00", "20.00", "V=0", "40.00"}},
+      {"thrown up", "-10", "15", "-25", "-20", "4", {"-10.00", "15.00", "-25.00", "-20.00"}},
+      {"falling", "-9.8", "0", "-19.6", "-19.6", "2", {"-9.80", "V=0", "-19.60"}},
   };
   const std::vector<std::pair<int, int>> sizes = {{80, 25}, {120, 40}, {160, 50}};
   for (const Motion& m : motions) {
@@ -578,6 +633,29 @@ TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
             if (page == 1 && label == m.labels.back()) continue;
             EXPECT_NE(std::find(got.begin(), got.end(), label), got.end()) << label;
           }
+          // No text is written over a line of the data: a text's cells hold no yellow pixel of
+          // the page but its titles' own.
+          for (const ArtText& t : texts) {
+            if (t.up || t.colour == 14) continue;
+            for (std::size_t n = 0; n < t.text.size(); ++n) {
+              const int c = t.column + static_cast<int>(n);
+              int yellow = 0;
+              // The pixels of cell (row, c): those whose y * down / height is the row.
+              for (int y = (t.row * view.height + down - 1) / down; y * down / view.height == t.row;
+                   ++y) {
+                for (int x = (c * 640 + across - 1) / across; x * across / 640 == c; ++x) {
+                  if (view.Pixel(x, y) != 14) continue;
+                  bool title = false;
+                  for (const pc::DrawnText& d : view.texts) {
+                    title = title || (d.colour == 14 && d.box.Contains(x, y));
+                  }
+                  yellow += title ? 0 : 1;
+                }
+              }
+              EXPECT_EQ(yellow, 0)
+                  << "\"" << t.text << "\" over the data in cell " << t.row << "," << c;
+            }
+          }
           // The lower frame's line of the data, whether crossing the grid, an axis or the zero
           // level, shows in yellow in every cell column from the vertical axis to the right
           // edge, where no text stands.
@@ -594,7 +672,8 @@ TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
               const ArtCell& cell =
                   art[static_cast<std::size_t>(r) * static_cast<std::size_t>(across) +
                       static_cast<std::size_t>(c)];
-              yellow = yellow || (cell.fg == 14 && cell.glyph != U' ');
+              // (Where a point is marked, its light cyan square covers the line.)
+              yellow = yellow || ((cell.fg == 14 || cell.fg == 11) && cell.glyph != U' ');
               for (const ArtText& t : texts) {
                 lettered = lettered || (!t.up && t.row == r && c >= t.column &&
                                         c < t.column + static_cast<int>(t.text.size()));

@@ -92,10 +92,16 @@ TEST(TerminalGraphicsScale, ThinLinesSurviveShrinkingAndUpscalingRepeatsPixels) 
   EXPECT_EQ(big.pixels, (std::vector<std::uint8_t>{3, 3, 5, 5, 3, 3, 5, 5}));
 }
 
-TEST(TerminalGraphicsScale, FitKeepsFourByThree) {
-  EXPECT_EQ(frontend::FitFourByThree(800, 480), (std::pair<int, int>{640, 480}));
-  EXPECT_EQ(frontend::FitFourByThree(400, 600), (std::pair<int, int>{400, 300}));
-  EXPECT_EQ(frontend::FitFourByThree(0, 0), (std::pair<int, int>{1, 1}));
+TEST(TerminalGraphicsScale, FitKeepsTheShape) {
+  EXPECT_EQ(frontend::FitShape(800, 480, 4, 3), (std::pair<int, int>{640, 480}));
+  EXPECT_EQ(frontend::FitShape(400, 600, 4, 3), (std::pair<int, int>{400, 300}));
+  EXPECT_EQ(frontend::FitShape(1000, 500, 640, 400), (std::pair<int, int>{800, 500}));
+  EXPECT_EQ(frontend::FitShape(0, 0, 4, 3), (std::pair<int, int>{1, 1}));
+  // A page of 200 rows is shown with its rows doubled; others at their own pixels.
+  EXPECT_EQ(frontend::PageShape(640, 200), (std::pair<int, int>{640, 400}));
+  EXPECT_EQ(frontend::PageShape(640, 350), (std::pair<int, int>{640, 350}));
+  EXPECT_EQ(frontend::PageShape(640, 480), (std::pair<int, int>{640, 480}));
+  EXPECT_EQ(frontend::PageShape(720, 348), (std::pair<int, int>{720, 348}));
 }
 
 // A decoder of the sixel subset the encoder writes: colour definitions, raster attributes,
@@ -182,7 +188,7 @@ DecodedSixel DecodeSixel(const std::string& data) {
   return d;
 }
 
-TEST(TerminalGraphicsScale, PagesGrowByWholeFactorsAndShrinkToFourByThree) {
+TEST(TerminalGraphicsScale, PagesGrowByWholeFactorsAndShrinkToTheirShape) {
   struct Case {
     int width, height;  // the page
     int availWidth, availHeight;
@@ -192,10 +198,12 @@ TEST(TerminalGraphicsScale, PagesGrowByWholeFactorsAndShrinkToFourByThree) {
       {640, 480, 800, 500, 640, 480},     // room for once
       {640, 480, 1400, 1000, 1280, 960},  // twice
       {640, 480, 1900, 1000, 1280, 960},  // the height allows only twice
-      {640, 350, 1300, 1000, 1280, 960},  // EGA: rows repeated to 4:3
-      {720, 348, 800, 600, 720, 540},     // Hercules
+      {640, 350, 1300, 1000, 1280, 700},  // EGA at its own pixels
+      {720, 348, 800, 600, 720, 348},     // Hercules
       {640, 480, 640, 450, 600, 450},     // less room: shrunk, 4:3
-      {640, 200, 400, 400, 400, 300},
+      {640, 200, 1300, 900, 1280, 800},   // CGA: twice, its rows four times
+      {640, 200, 700, 450, 640, 400},     // once, its rows twice
+      {640, 200, 400, 400, 400, 250},     // shrunk to 8:5
   };
   for (const Case& c : cases) {
     const frontend::IndexedImage page{

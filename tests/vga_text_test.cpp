@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "support/harness.h"
@@ -55,21 +58,85 @@ std::vector<std::uint8_t> Psf2(std::uint32_t count, std::uint32_t height, std::u
   return bytes;
 }
 
+// Whether the font holds the file's glyphs from `glyphs` on, code 7Fh (the delta) apart.
+bool HoldsTheFilesGlyphs(const VgaFont& font, const std::uint8_t* glyphs) {
+  for (std::size_t i = 0; i < font.rows.size(); ++i) {
+    if (i / 16 == 0x7F) continue;
+    if (font.rows[i] != glyphs[i]) return false;
+  }
+  return true;
+}
+
 TEST(VgaFontTest, ReadsBothPsfVersionsOf8x16Glyphs) {
   const auto v1 = Psf1(2, 16, 256);
   const auto font1 = frontend::ParsePsf(v1.data(), v1.size());
   ASSERT_TRUE(font1);
-  EXPECT_TRUE(std::equal(font1->rows.begin(), font1->rows.end(), v1.begin() + 4));
+  EXPECT_TRUE(HoldsTheFilesGlyphs(*font1, v1.data() + 4));
 
   const auto v1Large = Psf1(1, 16, 512);  // 512 glyphs: the first 256 are the code page's
   const auto font512 = frontend::ParsePsf(v1Large.data(), v1Large.size());
   ASSERT_TRUE(font512);
-  EXPECT_TRUE(std::equal(font512->rows.begin(), font512->rows.end(), v1Large.begin() + 4));
+  EXPECT_TRUE(HoldsTheFilesGlyphs(*font512, v1Large.data() + 4));
 
   const auto v2 = Psf2(256, 16, 8, 40);  // a header larger than the fields it holds
   const auto font2 = frontend::ParsePsf(v2.data(), v2.size());
   ASSERT_TRUE(font2);
-  EXPECT_TRUE(std::equal(font2->rows.begin(), font2->rows.end(), v2.begin() + 40));
+  EXPECT_TRUE(HoldsTheFilesGlyphs(*font2, v2.data() + 40));
+}
+
+TEST(VgaFontTest, TheChangeInSignIsADeltaWhateverTheFileHolds) {
+  // A file whose glyph 7Fh is a house (a roof on two walls) and one whose every glyph row is
+  // full: code 7Fh is the same delta in both.
+  auto house = Psf1(2, 16, 256);
+  const std::array<std::uint8_t, 16> houseRows = {0,    0,    0,    0, 0x10, 0x38, 0x6C, 0xC6,
+                                                  0xC6, 0xC6, 0xFE, 0, 0,    0,    0,    0};
+  std::copy(houseRows.begin(), houseRows.end(), house.begin() + 4 + 0x7F * 16);
+  auto full = Psf1(2, 16, 256);
+  std::fill(full.begin() + 4, full.end(), 0xFF);
+  const auto a = frontend::ParsePsf(house.data(), house.size());
+  const auto b = frontend::ParsePsf(full.data(), full.size());
+  ASSERT_TRUE(a && b);
+  std::array<std::uint8_t, 16> delta{};
+  std::copy_n(a->rows.begin() + 0x7F * 16, 16, delta.begin());
+  EXPECT_TRUE(std::equal(delta.begin(), delta.end(), b->rows.begin() + 0x7F * 16));
+  EXPECT_NE(delta, houseRows);
+  // A triangle: one dot at its apex, an unbroken base as its lowest row, and between them rows
+  // of dots at the two ends of a span that never narrows downwards and keeps its middle.
+  int first = -1;
+  int last = -1;
+  for (int y = 0; y < 16; ++y) {
+    if (delta[std::size_t(y)] == 0) continue;
+    if (first < 0) first = y;
+    last = y;
+  }
+  ASSERT_GE(last - first, 6) << "as tall as a capital letter";
+  EXPECT_EQ(std::popcount(unsigned{delta[std::size_t(first)]}), 1);
+  const unsigned base = delta[std::size_t(last)];
+  EXPECT_GE(std::popcount(base), 5);
+  EXPECT_EQ(std::popcount(base >> std::countr_zero(base) & 0xFFU),
+            std::bit_width(base >> std::countr_zero(base)))
+      << "one run of dots";
+  const auto leftOf = [](unsigned row) { return std::countl_zero(static_cast<std::uint8_t>(row)); };
+  const auto rightOf = [](unsigned row) { return 7 - std::countr_zero(row); };
+  const double middle = (leftOf(base) + rightOf(base)) / 2.0;
+  std::vector<int> spans;
+  for (int y = first; y < last; ++y) {
+    const unsigned row = delta[std::size_t(y)];
+    ASSERT_NE(row, 0U) << "row " << y;
+    const int left = leftOf(row);  // dot 0 is bit 7
+    const int right = rightOf(row);
+    EXPECT_NEAR((left + right) / 2.0, middle, 0.5) << "row " << y;
+    spans.push_back(right - left);
+    // Wider rows are open inside: two sides, no wall filling them.
+    for (int dot = left + 2; dot <= right - 2; ++dot) EXPECT_EQ(row & (0x80U >> dot), 0U) << y;
+  }
+  // The sides slope all the way down to the base, unlike a house's upright walls: the span
+  // grows at least every second row.
+  for (std::size_t i = 2; i < spans.size(); ++i) {
+    EXPECT_LE(spans[i - 1], spans[i]) << "row " << first + int(i);
+    EXPECT_LT(spans[i - 2], spans[i]) << "row " << first + int(i);
+  }
+  EXPECT_EQ(rightOf(base) - leftOf(base), spans.back()) << "the base joins the sides";
 }
 
 TEST(VgaFontTest, RefusesOtherSizesAndDamagedFiles) {
@@ -255,7 +322,7 @@ TEST(VgaTextTest, BlinkPhasesFollowTheVgaFrameCounter) {
   }
 }
 
-TEST(VgaTextTest, TheFramebufferShowsAtItsOwnSizeInTheModesPalette) {
+TEST(VgaTextTest, TheFramebufferShowsAtItsOwnSizeInTheModesPaletteRowsDoubledAt200) {
   testing_support::HeadlessPc pc;
   Picture picture;
   frontend::RenderFramebuffer(pc::Graphics(), picture);
@@ -290,7 +357,27 @@ TEST(VgaTextTest, TheFramebufferShowsAtItsOwnSizeInTheModesPalette) {
   EXPECT_EQ(PixelAt(picture, 719, 347), (pc::Rgb{0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(PixelAt(picture, 0, 0), (pc::Rgb{0, 0, 0}));
 
+  // A mode of 200 rows: each row twice.
+  pc.FrontEnd().SetAdapter(pc::Adapter::kVga);
+  pc::gfx::Init(pc::gfx::kVga, 0, "");
+  ASSERT_TRUE(pc::gfx::IsGraphicsMode());
+  pc::gfx::SetBackgroundColour(0);
+  pc::gfx::PutPixel(5, 0, 14);
+  pc::gfx::PutPixel(639, 199, 4);
+  frontend::RenderFramebuffer(pc::Graphics(), picture);
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 400);
+  EXPECT_EQ(PixelAt(picture, 5, 0), (pc::Rgb{0xFF, 0xFF, 0x55}));
+  EXPECT_EQ(PixelAt(picture, 5, 1), (pc::Rgb{0xFF, 0xFF, 0x55}));
+  EXPECT_EQ(PixelAt(picture, 5, 2), (pc::Rgb{0, 0, 0}));
+  EXPECT_EQ(PixelAt(picture, 639, 398), (pc::Rgb{0xAA, 0x00, 0x00}));
+  EXPECT_EQ(PixelAt(picture, 639, 399), (pc::Rgb{0xAA, 0x00, 0x00}));
+  EXPECT_EQ(PixelAt(picture, 639, 397), (pc::Rgb{0, 0, 0}));
+
   // After Close the last page stays drawable.
+  pc.FrontEnd().SetAdapter(pc::Adapter::kHercules);
+  pc::gfx::Init(pc::gfx::kHercules, 0, "");
+  pc::gfx::PutPixel(719, 347, 4);
   pc::gfx::Close();
   frontend::RenderFramebuffer(pc::Graphics(), picture);
   EXPECT_EQ(picture.width, 720);

@@ -126,7 +126,7 @@ TEST(Cp437, TheControlRangeAndTheUpperHalfHaveTheirGlyphs) {
   const std::vector<std::pair<int, char32_t>> glyphs = {
       {0x01, U'☺'}, {0x03, U'♥'}, {0x07, U'•'}, {0x0A, U'◙'}, {0x0D, U'♪'}, {0x10, U'►'},
       {0x18, U'↑'}, {0x19, U'↓'}, {0x1A, U'→'}, {0x1B, U'←'}, {0x1F, U'▼'}, {0x41, U'A'},
-      {0x7F, U'⌂'}, {0x80, U'Ç'}, {0xAB, U'½'}, {0xBA, U'║'}, {0xBB, U'╗'}, {0xBC, U'╝'},
+      {0x7F, U'Δ'}, {0x80, U'Ç'}, {0xAB, U'½'}, {0xBA, U'║'}, {0xBB, U'╗'}, {0xBC, U'╝'},
       {0xC8, U'╚'}, {0xC9, U'╔'}, {0xCD, U'═'}, {0xE0, U'α'}, {0xFD, U'²'}, {0xFE, U'■'}};
   for (const auto& [code, glyph] : glyphs) {
     EXPECT_EQ(pc::kCp437ToUnicode[static_cast<std::size_t>(code)], glyph) << code;

@@ -8,7 +8,7 @@ namespace pc {
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return static_cast<std::uint8_t>(ch);
   if (ch < 0x20 || ch == 0x7F) return std::nullopt;
-  // Sorted (unicode, code) pairs for codes 80h to FFh and the house at 7Fh, built once.
+  // Sorted (unicode, code) pairs for codes 80h to FFh and the delta at 7Fh, built once.
   static const auto table = [] {
     std::array<std::pair<char32_t, std::uint8_t>, 129> pairs{};
     for (int code = 0x7F; code <= 0xFF; ++code) {

@@ -116,9 +116,37 @@ long long FloorDiv(long long a, long long b) {
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
+// `digit` made smaller for a superscript: 3/5 of its size about its left edge and its top.
+StrokeGlyph Superscript(const StrokeGlyph& digit) {
+  constexpr int kNum = 3;
+  constexpr int kDen = 5;
+  int top = 0;
+  bool any = false;
+  for (const auto& stroke : digit.strokes) {
+    for (const FontPoint& p : stroke) {
+      top = any ? std::min(top, p.y) : p.y;
+      any = true;
+    }
+  }
+  const auto scaled = [](int offset) { return static_cast<int>(FloorDiv(offset * kNum, kDen)); };
+  StrokeGlyph out;
+  out.left = digit.left;
+  out.right = digit.left + scaled(digit.right - digit.left);
+  for (const auto& stroke : digit.strokes) {
+    std::vector<FontPoint> points;
+    for (const FontPoint& p : stroke) {
+      points.push_back({digit.left + scaled(p.x - digit.left), top + scaled(p.y - top)});
+    }
+    out.strokes.push_back(std::move(points));
+  }
+  return out;
+}
+
 }  // namespace
 
 const StrokeGlyph& StrokeFont::Glyph(unsigned char code) const {
+  constexpr unsigned char kSuperscriptTwo = 0xFD;
+  if (code == kSuperscriptTwo) return superscriptTwo;
   const int index =
       (code >= kFirstGlyphCode && code <= kLastGlyphCode) ? code - kFirstGlyphCode : 0;
   return glyphs[static_cast<std::size_t>(index)];
@@ -146,6 +174,7 @@ std::optional<StrokeFont> ParseFont(std::string_view text) {
     if (!ParseRecord(tokens, expect, nextCode, font)) return std::nullopt;
   }
   if (expect != Expect::kDone) return std::nullopt;
+  font.superscriptTwo = Superscript(font.glyphs['2' - kFirstGlyphCode]);
   return font;
 }
 

@@ -59,8 +59,11 @@ struct StrokeFont {
   int top = 0;
   int bottom = 0;
   std::array<StrokeGlyph, kGlyphCount> glyphs;
+  // Code page 437's superscript two (FDh): the font's "2" at 3/5 of its size, its top kept.
+  StrokeGlyph superscriptTwo;
 
-  // The glyph of `code`; codes outside 32 to 126 have the blank's glyph.
+  // The glyph of `code`; FDh has superscriptTwo, other codes outside 32 to 126 the blank's
+  // glyph.
   const StrokeGlyph& Glyph(unsigned char code) const;
   // Sum of the advances of the text's glyphs, in font units.
   int Advance(std::string_view text) const;

@@ -1,6 +1,8 @@
 #include "setup/setup_program.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/files.h"
@@ -22,6 +24,8 @@ namespace {
 using pc::WriteAt;
 namespace colour = pc::colour;
 
+using pc::GoTo;
+using pc::keys::kEnter;
 using pc::keys::kEsc;
 
 // The box of the question and of the text-mode menu, frame included.
@@ -38,7 +42,9 @@ struct MenuLine {
   const char* text;
 };
 
-// The menu: the heading, then the lines.
+// The menu: the heading, then the lines, laid out for a screen of 200 rows. On a taller one
+// they are drawn larger (by the screen's height over 200, whole times) and the whole menu is
+// centred.
 constexpr MenuLine kMenuHeading = {60, 2, 11, 1, "SETUP"};
 constexpr std::array<MenuLine, 6> kMenuLines = {{
     {30, 20, 4, 2, "Do you have a..."},
@@ -48,18 +54,121 @@ constexpr std::array<MenuLine, 6> kMenuLines = {{
     {30, 95, 4, 7, "4. VGA Screen"},
     {20, 120, 3, 8, "Select by number..."},
 }};
+// The line that tells which adapter fits the screen, between the question and the choices.
+constexpr MenuLine kFitsLine = {30, 35, 4, 3, ""};
+constexpr std::array<const char*, 5> kFitsTexts = {
+    "", "(Hercules fits this screen)", "(CGA fits this screen)", "(EGA fits this screen)",
+    "(VGA fits this screen)"};
+constexpr std::size_t kFirstChoice = 1;  // index in kMenuLines of "1. Hercules Screen"
 constexpr int kMenuTextSize = 5;
+constexpr int kLayoutRows = 200;
+constexpr int kLargestTextSize = 10;
+constexpr std::uint8_t kHighlightColour = colour::kLightCyan;
+
+// The menu line the highlight is on: 1 to 4, the adapter it stands for.
+int highlighted = 1;
+// The adapter that detection found, as a menu choice (1 to 4), or 0 for none of them.
+int fitting = 0;
+
+// Where the graphics menu stands: its size factor and the shift that centres it.
+struct Placement {
+  int scale = 1;
+  int dx = 0;
+  int dy = 0;
+} placement;
+
+int ChoiceOfDriver(int driver) {
+  switch (driver) {
+    case pc::gfx::kHercules:
+      return 1;
+    case pc::gfx::kCga:
+      return 2;
+    case pc::gfx::kEga:
+      return 3;
+    case pc::gfx::kVga:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+int ScaledX(int x) {
+  return x * placement.scale + placement.dx;
+}
+int ScaledY(int y) {
+  return y * placement.scale + placement.dy;
+}
 
 void OpenSetupWindow() {
   windows::OpenFramedWindow(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, colour::kWhite);
 }
 
-// Drawn in white in the small font, which the caller has selected.
+// The menu's lines as drawn: the choices' lines and, where an adapter was found, the line
+// telling which one fits.
+const MenuLine& ChoiceLine(int choice) {
+  return kMenuLines[kFirstChoice + static_cast<std::size_t>(choice - 1)];
+}
+
+// The size and centring of the graphics menu on the current mode, its text size selected.
+void PlaceGraphicsMenu() {
+  const pc::GraphicsState& g = pc::Graphics();
+  placement = {};
+  placement.scale = std::clamp(g.height / kLayoutRows, 1, kLargestTextSize / kMenuTextSize);
+  SetSmallFont(kMenuTextSize * placement.scale);
+  int left = g.width;
+  int right = 0;
+  int top = g.height;
+  int bottom = 0;
+  const auto extend = [&](const MenuLine& line, std::string_view text) {
+    left = std::min(left, line.x * placement.scale);
+    right = std::max(right, line.x * placement.scale + pc::gfx::TextWidth(text));
+    top = std::min(top, line.y * placement.scale);
+    bottom = std::max(bottom, line.y * placement.scale + pc::gfx::TextHeight(text));
+  };
+  extend(kMenuHeading, kMenuHeading.text);
+  for (const MenuLine& line : kMenuLines) extend(line, line.text);
+  if (fitting != 0) extend(kFitsLine, kFitsTexts[static_cast<std::size_t>(fitting)]);
+  placement.dx = (g.width - (right - left)) / 2 - left;
+  placement.dy = (g.height - (bottom - top)) / 2 - top;
+}
+
+// The box around choice `choice`'s line in the graphics menu, in `colour` (0 takes it away).
+void GraphicsHighlight(int choice, int colour) {
+  const MenuLine& line = ChoiceLine(choice);
+  const int pad = 2 * placement.scale;
+  const int left = ScaledX(line.x) - pad;
+  const int top = ScaledY(line.y) - pad;
+  const int right = ScaledX(line.x) + pc::gfx::TextWidth(line.text) + pad;
+  const int bottom = ScaledY(line.y) + pc::gfx::TextHeight(line.text) + pad;
+  pc::gfx::SetColour(colour);
+  pc::gfx::Line(left, top, right, top);
+  pc::gfx::Line(right, top, right, bottom);
+  pc::gfx::Line(right, bottom, left, bottom);
+  pc::gfx::Line(left, bottom, left, top);
+}
+
+// Drawn in white and yellow in the small font, larger and centred on a tall screen, the
+// highlight around the choice it starts on.
 void DrawGraphicsMenu() {
-  pc::gfx::OutText(kMenuHeading.x, kMenuHeading.y, kMenuHeading.text);
+  PlaceGraphicsMenu();
+  pc::gfx::OutText(ScaledX(kMenuHeading.x), ScaledY(kMenuHeading.y), kMenuHeading.text);
   pc::gfx::SetColour(colour::kYellow);
-  SetSmallFont(kMenuTextSize);
-  for (const MenuLine& line : kMenuLines) pc::gfx::OutText(line.x, line.y, line.text);
+  for (const MenuLine& line : kMenuLines) {
+    pc::gfx::OutText(ScaledX(line.x), ScaledY(line.y), line.text);
+  }
+  if (fitting != 0) {
+    pc::gfx::OutText(ScaledX(kFitsLine.x), ScaledY(kFitsLine.y),
+                     kFitsTexts[static_cast<std::size_t>(fitting)]);
+  }
+  GraphicsHighlight(highlighted, kHighlightColour);
+}
+
+// Choice `choice`'s line in the text menu, highlighted (yellow on blue) or not.
+void TextHighlight(int choice, bool on) {
+  const MenuLine& line = ChoiceLine(choice);
+  pc::SetBackground(on ? colour::kBlue : colour::kBlack);
+  WriteAt(line.column, line.row, colour::kYellow, line.text);
+  pc::SetBackground(colour::kBlack);
 }
 
 void DrawTextMenu() {
@@ -67,13 +176,44 @@ void DrawTextMenu() {
   WriteAt(kMenuHeading.column, kMenuHeading.row, colour::kWhite, kMenuHeading.text);
   pc::SetTextColour(colour::kYellow);
   for (const MenuLine& line : kMenuLines) WriteAt(line.column, line.row, line.text);
+  if (fitting != 0) {
+    WriteAt(kFitsLine.column, kFitsLine.row, kFitsTexts[static_cast<std::size_t>(fitting)]);
+  }
+  TextHighlight(highlighted, true);
+  const MenuLine& last = kMenuLines.back();
+  GoTo(last.column + static_cast<int>(std::string_view(last.text).size()), last.row);
 }
 
-// Reads keys until "1" to "4" or Esc.
-void ReadMenuKey() {
-  do {
+// Moves the highlight to `choice`.
+void MoveHighlight(int choice, bool graphical) {
+  if (graphical) {
+    GraphicsHighlight(highlighted, 0);
+    GraphicsHighlight(choice, kHighlightColour);
+  } else {
+    TextHighlight(highlighted, false);
+    TextHighlight(choice, true);
+    const MenuLine& last = kMenuLines.back();
+    GoTo(last.column + static_cast<int>(std::string_view(last.text).size()), last.row);
+  }
+  highlighted = choice;
+}
+
+// Reads keys until "1" to "4", Enter (the highlighted choice) or Esc; the up and down arrows
+// move the highlight.
+void ReadMenuKey(bool graphical) {
+  constexpr std::uint8_t kUpScan = 72;
+  constexpr std::uint8_t kDownScan = 80;
+  while (true) {
     lastKey = pc::ReadKey();
-  } while ((lastKey < '1' || lastKey > '4') && lastKey != kEsc);
+    if (lastKey == 0) lastKey = pc::ReadKey();  // a key without a character: its scan code
+    if ((lastKey >= '1' && lastKey <= '4') || lastKey == kEsc) break;
+    if (lastKey == kEnter) {
+      lastKey = static_cast<std::uint8_t>('0' + highlighted);
+      break;
+    }
+    if (lastKey == kUpScan && highlighted > 1) MoveHighlight(highlighted - 1, graphical);
+    if (lastKey == kDownScan && highlighted < 4) MoveHighlight(highlighted + 1, graphical);
+  }
   if (lastKey != kEsc) answer = static_cast<std::int16_t>(lastKey - '0');
 }
 
@@ -119,6 +259,8 @@ void StartGraphics(int background) {
 }
 
 void ShowGraphicsMenu() {
+  fitting = graphicsStarted ? ChoiceOfDriver(graphDriver) : 0;
+  highlighted = fitting != 0 ? fitting : 1;
   bool graphical = graphicsStarted;
   if (graphical) {
     pc::gfx::SetColour(colour::kWhite);
@@ -135,7 +277,7 @@ void ShowGraphicsMenu() {
   } else {
     DrawTextMenu();
   }
-  ReadMenuKey();
+  ReadMenuKey(graphical);
   WriteScreenNumber();
   if (!graphical) windows::CloseWindow();
 }
@@ -157,6 +299,9 @@ void ResetSetupState() {
   graphDriver = 0;
   graphMode = 0;
   graphicsStarted = false;
+  highlighted = 1;
+  fitting = 0;
+  placement = {};
 }
 
 }  // namespace setup

@@ -54,7 +54,7 @@ wait_for "Press a key" || fail "the demo did not start"
 wait_for "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼" || fail "control-range glyphs"
 wait_for "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■" || fail "Greek and maths glyphs"
 wait_for "╔════════╗" || fail "double-line frame"
-wait_for "║ ⌂V=½²  ║" || fail "formula glyphs"
+wait_for "║ ΔV=½²  ║" || fail "formula glyphs"
 
 # Colours: yellow (DOS 14) is bright yellow, ANSI 11; a blue background (DOS 1) is ANSI 4.
 T capture-pane -t e2e:0 -p -e | sed -n 1p | grep -q $'\e\\[93m' || fail "yellow title"

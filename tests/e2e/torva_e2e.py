@@ -75,10 +75,10 @@ def keys_glyphs_and_colours():
         s.wait_for(r"║ +HELP +║", absent=True, what="the help page")
         s.send("F2")
         s.wait_for(r"║ +EQUATIONS +║", what="the equations page")
-        eq = s.wait_for(r"⌂ : change in", what="the symbols beside the equations")
+        eq = s.wait_for(r"Δ : change in", what="the symbols beside the equations")
         expect("av V = ½(V + U)" in eq and "V² = U² + 2AS" in eq and "S = UT + ½AT²" in eq,
                "formulas with ½ and ²")
-        expect("⌂ : change in" in eq, "the change-in sign")
+        expect("Δ : change in" in eq, "the change-in sign")
         expect("\x1b[93mEQUATIONS" in s.screen(escapes=True), "equations heading not yellow")
         s.send("Space")
         s.wait_for(r"║ +EQUATIONS +║", absent=True, what="the equations page")

@@ -14,10 +14,10 @@ CHECK is one of:
 BORDER is xterm's internal border in pixels (default 2).
 Exits 0 when the screenshot passes, 1 with the reasons otherwise.
 
-The page is checked where the front end puts it: at the top left of the text area, 4:3, a
-whole multiple of its size where 80 columns by 24 rows (at most 1000 pixels a side) hold it,
-else as large as they allow, so that a scrolled screen or
-a wrongly fitted image fails. The image's colours are the DOS palette as sixel percentages
+The page is checked where the front end puts it: centred on whole cells in the text area's 80
+columns by 24 rows, at its own 640 x 480 shape, a whole multiple of its size where they (at
+most 1000 pixels a side) hold it, else as large as they allow, so that a scrolled screen, an
+image left in the corner or a wrongly fitted image fails. The image's colours are the DOS palette as sixel percentages
 (light blue 33/33/100 % is 84,84,255), which xterm's own 16 colours (for example 5c5cff) do
 not match: only the image can produce them.
 """
@@ -110,10 +110,17 @@ class Page:
         self.shot = shot
         self.width, self.height = fit_four_by_three(min(80 * cell_width, 1000),
                                                     min(24 * cell_height, 1000))
+        # Centred on whole cells: the columns and rows left over are shared out, the odd one
+        # going right and below.
+        used_columns = -(-self.width // cell_width)
+        used_rows = -(-self.height // cell_height)
+        self.left = BORDER + (80 - used_columns) // 2 * cell_width
+        self.top = BORDER + (24 - used_rows) // 2 * cell_height
 
     def point(self, x, y):
         # The middle of the screenshot pixels that show page pixel (x, y).
-        return (BORDER + int((x + 0.5) * self.width / 640), BORDER + int((y + 0.5) * self.height / 480))
+        return (self.left + int((x + 0.5) * self.width / 640),
+                self.top + int((y + 0.5) * self.height / 480))
 
     def near(self, x, y, colour, reach=2):
         """Whether page pixel (x, y) shows in `colour` within `reach` screenshot pixels."""
@@ -136,14 +143,15 @@ def check_frame(page, y, name, problems):
     share = page.share([(c, bottom) for c in columns], RED)
     if share < 0.95:
         problems.append("%s frame: red time axis at %.0f%% of its columns" % (name, 100 * share))
-    # Texts clear the grid behind them: at least a third of each line must show. The top edge
+    # Texts clear the grid behind them: at least a quarter of each line must show (the longest
+    # caption covers 293 of the 400 columns). The top edge
     # of a frame whose values all lie below zero is the red zero level.
     for k in range(0, 5):
         points = [(c, top + k * GRID_Y) for c in columns]
         share = page.share(points, LIGHT_BLUE)
         if k == 0:
             share = max(share, page.share(points, RED))
-        if share < 0.35:
+        if share < 0.25:
             problems.append("%s frame: light blue grid row %d at %.0f%%" % (name, k, 100 * share))
     for k in range(1, 6):
         share = page.share([(FRAME_LEFT + k * GRID_X, r) for r in rows], LIGHT_BLUE)
@@ -152,19 +160,22 @@ def check_frame(page, y, name, problems):
 
 
 # The problem is a car braking to rest: U = 20, A = -5, T = 4, so V = 0 and S = 40. Each frame's
-# vertical axis spans its values: the velocity falls from the top left to the bottom right
-# corner, the displacement s = 20 t - 2.5 t^2 rises from 0 to 40, flattening out, and the
-# constant acceleration lies half way up, its zero level at the frame's top.
+# vertical axis holds zero and runs in five round steps: the velocity, on 0 to 25, falls from
+# 20 at the left to 0 at the bottom right corner; the displacement s = 20 t - 2.5 t^2, on 0 to
+# 50, rises from 0 to 40, flattening out; the constant acceleration, on -10 to 0, lies half way
+# up, its zero level at the frame's top.
 
 
 def falling(y):
     rise = FRAME_BOTTOM - FRAME_TOP
-    return [(x, y + FRAME_TOP + (x - FRAME_LEFT) * rise // 400) for x in range(104, 497, 2)]
+    return [(x, y + FRAME_BOTTOM - round(rise * 20 / 25 * (1 - (x - FRAME_LEFT) / 400)))
+            for x in range(104, 497, 2)]
 
 
 def rising(y):
     rise = FRAME_BOTTOM - FRAME_TOP
-    return [(x, y + FRAME_BOTTOM - (x - FRAME_LEFT) * rise // 400) for x in range(104, 497, 2)]
+    return [(x, y + FRAME_BOTTOM - round(rise * 20 / 25 * (x - FRAME_LEFT) / 400))
+            for x in range(104, 497, 2)]
 
 
 def horizontal(y):
@@ -176,7 +187,7 @@ def braking_curve(y):
     points = []
     for i in range(1, 101):
         f = i / 100
-        points.append((100 + 4 * i, y + FRAME_BOTTOM - round(rise * (2 * f - f * f))))
+        points.append((100 + 4 * i, y + FRAME_BOTTOM - round(rise * 40 / 50 * (2 * f - f * f))))
     return points
 
 
@@ -207,8 +218,8 @@ def check_page(shot, number, cell_width, cell_height):
         check_line(page, braking_curve(LOWER_Y), "displacement curve", problems)
         check_line(page, horizontal(UPPER_Y), "constant acceleration", problems, expected=False)
     # Titles, labels and notes: yellow titles above each frame, white texts.
-    x0, y0 = BORDER, BORDER
-    x1, y1 = BORDER + page.width, BORDER + page.height
+    x0, y0 = page.left, page.top
+    x1, y1 = page.left + page.width, page.top + page.height
     white = shot.count(WHITE, x0, y0, x1, y1)
     scale = page.width / 640
     if white < 1500 * scale * scale:
@@ -217,7 +228,8 @@ def check_page(shot, number, cell_width, cell_height):
     if titles < 300 * scale * scale:
         problems.append("only %d yellow pixels in the upper title's rows" % titles)
     # Nothing of the page outside the image: it is not drawn twice nor shifted.
-    outside = shot.count(LIGHT_BLUE, x1 + 2, 0) + shot.count(LIGHT_BLUE, 0, y1 + 2)
+    outside = (shot.count(LIGHT_BLUE, x1 + 2, 0) + shot.count(LIGHT_BLUE, 0, y1 + 2) +
+               shot.count(LIGHT_BLUE, 0, 0, x0 - 2) + shot.count(LIGHT_BLUE, 0, 0, None, y0 - 2))
     if outside > 0:
         problems.append("%d light blue pixels outside the page's place" % outside)
     return problems

@@ -37,6 +37,39 @@ char32_t AsciiShape(unsigned bits) {
   return U'#';
 }
 
+// Rows of a cell's dots: 1/4, 2/5, 3/6, 7/8.
+constexpr std::array<unsigned, 4> kDotRows = {0x09U, 0x12U, 0x24U, 0xC0U};
+constexpr unsigned kLeftDots = 0x47;   // dots 1, 2, 3, 7
+constexpr unsigned kRightDots = 0xB8;  // dots 4, 5, 6, 8
+
+// The dots of a thick line made two dots wide across its direction: a line across the cell
+// (dots in both columns) gains the row below each dot (above, on the last row); a line down
+// the cell gains the other column.
+unsigned Bolder(unsigned bits) {
+  unsigned out = bits;
+  if ((bits & kLeftDots) != 0 && (bits & kRightDots) != 0) {
+    for (std::size_t r = 0; r < kDotRows.size(); ++r) {
+      if ((bits & kDotRows[r]) == 0) continue;
+      const std::size_t next = r + 1 < kDotRows.size() ? r + 1 : r - 1;
+      out |= kDotRows[next];
+    }
+    return out;
+  }
+  for (std::size_t r = 0; r < kDotRows.size(); ++r) {
+    if ((bits & kDotRows[r]) != 0) out |= kDotRows[r];
+  }
+  return out;
+}
+
+// The ASCII character of a cell of a thick line: "=" across, "*" otherwise, unlike the thin
+// grid's - | #.
+char32_t AsciiThickShape(unsigned bits) {
+  int rowsUsed = 0;
+  for (const unsigned mask : kDotRows) rowsUsed += (bits & mask) != 0;
+  const bool across = (bits & kLeftDots) != 0 && (bits & kRightDots) != 0;
+  return across && rowsUsed <= 2 ? U'=' : U'*';
+}
+
 PixelBox Union(const PixelBox& a, const PixelBox& b) {
   if (a.width <= 0 || a.height <= 0) return b;
   if (b.width <= 0 || b.height <= 0) return a;
@@ -93,6 +126,66 @@ void EraseText(const GraphicsState& state, const DrawnText& text, IndexedImage& 
   }
 }
 
+// The page's lines without its texts.
+IndexedImage LinesOf(const GraphicsState& state) {
+  IndexedImage page{state.width, state.height, state.framebuffer};
+  for (const DrawnText& text : state.texts) EraseText(state, text, page);
+  return page;
+}
+
+// The middle pixels of thick lines (the data and the axes, drawn 3 pixels wide): those with
+// their own colour above, below, left and right. A thin line has it on two sides only; where
+// two thin lines of one colour cross, one pixel has it on all four.
+IndexedImage ThickPixels(const IndexedImage& lines) {
+  IndexedImage thick{lines.width, lines.height, std::vector<std::uint8_t>(lines.pixels.size(), 0)};
+  const auto at = [&](int x, int y) {
+    return lines.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(lines.width) +
+                        static_cast<std::size_t>(x)];
+  };
+  for (int y = 1; y + 1 < lines.height; ++y) {
+    for (int x = 1; x + 1 < lines.width; ++x) {
+      const std::uint8_t p = at(x, y);
+      if (p == 0 || at(x - 1, y) != p || at(x + 1, y) != p || at(x, y - 1) != p ||
+          at(x, y + 1) != p) {
+        continue;
+      }
+      thick.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(lines.width) +
+                   static_cast<std::size_t>(x)] = 1;
+    }
+  }
+  return thick;
+}
+
+// Which cells of `columns` x `rows` hold a piece of a thick line: those with two of its middle
+// pixels or more (a crossing of thin lines has one), and those its edges reach from them.
+std::vector<bool> ThickCells(const IndexedImage& thick, int columns, int rows) {
+  const auto cellOf = [&](int x, int y) {
+    return static_cast<std::size_t>(std::int64_t{y} * rows / thick.height) *
+               static_cast<std::size_t>(columns) +
+           static_cast<std::size_t>(std::int64_t{x} * columns / thick.width);
+  };
+  const auto isThick = [&](int x, int y) {
+    return thick.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(thick.width) +
+                        static_cast<std::size_t>(x)] != 0;
+  };
+  std::vector<int> counts(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+  for (int y = 0; y < thick.height; ++y) {
+    for (int x = 0; x < thick.width; ++x) {
+      if (isThick(x, y)) ++counts[cellOf(x, y)];
+    }
+  }
+  std::vector<bool> cells(counts.size(), false);
+  for (int y = 1; y + 1 < thick.height; ++y) {
+    for (int x = 1; x + 1 < thick.width; ++x) {
+      if (!isThick(x, y) || counts[cellOf(x, y)] < 2) continue;
+      for (int ny = y - 1; ny <= y + 1; ++ny) {
+        for (int nx = x - 1; nx <= x + 1; ++nx) cells[cellOf(nx, ny)] = true;
+      }
+    }
+  }
+  return cells;
+}
+
 // Pixels from the box's left edge to where the text's character `index` starts (horizontal).
 int OffsetOf(const GraphicsState& state, const DrawnText& text, std::size_t index) {
   const std::string_view before = std::string_view(text.text).substr(0, index);
@@ -131,8 +224,15 @@ bool Continues(const DrawnText& last, const DrawnText& next, int pitch, int colu
 struct Grid {
   int columns = 0;
   int rows = 0;
-  std::vector<int> owner;  // index of the text written in a cell, -1 for none
+  std::vector<int> owner;   // index of the text written in a cell, -1 for none
+  std::vector<bool> thick;  // a cell holding a piece of a thick line (data, axes)
+  bool avoidThick = true;   // whether a text keeps off those cells
 
+  bool Blocked(int row, int column) const {
+    return avoidThick && Inside(row, column) &&
+           thick[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                 static_cast<std::size_t>(column)];
+  }
   bool Inside(int row, int column) const {
     return row >= 0 && row < rows && column >= 0 && column < columns;
   }
@@ -155,10 +255,16 @@ bool Free(const Grid& grid, int row, int column, int length, bool down, bool spa
     for (int c = column - pad; c < column + length + pad; ++c) {
       if (grid.Owner(row, c) >= 0) return false;
     }
+    for (int c = column; c < column + length; ++c) {
+      if (grid.Blocked(row, c)) return false;
+    }
     return true;
   }
   for (int r = row - pad; r < row + length + pad; ++r) {
     if (grid.Owner(r, column) >= 0) return false;
+  }
+  for (int r = row; r < row + length; ++r) {
+    if (grid.Blocked(r, column)) return false;
   }
   if (spaced) {
     for (int r = row; r < row + length; ++r) {
@@ -317,7 +423,8 @@ std::vector<ArtText> PlaceCroppedTexts(const GraphicsState& state, int columns, 
   const double columnPixels = static_cast<double>(state.width) / columns;
   Grid grid{
       columns, rows,
-      std::vector<int>(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), -1)};
+      std::vector<int>(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), -1),
+      ThickCells(ThickPixels(LinesOf(state)), columns, rows)};
   // Horizontal texts first, in drawing order, then the vertical ones: a vertical title has the
   // most freedom of where it goes.
   std::vector<std::size_t> order;
@@ -365,11 +472,17 @@ std::vector<ArtText> PlaceCroppedTexts(const GraphicsState& state, int columns, 
           {{t.vertical ? r0 : 0, t.vertical ? r1 : rows - 1, true},
            {0, rows - 1, true},
            {0, rows - 1, false}}};
-      for (const Attempt& a : attempts) {
-        placed = Nearest(grid, row, column, length, false, a.spaced, a.firstRow, a.lastRow,
-                         rowPixels, columnPixels, t.row, t.column);
+      // Off the thick lines where there is room, else over them rather than over a text.
+      for (const bool avoid : {true, false}) {
+        grid.avoidThick = avoid;
+        for (const Attempt& a : attempts) {
+          placed = Nearest(grid, row, column, length, false, a.spaced, a.firstRow, a.lastRow,
+                           rowPixels, columnPixels, t.row, t.column);
+          if (placed) break;
+        }
         if (placed) break;
       }
+      grid.avoidThick = true;
       if (!placed) {
         t.row = row;
         t.column = column;
@@ -403,8 +516,10 @@ std::vector<ArtCell> RenderCharArt(const GraphicsState& pageState, int columns, 
            static_cast<std::size_t>(column);
   };
   // The lines without the texts' strokes: the texts are written as characters instead.
-  IndexedImage page{state.width, state.height, state.framebuffer};
-  for (const DrawnText& text : state.texts) EraseText(state, text, page);
+  const IndexedImage page = LinesOf(state);
+  // The dots of thick lines, drawn bolder than the thin grid so that the data stands out
+  // without colour too.
+  const IndexedImage thickDots = ScaleImage(ThickPixels(page), columns * 2, rows * 4);
   // Where lines of several colours share a dot or a cell, the one drawn last shows, as on the
   // page: a curve crossing the grid stays the curve's colour.
   const IndexedImage dots = ScaleImage(page, columns * 2, rows * 4, &state.colourDrawn);
@@ -415,6 +530,7 @@ std::vector<ArtCell> RenderCharArt(const GraphicsState& pageState, int columns, 
     for (int column = 0; column < columns; ++column) {
       std::array<int, 16> counts{};
       unsigned bits = 0;
+      unsigned thickBits = 0;
       for (int dx = 0; dx < 2; ++dx) {
         for (int dy = 0; dy < 4; ++dy) {
           const std::size_t i =
@@ -422,11 +538,14 @@ std::vector<ArtCell> RenderCharArt(const GraphicsState& pageState, int columns, 
               static_cast<std::size_t>(column * 2 + dx);
           const std::uint8_t p = dots.pixels[i];
           if (p == 0) continue;
-          bits |= kDotBit[static_cast<std::size_t>(dx)][static_cast<std::size_t>(dy)];
+          const unsigned bit = kDotBit[static_cast<std::size_t>(dx)][static_cast<std::size_t>(dy)];
+          bits |= bit;
+          if (thickDots.pixels[i] != 0) thickBits |= bit;
           ++counts[p];
         }
       }
       if (bits == 0) continue;
+      if (thickBits != 0) bits |= Bolder(thickBits);
       std::size_t best = 0;
       for (std::size_t c = 1; c < counts.size(); ++c) {
         if (counts[c] > 0 && (best == 0 || state.colourDrawn[c] > state.colourDrawn[best])) {
@@ -434,7 +553,8 @@ std::vector<ArtCell> RenderCharArt(const GraphicsState& pageState, int columns, 
         }
       }
       ArtCell& cell = cells[at(row, column)];
-      cell.glyph = braille ? static_cast<char32_t>(0x2800 + bits) : AsciiShape(bits);
+      cell.glyph = braille ? static_cast<char32_t>(0x2800 + bits)
+                           : (thickBits != 0 ? AsciiThickShape(thickBits) : AsciiShape(bits));
       cell.fg = static_cast<std::uint8_t>(best);
     }
   }

@@ -254,9 +254,16 @@ IndexedImage ScaleImage(const IndexedImage& source, int width, int height,
   return out;
 }
 
-std::pair<int, int> FitFourByThree(int availWidth, int availHeight) {
-  int width = std::min(availWidth, static_cast<int>(std::int64_t{availHeight} * 4 / 3));
-  int height = static_cast<int>(std::int64_t{width} * 3 / 4);
+std::pair<int, int> PageShape(int width, int height) {
+  constexpr int kDoubledRows = 200;
+  return {width, height <= kDoubledRows ? 2 * height : height};
+}
+
+std::pair<int, int> FitShape(int availWidth, int availHeight, int shapeWidth, int shapeHeight) {
+  if (shapeWidth <= 0 || shapeHeight <= 0) return {1, 1};
+  int width = static_cast<int>(
+      std::min<std::int64_t>(availWidth, std::int64_t{availHeight} * shapeWidth / shapeHeight));
+  int height = static_cast<int>(std::int64_t{width} * shapeHeight / shapeWidth);
   width = std::max(width, 1);
   height = std::max(height, 1);
   return {width, height};
@@ -264,14 +271,14 @@ std::pair<int, int> FitFourByThree(int availWidth, int availHeight) {
 
 IndexedImage FitPageImage(const IndexedImage& page, int availWidth, int availHeight) {
   if (page.width <= 0 || page.height <= 0) return ScaleImage(page, 1, 1);
-  const std::int64_t baseHeight = std::int64_t{page.width} * 3 / 4;
-  const std::int64_t factor = std::min(std::int64_t{availWidth} / page.width,
-                                       availHeight / std::max<std::int64_t>(baseHeight, 1));
+  const auto [shapeWidth, shapeHeight] = PageShape(page.width, page.height);
+  const std::int64_t factor =
+      std::min(std::int64_t{availWidth} / shapeWidth, std::int64_t{availHeight} / shapeHeight);
   if (factor >= 1) {
-    return ScaleImage(page, static_cast<int>(factor * page.width),
-                      static_cast<int>(factor * baseHeight));
+    return ScaleImage(page, static_cast<int>(factor * shapeWidth),
+                      static_cast<int>(factor * shapeHeight));
   }
-  const auto [width, height] = FitFourByThree(availWidth, availHeight);
+  const auto [width, height] = FitShape(availWidth, availHeight, shapeWidth, shapeHeight);
   return ScaleImage(page, width, height);
 }
 

@@ -2,7 +2,8 @@
 // framebuffer as a sixel or kitty image (terminal_art.h has the picture for terminals without
 // pixels).
 //
-// Every DOS graphics mode filled a 4:3 monitor, so a page is shown 4:3 whatever its pixel count.
+// A page is shown at the shape of its pixels: square, except that a mode of 200 rows has its
+// rows doubled, as a VGA shows it (the CGA and Hercules layouts are made for such rows).
 #pragma once
 
 #include <array>
@@ -83,14 +84,18 @@ struct IndexedImage {
 IndexedImage ScaleImage(const IndexedImage& source, int width, int height,
                         const std::array<std::uint64_t, 16>* priority = nullptr);
 
-// The largest width x height of aspect 4:3 in `availWidth` x `availHeight` (pixels), at least
-// 1 x 1.
-std::pair<int, int> FitFourByThree(int availWidth, int availHeight);
+// The shape a page of `width` x `height` pixels is shown at: its own, with the rows doubled
+// where it has 200 or fewer.
+std::pair<int, int> PageShape(int width, int height);
 
-// The page as shown in `availWidth` x `availHeight` pixels, 4:3, scaled here so that the
-// terminal need not: where the space holds the page's width (and its 4:3 height) k times, the
-// page k times its width, each pixel repeated (rows as often as 4:3 asks); else shrunk to the
-// largest 4:3 size that fits by ScaleImage, which keeps a pixel of every stroke.
+// The largest width x height of the shape `shapeWidth` : `shapeHeight` in `availWidth` x
+// `availHeight` (pixels), at least 1 x 1.
+std::pair<int, int> FitShape(int availWidth, int availHeight, int shapeWidth, int shapeHeight);
+
+// The page as shown in `availWidth` x `availHeight` pixels at its PageShape, scaled here so
+// that the terminal need not: where the space holds the shape k times, the page k times its
+// shape, each pixel repeated; else shrunk to the largest size of its shape that fits by
+// ScaleImage, which keeps a pixel of every stroke.
 IndexedImage FitPageImage(const IndexedImage& page, int availWidth, int availHeight);
 
 // A sixel image (DCS ... ST) of `image` with its colours defined from `palette`.

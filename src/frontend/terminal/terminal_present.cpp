@@ -115,17 +115,23 @@ void TerminalFrontEnd::PresentPixelImage(const GraphicsState& g, bool fresh) {
   }
   const std::array<Rgb, 16> palette = g.Palette();
   const frontend::IndexedImage page{g.width, g.height, g.framebuffer};
-  std::string out = "\0337\033[1;1H";
-  if (pixels_.protocol == frontend::PixelProtocol::kSixel) {
-    // One row is left free below the image: a sixel reaching the last row scrolls the screen.
-    out += frontend::EncodeSixel(
-        frontend::FitPageImage(page, std::min(columns_ * cellWidth, kMaxSixelSide),
-                               std::min((lines_ - 1) * cellHeight, kMaxSixelSide)),
-        palette);
+  const bool sixel = pixels_.protocol == frontend::PixelProtocol::kSixel;
+  // One row is left free below a sixel image: a sixel reaching the last row scrolls the screen.
+  const int rowsFree = sixel ? lines_ - 1 : lines_;
+  const frontend::IndexedImage shown =
+      sixel ? frontend::FitPageImage(page, std::min(columns_ * cellWidth, kMaxSixelSide),
+                                     std::min(rowsFree * cellHeight, kMaxSixelSide))
+            : frontend::FitPageImage(page, columns_ * cellWidth, rowsFree * cellHeight);
+  // Centred in the window, as the text screen is, on whole cells.
+  const int usedColumns = (shown.width + cellWidth - 1) / cellWidth;
+  const int usedRows = (shown.height + cellHeight - 1) / cellHeight;
+  const int left = std::max(0, (columns_ - usedColumns) / 2);
+  const int top = std::max(0, (rowsFree - usedRows) / 2);
+  std::string out = "\0337\033[" + std::to_string(top + 1) + ";" + std::to_string(left + 1) + "H";
+  if (sixel) {
+    out += frontend::EncodeSixel(shown, palette);
   } else {
     // Scaled here; the terminal shows it at its own pixels unless the cells' size is a guess.
-    const frontend::IndexedImage shown =
-        frontend::FitPageImage(page, columns_ * cellWidth, lines_ * cellHeight);
     out += frontend::KittyDeleteAll();
     out += frontend::EncodeKitty(shown, palette, kKittyImageId,
                                  cellsKnown ? 0 : std::max(1, shown.width / cellWidth),
@@ -137,13 +143,26 @@ void TerminalFrontEnd::PresentPixelImage(const GraphicsState& g, bool fresh) {
 }
 
 void TerminalFrontEnd::PresentCharArt(const GraphicsState& g, bool fresh) {
+  // The picture at the page's shape, as large as the window holds and centred in it, with
+  // cells of the size the terminal told (twice as high as wide when it did not).
+  const int cellWidth = pixels_.cellWidth > 0 ? pixels_.cellWidth : 1;
+  const int cellHeight = pixels_.cellWidth > 0 && pixels_.cellHeight > 0 ? pixels_.cellHeight : 2;
+  const pc::GraphicsState view = frontend::ArtPage(g);
+  const auto [shapeWidth, shapeHeight] = frontend::PageShape(view.width, view.height);
+  const auto [width, height] =
+      frontend::FitShape(columns_ * cellWidth, lines_ * cellHeight, shapeWidth, shapeHeight);
+  const int across = std::clamp(width / cellWidth, 1, columns_);
+  const int down = std::clamp(height / cellHeight, 1, lines_);
+  const int left = (columns_ - across) / 2;
+  const int top = (lines_ - down) / 2;
   const std::vector<frontend::ArtCell> art =
-      frontend::RenderCharArt(g, columns_, lines_, glyphs_, braille_);
+      frontend::RenderCharArt(g, across, down, glyphs_, braille_);
   if (fresh) clearok(curscr, TRUE);
-  for (int row = 0; row < lines_; ++row) {
-    for (int column = 0; column < columns_; ++column) {
+  werase(stdscr);
+  for (int row = 0; row < down; ++row) {
+    for (int column = 0; column < across; ++column) {
       const frontend::ArtCell& a =
-          art[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+          art[static_cast<std::size_t>(row) * static_cast<std::size_t>(across) +
               static_cast<std::size_t>(column)];
       const frontend::CellStyle style = frontend::ColourStyle(plan_, a.fg, a.bg, false);
       painter_->UsePair(style.pair);
@@ -153,7 +172,7 @@ void TerminalFrontEnd::PresentCharArt(const GraphicsState& g, bool fresh) {
       const wchar_t text[2] = {style.blank ? L' ' : static_cast<wchar_t>(a.glyph), L'\0'};
       cchar_t cell;
       setcchar(&cell, text, attrs, static_cast<short>(style.pair), nullptr);
-      mvwadd_wch(stdscr, row, column, &cell);
+      mvwadd_wch(stdscr, top + row, left + column, &cell);
     }
   }
   wrefresh(stdscr);

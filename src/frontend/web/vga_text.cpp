@@ -14,10 +14,17 @@ std::uint32_t ReadLittle32(const std::uint8_t* p) {
 constexpr std::size_t kGlyphBytes = kGlyphHeight;  // one byte a row at 8 dots wide
 constexpr std::size_t kFontBytes = 256 * kGlyphBytes;
 
+// Code 7Fh as the texts mean it, the "change in" sign: a capital delta standing on the baseline
+// of the letters, in place of the console font's house.
+constexpr std::uint8_t kDeltaCode = 0x7F;
+constexpr std::array<std::uint8_t, kGlyphHeight> kDelta = {
+    0x00, 0x00, 0x00, 0x10, 0x10, 0x38, 0x28, 0x6C, 0x44, 0xC6, 0x82, 0xFE, 0x00, 0x00, 0x00, 0x00};
+
 std::optional<VgaFont> GlyphsAt(const std::uint8_t* data, std::size_t size, std::size_t offset) {
   if (offset > size || size - offset < kFontBytes) return std::nullopt;
   VgaFont font;
   std::copy_n(data + offset, kFontBytes, font.rows.begin());
+  std::copy(kDelta.begin(), kDelta.end(), font.rows.begin() + kDeltaCode * kGlyphBytes);
   return font;
 }
 
@@ -96,12 +103,21 @@ void RenderFramebuffer(const pc::GraphicsState& state, Picture& picture) {
     picture = Picture{};
     return;
   }
+  // A mode of 200 rows is shown with each row twice, as a VGA shows it.
+  const int repeat = state.height <= 200 ? 2 : 1;
   picture.width = state.width;
-  picture.height = state.height;
-  picture.rgba.resize(count * 4);
+  picture.height = state.height * repeat;
+  picture.rgba.resize(count * 4 * std::size_t(repeat));
   const std::array<pc::Rgb, 16> palette = state.Palette();
+  const std::size_t rowBytes = std::size_t(state.width) * 4;
   for (std::size_t i = 0; i < count; ++i) {
-    Put(picture.rgba.data() + i * 4, palette[state.framebuffer[i] & 0x0F]);
+    const std::size_t row = i / std::size_t(state.width);
+    const std::size_t column = i % std::size_t(state.width);
+    for (int k = 0; k < repeat; ++k) {
+      Put(picture.rgba.data() + (row * std::size_t(repeat) + std::size_t(k)) * rowBytes +
+              column * 4,
+          palette[state.framebuffer[i] & 0x0F]);
+    }
   }
 }
 

@@ -24,13 +24,15 @@ inline constexpr int kCursorFirstLine = 13;
 inline constexpr int kCursorLastLine = 14;
 
 // 256 glyphs of 8 x 16 dots in code page 437 order: row y of code c is rows[c * 16 + y], its
-// leftmost dot in bit 7.
+// leftmost dot in bit 7. Code 7Fh is a capital delta (the "change in" sign), whatever the font
+// file has there.
 struct VgaFont {
   std::array<std::uint8_t, 256 * kGlyphHeight> rows{};
 };
 
 // Reads a PC Screen Font (version 1 or 2) of 8 x 16 glyphs with at least 256 of them; the first
-// 256 are taken, in the font's order (the console fonts of code page 437 keep the PC's order).
+// 256 are taken, in the font's order (the console fonts of code page 437 keep the PC's order),
+// code 7Fh then drawn as a delta.
 // Anything else (another size, a truncated file, a bad header) gives nothing.
 std::optional<VgaFont> ParsePsf(const std::uint8_t* data, std::size_t size);
 
@@ -62,7 +64,8 @@ void RenderText(const std::array<std::uint8_t, pc::kVideoBytes>& video, const Vg
                 CursorCell cursor, BlinkPhase phase, Picture& picture);
 
 // Draws the framebuffer of `state` (its last one after graphics mode closed) at its own size in
-// the mode's palette (state.Palette()). A state that never had graphics gives a 0 x 0 picture.
+// the mode's palette (state.Palette()), each row twice where the mode has 200 rows (640 x 200
+// gives 640 x 400). A state that never had graphics gives a 0 x 0 picture.
 void RenderFramebuffer(const pc::GraphicsState& state, Picture& picture);
 
 }  // namespace frontend

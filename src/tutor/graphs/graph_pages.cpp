@@ -22,6 +22,11 @@ namespace tutor {
 
 using namespace pc::keys;
 
+namespace {
+// The colour of the marked points: light cyan, which no other line of the pages uses.
+constexpr std::int16_t kMarkColour = 11;
+}  // namespace
+
 std::int16_t frameLeft = 0;
 std::int16_t frameTop = 0;
 std::int16_t frameRight = 0;
@@ -165,7 +170,7 @@ void DataLine(long long x1, long long y1, long long x2, long long y2) {
 
 std::string_view AxisTitle(std::string_view name) {
   const bool shortTitles = ScreenNumber == 1 || ScreenNumber == 2;
-  if (name == "Acceleration") return shortTitles ? "Accel  " : "Acceleration (m/s2)";
+  if (name == "Acceleration") return shortTitles ? "Accel  " : "Acceleration (m/s\xFD)";
   if (name == "Velocity") return shortTitles ? "Veloc  " : "Velocity (m/s)    ";
   return shortTitles ? "Displ  " : "Displacement (metres)";
 }
@@ -198,48 +203,101 @@ double DisplacementAt(const Motion& m, double t) {
   return m.u * t + 0.5 * m.a * t * t;
 }
 
-// The values a frame's vertical axis spans, bottom to top. A constant is drawn half way up,
-// with the zero level at the frame's edge (at both halves' meeting when it is zero itself).
+// The values a frame's vertical axis spans, bottom to top, always zero among them. The grid's
+// five cells are steps of a round size, 1, 2, 2.5 or 5 times a power of ten (mantissa 10, 20, 25
+// or 50 tenths of 10^power), and zero lies on the bottom edge, the top edge or a grid line:
+// the horizontal lines stand at bottomSteps, ..., bottomSteps + 5 steps. A quantity that is zero
+// throughout spans -1 to 1 without numbers, its zero half way up.
 struct Range {
   double low = -1;
   double high = 1;
-  bool HasZero() const { return low <= 0 && 0 <= high; }
+  bool numbered = false;
+  int mantissa = 10;
+  int power = 0;
+  int bottomSteps = 0;
 };
 
-Range RangeOf(double low, double high) {
-  const double size = std::max(std::fabs(low), std::fabs(high));
-  if (high - low > size * 1e-9) return {low, high};
-  const double c = (low + high) / 2;
-  if (c > 0) return {0, 2 * c};
-  if (c < 0) return {2 * c, 0};
-  return {-1, 1};
+constexpr int kCells = 5;
+
+// The smallest whole number not below x (0 <= x), counting a hair's breadth above a whole
+// number as that number; at most kCells + 1, which is already too many cells.
+int CellsFor(double x) {
+  if (!(x <= kCells)) return kCells + 1;
+  int n = static_cast<int>(x);
+  if (x - n > 1e-9) ++n;
+  return n;
+}
+
+// The round range of five cells holding low ... high (low <= 0 <= high). Spare cells go to
+// the side where the values reach further from zero.
+Range NiceRange(double low, double high) {
+  if (low == 0 && high == 0) return {};
+  const double size = high - low;
+  double unit = 1;
+  int power = 0;
+  while (unit * 10 <= size / kCells && power < 60) {
+    unit *= 10;
+    ++power;
+  }
+  while (unit > size / kCells && power > -60) {
+    unit /= 10;
+    --power;
+  }
+  for (int tries = 0; tries < 4; ++tries, unit *= 10, ++power) {
+    for (const int mantissa : {10, 20, 25, 50}) {
+      const double step = unit * mantissa / 10;
+      int below = CellsFor(-low / step);
+      int above = CellsFor(high / step);
+      if (below + above > kCells) continue;
+      const int spare = kCells - below - above;
+      if (below == 0 || (above != 0 && high >= -low)) {
+        above += spare;
+      } else {
+        below += spare;
+      }
+      return {-below * step, above * step, true, mantissa, power, -below};
+    }
+  }
+  return {low, high};  // not reached for finite values
+}
+
+// The range of a quantity that keeps the value c throughout: up to twice c, so that its line
+// stands near the middle of the frame.
+Range ConstantRange(double c) {
+  return NiceRange(std::min(0.0, 2 * c), std::max(0.0, 2 * c));
+}
+
+// The time at which the velocity is zero, when that falls strictly inside the motion.
+bool TurningTime(const Motion& m, double& time) {
+  if (m.a == 0) return false;
+  time = -m.u / m.a;
+  return time > 0 && time < m.t;
 }
 
 // The range of a quantity over the motion, by frame name.
 Range DataRange(std::string_view name, const Motion& m) {
-  if (name == "Acceleration") return RangeOf(m.a, m.a);
+  if (name == "Acceleration") return ConstantRange(m.a);
   if (name == "Velocity") {
+    if (m.a == 0) return ConstantRange(m.u);
     const double end = VelocityAt(m, m.t);
-    return RangeOf(std::min(m.u, end), std::max(m.u, end));
+    return NiceRange(std::min({0.0, m.u, end}), std::max({0.0, m.u, end}));
   }
   double low = std::min(0.0, DisplacementAt(m, m.t));
   double high = std::max(0.0, DisplacementAt(m, m.t));
-  if (m.a != 0) {
-    // The turning point, where the velocity is zero, when it falls inside the motion.
-    const double turn = -m.u / m.a;
-    if ((turn > 0 && turn < m.t) || (turn < 0 && turn > m.t)) {
-      low = std::min(low, DisplacementAt(m, turn));
-      high = std::max(high, DisplacementAt(m, turn));
-    }
+  double turn = 0;
+  if (TurningTime(m, turn)) {
+    low = std::min(low, DisplacementAt(m, turn));
+    high = std::max(high, DisplacementAt(m, turn));
   }
-  return RangeOf(low, high);
+  return NiceRange(low, high);
 }
 
-// The frame drawn last: its origin and range.
+// The frame drawn last: its origin, its range and the values labelled beside it.
 struct Frame {
   int x = 0;
   int y = 0;
   Range range;
+  std::vector<std::string> labels;
 } frame;
 
 // `x` rounded to the nearest integer, halves away from zero, as std::lround does, without the
@@ -270,6 +328,7 @@ int ColumnOf(double f) {
 // (page coordinates).
 void AxisLabel(std::string_view text, int row, int left = -1) {
   if (text.empty()) return;
+  frame.labels.emplace_back(text);
   const int width = pc::gfx::TextWidth(text) + 1;
   const int height = pc::gfx::TextHeight(text) + 1;
   const int x = left >= 0 ? left : frame.x + frameLeft - 3 - width;
@@ -301,37 +360,134 @@ Box BlockBox(const TextBlock& block, int x, int y) {
   return box;
 }
 
-// Writes `block` inside the frame drawn last at the free place nearest to (x, y) (page
-// coordinates), where no line of the data and no other text crosses it; the grid lines behind
-// it are cleared.
-void FrameText(const TextBlock& block, int x, int y) {
+// The free place inside the frame drawn last nearest to (x, y) for a box of `width` x `height`
+// pixels, where no line of the data and no other text crosses it; false when there is none.
+bool FreePlace(int width, int height, int x, int y, int& outX, int& outY) {
   const Box inside{frame.x + frameLeft + 4, frame.y + frameTop + 2, frame.x + frameRight - 2,
                    frame.y + frameBottom - 2};
-  const Box at = BlockBox(block, x, y);
-  const int width = at.right - at.left;
-  const int height = at.bottom - at.top;
-  const auto shifted = [&](int cx, int cy) { return Box{cx, cy, cx + width, cy + height}; };
   long long best = -1;
-  int bestX = x;
-  int bestY = y;
   for (int cy = inside.top; cy + height <= inside.bottom; ++cy) {
     for (int cx = inside.left; cx + width <= inside.right; ++cx) {
       const long long dx = cx - x;
       const long long dy = cy - y;
       const long long cost = dx * dx + 4 * dy * dy;
       if (best >= 0 && cost >= best) continue;
-      if (!Clear(shifted(cx, cy))) continue;
+      if (!Clear(Box{cx, cy, cx + width, cy + height})) continue;
       best = cost;
-      bestX = cx;
-      bestY = cy;
+      outX = cx;
+      outY = cy;
     }
   }
-  const Box box = shifted(bestX, bestY);
-  for (int py = box.top - 1; py <= box.bottom; ++py) {
-    for (int px = box.left - 1; px <= box.right; ++px) pc::gfx::PutPixel(px, py, 0);
+  return best >= 0;
+}
+
+// Writes `block` inside the frame drawn last at the free place nearest to (x, y) (page
+// coordinates), where no line of the data and no other text crosses it; the grid lines behind
+// it are cleared. Where the block finds no room, its lines are joined into one, then written a
+// size smaller; where that finds none either, it is left out rather than written over a line.
+void FrameText(const TextBlock& block, int x, int y) {
+  std::string joined;
+  for (const std::string_view line : block.lines) {
+    joined += joined.empty() ? "" : " ";
+    joined += line;
   }
-  for (std::size_t i = 0; i < block.lines.size(); ++i) {
-    Text(bestX, bestY + static_cast<int>(i) * block.gap, block.lines[i]);
+  const pc::GraphicsState& g = pc::Graphics();
+  const int font = g.font;
+  const int direction = g.direction;
+  const int size = g.size;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const TextBlock tried = attempt == 0 ? block : TextBlock{{std::string_view(joined)}, block.gap};
+    if (attempt == 2) pc::gfx::SetTextStyle(font, direction, std::max(1, size - 1));
+    const Box at = BlockBox(tried, x, y);
+    int bestX = x;
+    int bestY = y;
+    if (!FreePlace(at.right - at.left, at.bottom - at.top, x, y, bestX, bestY)) continue;
+    // The grid behind the texts is cleared, no further than the box that was kept clear of the
+    // data and the zero line.
+    for (int py = bestY; py < bestY + at.bottom - at.top; ++py) {
+      for (int px = bestX; px < bestX + at.right - at.left; ++px) pc::gfx::PutPixel(px, py, 0);
+    }
+    for (std::size_t i = 0; i < tried.lines.size(); ++i) {
+      Text(bestX, bestY + static_cast<int>(i) * tried.gap, tried.lines[i]);
+    }
+    break;
+  }
+  pc::gfx::SetTextStyle(font, direction, size);
+}
+
+// A value as the graphs label it: the answers screen's text in the student's number format,
+// rounded to a label's width.
+std::string ValueText(Real6 value) {
+  return GraphLabel(value, Problem().numberFormat);
+}
+
+// The time at which the velocity is zero, -U / A, and the displacement then, in the tutor's
+// arithmetic; meaningful when TurningTime holds.
+Real6 TurningTimeValue() {
+  const ProblemState& p = Problem();
+  return -p.value(Quantity::InitialVelocity) / p.value(Quantity::Acceleration);
+}
+Real6 TurningDisplacementValue() {
+  const ProblemState& p = Problem();
+  const Real6 t = TurningTimeValue();
+  return p.value(Quantity::InitialVelocity) * t +
+         p.value(Quantity::Acceleration) * t * t / Real6::FromInt(2);
+}
+
+// The value of the horizontal grid line `level` steps above zero on the frame drawn last.
+Real6 LevelValue(int level) {
+  Real6 value = Real6::FromInt(static_cast<long long>(level) * frame.range.mantissa);
+  const Real6 ten = Real6::FromInt(10);
+  for (int p = frame.range.power - 1; p > 0; --p) value = value * ten;
+  for (int p = frame.range.power - 1; p < 0; ++p) value = value / ten;
+  return value;
+}
+
+double LevelDouble(int level) {
+  double step = frame.range.mantissa / 10.0;
+  for (int p = frame.range.power; p > 0; --p) step *= 10;
+  for (int p = frame.range.power; p < 0; ++p) step /= 10;
+  return level * step;
+}
+
+// Writes `text` right-aligned 3 pixels left of the vertical axis, centred on `row`, only where
+// it is clear of every text and line there; true when written.
+bool GridNumber(std::string_view text, int row) {
+  const int width = pc::gfx::TextWidth(text) + 1;
+  const int height = pc::gfx::TextHeight(text) + 1;
+  const int x = frame.x + frameLeft - 3 - width;
+  const int y = row - height / 2;
+  if (y < 0 || y + height > pc::Graphics().height || !Clear(TextBox(x, y, text))) return false;
+  Text(x, y, text);
+  return true;
+}
+
+// The values of the horizontal grid lines and edges of the frame drawn last, zero left out (it
+// has its own label), where they find room beside the labels already written.
+void NumberGridLines() {
+  if (!frame.range.numbered) return;
+  for (int k = 0; k <= kCells; ++k) {
+    const int level = frame.range.bottomSteps + k;
+    if (level == 0) continue;
+    // A value labelled already, at the start or the end, is not written again.
+    const std::string text = ValueText(LevelValue(level));
+    if (std::find(frame.labels.begin(), frame.labels.end(), text) != frame.labels.end()) continue;
+    GridNumber(text, frame.y + RowOf(LevelDouble(level)));
+  }
+}
+
+// The times of the vertical grid lines under the time axis of the frame at (x, y), centred on
+// their lines, where they find room.
+void NumberTimeAxis(int x, int y) {
+  SetLabelFont(5);
+  SetDrawColour(15);
+  const Real6 total = Problem().value(Quantity::Time);
+  for (int i = 1; i < kCells; ++i) {
+    const std::string text = ValueText(total * Real6::FromInt(i) / Real6::FromInt(kCells));
+    const int width = pc::gfx::TextWidth(text) + 1;
+    const int left = x + frameLeft + i * gridStepX - width / 2;
+    const int top = y + frameBottom + Div(gridStepY, 2);
+    if (Clear(TextBox(left, top, text))) Text(left, top, text);
   }
 }
 
@@ -347,7 +503,7 @@ bool DrawPageHeader(std::string_view title) {
   return true;
 }
 
-// The velocity line of the frame drawn last and its three texts.
+// The velocity line of the frame drawn last, the moment it crosses zero, and its three texts.
 void DrawVelocityGraph() {
   const Motion m = CurrentMotion();
   SetThickPen(14);
@@ -355,10 +511,14 @@ void DrawVelocityGraph() {
            pageY + RowOf(VelocityAt(m, m.t)));
   SetLabelFont(5);
   SetDrawColour(15);
+  double turn = 0;
+  if (TurningTime(m, turn)) MarkPoint(turn, 0, "V=0 at T=" + ValueText(TurningTimeValue()));
+  SetLabelFont(5);
+  SetDrawColour(15);
   FrameText({{"Slope = Acceleration"}}, Div(frameRight, 4) + pageX,
             Div(3 * frameBottom, 9) + pageY);
   const int first = Div(3 * frameBottom, 5);
-  FrameText({{"Area under line", "= Displacement"}, Div(3 * frameBottom, 4) - first},
+  FrameText({{"Area between line and zero", "= Displacement"}, Div(3 * frameBottom, 4) - first},
             Div(2 * frameRight, 3) + pageX, first + pageY);
 }
 
@@ -415,7 +575,7 @@ void ShowPages() {
 
 void DrawAxisFrame(std::int16_t x, std::int16_t y, std::string_view name) {
   const Motion m = CurrentMotion();
-  frame = {x, y, DataRange(name, m)};
+  frame = {x, y, DataRange(name, m), {}};
 
   SetTitleFont(1);
   SetDrawColour(14);
@@ -445,8 +605,9 @@ void DrawAxisFrame(std::int16_t x, std::int16_t y, std::string_view name) {
   SetThickPen(4);
   Line(x + frameLeft, y + frameTop, x + frameLeft, y + frameBottom);
   Line(x + frameLeft, y + frameBottom, x + frameRight, y + frameBottom);
+  // Every frame holds zero: on the time axis, or as a thin red line of its own.
   const int zeroRow = y + RowOf(0);
-  if (frame.range.HasZero() && zeroRow != y + frameBottom) {
+  if (zeroRow != y + frameBottom) {
     SetThinPen(4);
     Line(x + frameLeft, zeroRow, x + frameRight, zeroRow);
     Plotted(x + frameLeft, zeroRow, x + frameRight, zeroRow, 0);
@@ -462,25 +623,49 @@ void DrawAxisFrame(std::int16_t x, std::int16_t y, std::string_view name) {
   SetVerticalLabelFont(5);
   Text(x - gridStepX, y, AxisTitle(name));
 
+  // Zero, the value at the start left of the vertical axis and the value at the end right of
+  // the frame, each once: a value that is zero has the zero level's label, and a constant one
+  // label. Then the grid lines' values where there is room.
   SetLabelFont(5);
   const int zeroLeft = x - gridStepX + 40;
+  const int endLeft = x + frameRight + 6;
+  const ProblemState& p = Problem();
   if (name == "Acceleration") {
     AxisLabel("A=0", zeroRow, zeroLeft);
-    AxisLabel(labels.accelerationLabel, y + RowOf(m.a));
+    if (m.a != 0) AxisLabel(labels.accelerationLabel, y + RowOf(m.a));
   } else if (name == "Velocity") {
-    AxisLabel(labels.initialVelocityLabel, y + RowOf(m.u));
-    AxisLabel(labels.finalVelocityLabel, y + RowOf(m.v));
-    if (frame.range.low < 0 && 0 < frame.range.high) AxisLabel("V=0", zeroRow, zeroLeft);
+    AxisLabel("V=0", zeroRow, zeroLeft);
+    if (m.u != 0) AxisLabel(labels.initialVelocityLabel, y + RowOf(m.u));
+    if (m.v != 0 && !(p.value(Quantity::FinalVelocity) == p.value(Quantity::InitialVelocity))) {
+      AxisLabel(labels.finalVelocityLabel, y + RowOf(m.v), endLeft);
+    }
   } else if (name == "Displacement") {
     AxisLabel("S=0", zeroRow, zeroLeft);
-    AxisLabel(labels.displacementLabel, y + RowOf(m.s));
+    if (m.s != 0) AxisLabel(labels.displacementLabel, y + RowOf(m.s), endLeft);
   }
+  NumberGridLines();
+}
+
+void MarkPoint(double time, double value, std::string_view text) {
+  const Motion m = CurrentMotion();
+  const double f = m.t != 0 ? std::clamp(time / m.t, 0.0, 1.0) : 0.0;
+  const int cx = frame.x + ColumnOf(f);
+  const int cy = frame.y + RowOf(value);
+  const int r = gridStepY >= 24 ? 3 : 2;
+  SetThinPen(kMarkColour);
+  for (int dy = -r; dy <= r; ++dy) Line(cx - r, cy + dy, cx + r, cy + dy);
+  Plotted(cx - r, cy, cx + r, cy, r);
+  SetLabelFont(5);
+  SetDrawColour(15);
+  const int height = pc::gfx::TextHeight(text) + 1;
+  FrameText({{text}}, cx + r + 3, cy - r - 2 - height);
 }
 
 void DrawPageOne() {
   if (!DrawPageHeader("Page 1")) return;
   pageX = 100;
   pageY = Scaled(1);
+  const int upper = pageY;
   DrawAxisFrame(pageX, pageY, "Acceleration");
   SetThickPen(14);
   const int lineRow = pageY + RowOf(CurrentMotion().a);
@@ -489,27 +674,39 @@ void DrawPageOne() {
   SetDrawColour(15);
   FrameText({{"Acceleration is constant"}}, Div(frameRight, 3) + pageX,
             Div(3 * frameBottom, 8) + pageY);
-  FrameText({{"Area under line = change in Velocity"}}, Div(frameRight, 3) + pageX,
+  FrameText({{"Area between line and zero = change in Velocity"}}, Div(frameRight, 3) + pageX,
             Div(3 * frameBottom, 5) + pageY);
 
   pageY = Scaled(85);
   DrawAxisFrame(pageX, pageY, "Velocity");
   DrawVelocityGraph();
+  NumberTimeAxis(pageX, upper);
+  NumberTimeAxis(pageX, pageY);
 }
 
 void DrawPageTwo() {
   if (!DrawPageHeader("Page 2")) return;
   pageX = 100;
   pageY = Scaled(1);
+  const int upper = pageY;
   DrawAxisFrame(pageX, pageY, "Velocity");
   DrawVelocityGraph();
 
   pageY = Scaled(85);
   DrawAxisFrame(pageX, pageY, "Displacement");
   DrawDisplacementCurve();
+  const Motion m = CurrentMotion();
+  double turn = 0;
+  if (TurningTime(m, turn)) {
+    MarkPoint(
+        turn, DisplacementAt(m, turn),
+        "S=" + ValueText(TurningDisplacementValue()) + " at T=" + ValueText(TurningTimeValue()));
+  }
   SetLabelFont(5);
   SetDrawColour(15);
   FrameText({{"Slope = Velocity"}}, Div(frameRight, 4) + pageX, Div(3 * frameBottom, 9) + pageY);
+  NumberTimeAxis(pageX, upper);
+  NumberTimeAxis(pageX, pageY);
 }
 
 void OfferGraphs() {

@@ -1,7 +1,10 @@
 // The motion graphs: the prompt after the answers, and the two pages of graphs against time
 // (page 1 acceleration and velocity, page 2 velocity and displacement), shown in turn until Esc.
-// The pages are laid out in CGA coordinates and drawn through the graphics adaptation layer;
-// the problem's numbers appear only as the axis labels of Labels().
+// The pages are laid out in CGA coordinates and drawn through the graphics adaptation layer.
+// Each frame's vertical axis runs over round values that include zero, with the zero level
+// drawn and labelled and the grid lines numbered; the lines are the solved motion's, its start
+// and end values labelled, the moment the velocity crosses zero and the turning point of the
+// displacement marked with their values; every text stands clear of the lines of the data.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +39,14 @@ extern std::int16_t pageY;
 void OfferGraphs();
 
 // Draws one titled frame at origin (x, y) for `name` ("Acceleration", "Velocity" or
-// "Displacement"): title, axes, grid, axis texts and the labels of Labels(); sets the frame
-// geometry.
+// "Displacement"): title, axes, grid, zero level, axis texts, the labels of Labels() and the
+// grid lines' values; sets the frame geometry.
 void DrawAxisFrame(std::int16_t x, std::int16_t y, std::string_view name);
+
+// Marks the point at `time` (seconds from the start) and `value` (of the quantity) on the frame
+// drawn last: a small light cyan square, and `text` beside it inside the frame where it is clear
+// of every line and text.
+void MarkPoint(double time, double value, std::string_view text);
 
 // Each starts graphics mode and draws one whole page; nothing is drawn when the mode does not
 // start.

@@ -7,6 +7,7 @@ namespace tutor {
 namespace {
 
 constexpr std::int16_t kHercules = 1;
+constexpr std::int16_t kCga = 2;
 constexpr std::int16_t kEga = 3;
 constexpr std::int16_t kVga = 4;
 constexpr std::int16_t kExtra = 5;
@@ -33,6 +34,14 @@ void StartGraphics() {
   int driver = pc::gfx::kDetect;
   int mode = 0;
   pc::gfx::Detect(driver, mode);
+  // A layout of fewer rows than the adapter's highest mode gets the adapter's mode of its own
+  // size, so that the page has the shape the layout was made for: 640 x 200 for the Hercules
+  // and CGA layouts, 640 x 350 for EGA's on a VGA.
+  constexpr int kRows200 = 0;  // EGA and VGA mode 0: 640 x 200
+  constexpr int kRows350 = 1;  // VGA mode 1: 640 x 350
+  const bool egaOrVga = driver == pc::gfx::kEga || driver == pc::gfx::kVga;
+  if (egaOrVga && (ScreenNumber == kHercules || ScreenNumber == kCga)) mode = kRows200;
+  if (driver == pc::gfx::kVga && ScreenNumber == kEga) mode = kRows350;
   pc::gfx::Init(driver, mode, "");
 }
 

@@ -788,6 +788,8 @@
     },
     files: () => M.FS.readdir(FOLDER).filter((name) => name !== '.' && name !== '..'),
     readFile: (name) => M.FS.readFile(`${FOLDER}/${findFile(name)}`, { encoding: 'utf8' }),
+    // A file of the working folder for this visit (a test's own practice bank, say).
+    writeFile: (name, text) => M.FS.writeFile(`${FOLDER}/${findFile(name) || name}`, text),
     announced: () => copy.announced.slice(),
     tones: () => toneLog.slice(),
     played: () => played.slice(),

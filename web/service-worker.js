@@ -7,7 +7,7 @@
 const CACHE = 'torva-site';
 const SITE = ['./', 'index.html', 'torva.js', 'torva.wasm', 'vga8x16.psf', 'vga8x16.COPYRIGHT',
               'data/TORVA.HLP', 'data/TORVA.DEF', 'data/TORVA.DER', 'data/TORVA.EQN',
-              'data/SMALL.FNT', 'data/NOTICE-fonts'];
+              'data/TORVA.PRQ', 'data/SMALL.FNT', 'data/NOTICE-fonts'];
 const PATIENCE_MS = 4000;  // how long the network may take before a kept copy answers
 
 self.addEventListener('install', (event) => {

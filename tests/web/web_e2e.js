@@ -111,7 +111,7 @@ test('the first visit runs setup; its answer starts the tutor and is kept', asyn
   await waitForText('Press SPACEBAR to proceed');
   assert.equal((await page.evaluate(() => torvaTest.readFile('ScreenNo.TXT'))).trim(), '4');
   const files = await page.evaluate(() => torvaTest.files());
-  for (const name of ['TORVA.HLP', 'TORVA.DEF', 'TORVA.DER', 'TORVA.EQN', 'SMALL.FNT']) {
+  for (const name of ['TORVA.HLP', 'TORVA.DEF', 'TORVA.DER', 'TORVA.EQN', 'TORVA.PRQ', 'SMALL.FNT']) {
     assert.ok(files.includes(name), `${name} seeded`);
   }
 });

@@ -58,6 +58,15 @@ const Problem kRamp{Quantity::Time,
                      {Quantity::InitialVelocity, "10.0"},
                      {Quantity::Displacement, "0.200 km"}},
                     '5'};
+// A ball thrown up, all four of U, V, S and T given as a book rounds them, solved by equation 3:
+// A = (0.300 - 15.0) / 1.50 = -9.80 m/s2, where the tutor shows equation 5's 2 (11.5 - 15.0 x
+// 1.50) / 1.50^2 = -9.78, which agrees with it within the givens' figures.
+const Problem kBall{Quantity::Acceleration,
+                    {{Quantity::InitialVelocity, "15.0"},
+                     {Quantity::FinalVelocity, "0.300"},
+                     {Quantity::Displacement, "11.5"},
+                     {Quantity::Time, "1.50"}},
+                    '3'};
 
 // The keys from the title screen to the working pad's end, with two decimals.
 std::string Script(const Problem& p) {
@@ -203,6 +212,16 @@ const Case kCases[] = {
      &kRamp,
      {"-20"},
      {"That fits the other root:", "which moment is asked for?"},
+     true},
+    {"OverDeterminedBallByItsEquation",
+     &kBall,
+     {"-9.80"},
+     {"Right: it agrees with mine to", "the 3 figures you gave."},
+     false},
+    {"OverDeterminedBallWrongSign",
+     &kBall,
+     {"9.80"},
+     {"Right size, wrong sign: which", "way did you take as positive?"},
      true},
     {"RampLengthTypedBack", &kRamp, {"200"}, {"You typed back the given", "displacement."}, true},
     {"RampForgotTheHalf",

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tutor/problem/real6.h"
 
@@ -92,6 +93,10 @@ struct ProblemState {
   std::array<bool, kQuantityCount> determined{true, true, true, true, true, true};
   std::optional<Real6> laterTime;
   std::optional<Real6> otherMomentValue;
+  // Also by the data check: the least and the greatest value each fixed quantity may take for
+  // givens anywhere within their typed figures ({value, value} for exact data). A bound may be
+  // infinite where a divisor's range reaches zero.
+  std::array<std::pair<double, double>, kQuantityCount> valueRanges{};
 
   Real6& value(Quantity q) { return values[Index(q)]; }
   const Real6& value(Quantity q) const { return values[Index(q)]; }

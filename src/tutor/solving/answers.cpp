@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -114,6 +115,19 @@ std::vector<GivenValue> AnswerGivens(const ProblemState& p) {
   return givens;
 }
 
+// The unknown's value as the answer is judged against it. Three givens fix the motion, and the
+// unknown then has one value, which the answer must meet to its own figures. With more givens the
+// equations may give values that differ within the givens' figures (the one shown is the last
+// agreeing equation's), so the answer agrees where it meets the room the figures leave. A range
+// the data leave unbounded counts as none.
+RangedValue TutorsValue(const ProblemState& p, Quantity unknown) {
+  const double value = p.value(unknown).ToDouble();
+  if (std::count(p.status.begin(), p.status.end(), kGiven) <= 3) return {value, 0};
+  const auto [low, high] = p.valueRanges[Index(unknown)];
+  const double halfWidth = std::max(value - low, high - value);
+  return {value, std::isfinite(halfWidth) && halfWidth > 0 ? halfWidth : 0};
+}
+
 // Judges the student's answer against the unknown's value and writes the verdict in yellow; a
 // verdict other than right sounds the tone of the tutor's refusals.
 void ShowVerdict(Quantity unknown, const std::function<Verdict()>& judge) {
@@ -125,7 +139,7 @@ void ShowVerdict(Quantity unknown, const std::function<Verdict()>& judge) {
   }
   const TypedAnswer typed{p.studentAnswer.ToDouble(), p.answerHalfUnit, p.answerFigures};
   const Verdict verdict = judge ? judge()
-                                : Judge(typed, {p.value(unknown).ToDouble()},
+                                : Judge(typed, TutorsValue(p, unknown),
                                         AnswerAlternatives(p, unknown), AnswerGivens(p));
   WriteVerdictLines(verdict.sentence);
   if (verdict.kind != VerdictKind::kRight) {

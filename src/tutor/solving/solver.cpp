@@ -998,6 +998,8 @@ void Finish(Run& run, Quantity unknown, bool searchRoute) {
   if (!solved) p.statusOf(unknown) = kNotGiven;  // not known: the fill must not use it
   const auto before = p.values;
   FillWithRanges(p, ranges);
+  for (const Quantity q : kQuantities)
+    p.valueRanges[Index(q)] = {ranges[Index(q)].lo, ranges[Index(q)].hi};
   if (!solved) p.statusOf(unknown) = kUnknown;
 
   // Out of range: refused when the answers screen could show the quantity, else left open.

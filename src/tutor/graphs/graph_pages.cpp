@@ -13,6 +13,7 @@
 #include "tutor/driver/screen_config.h"
 #include "tutor/graphs/graph_data.h"
 #include "tutor/graphs/graphics_adaptation.h"
+#include "tutor/plain_math.h"
 #include "tutor/problem/problem.h"
 #include "tutor/reference/reference_keys.h"
 #include "tutor/screen.h"
@@ -299,17 +300,6 @@ struct Frame {
   Range range;
   std::vector<std::string> labels;
 } frame;
-
-// `x` rounded to the nearest integer, halves away from zero, as std::lround does, without the
-// call into libm: that one call made the program load the whole maths library at every start.
-// Precondition: |x| well inside the int range.
-int RoundToInt(double x) {
-  int n = static_cast<int>(x);  // towards zero; x - n is then exact
-  const double rest = x - n;
-  if (rest >= 0.5) ++n;
-  if (rest <= -0.5) --n;
-  return n;
-}
 
 // The row (offset from the frame's origin) of `value` on the frame drawn last.
 int RowOf(double value) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tutor/plain_math.h"
+
 namespace tutor {
 
 namespace {
@@ -319,7 +321,7 @@ ParsedNumber ParseNumber(std::string_view line) {
   if (!result.IsValid() || (result.IsZero() && !value.IsZero())) return kOutOfRange;
   ParsedNumber parsed{negative ? -result : result, false};
   if (!result.IsZero()) {
-    parsed.halfUnit = 0.5 * std::pow(10.0, static_cast<double>(power));
+    parsed.halfUnit = 0.5 * PowerOfTenDouble(static_cast<int>(power));
     parsed.figures = figures;
   }
   return parsed;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "tutor/plain_math.h"
 #include "tutor/reference/reference_keys.h"
 #include "tutor/screen.h"
 #include "windows/window_stack.h"
@@ -67,11 +68,11 @@ std::string FiguresText(Real6 value, double halfUnit, int maxFigures) {
   const double x = value.ToDouble();
   if (value.IsZero() || !std::isfinite(x)) return "0";
   const double magnitude = std::abs(x);
-  const int leading = static_cast<int>(std::floor(std::log10(magnitude)));
+  const int leading = DecimalExponent(magnitude);
   int figures = maxFigures;
   int place = leading - maxFigures + 1;  // the power of ten of the last digit written
   if (halfUnit > 0) {
-    place = static_cast<int>(std::lround(std::log10(2 * halfUnit)));
+    place = NearestDecimalExponent(2 * halfUnit);
     figures = std::clamp(leading - place + 1, 1, maxFigures);
     place = leading - figures + 1;
   }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "tutor/plain_math.h"
+
 namespace tutor {
 namespace {
 
@@ -32,9 +34,9 @@ bool Matches(const TypedAnswer& typed, const RangedValue& value) {
 // `x` (positive) rounded to two significant digits, without trailing zeros: 38, 4.2, 0.042,
 // 12000.
 std::string TwoFigures(double x) {
-  const int exponent = static_cast<int>(std::floor(std::log10(x)));
-  const double step = std::pow(10.0, exponent - 1);
-  const double rounded = std::round(x / step) * step;
+  const int exponent = DecimalExponent(x);
+  const double step = PowerOfTenDouble(exponent - 1);
+  const double rounded = RoundToInt(x / step) * step;
   const int decimals = std::max(0, 1 - exponent);
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, rounded);
@@ -50,9 +52,9 @@ std::string TwoFigures(double x) {
 // bound, so that "within" stays true.
 std::string WithinPercent(double percent) {
   if (percent <= 0.01) return "0.01";
-  const int exponent = static_cast<int>(std::floor(std::log10(percent)));
-  const double step = std::pow(10.0, exponent);
-  const double up = std::ceil(percent / step * (1 - 1e-12)) * step;
+  const int exponent = DecimalExponent(percent);
+  const double step = PowerOfTenDouble(exponent);
+  const double up = CeilOf(percent / step * (1 - 1e-12)) * step;
   if (up >= 1) return "1";
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", -exponent, up);

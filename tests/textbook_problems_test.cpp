@@ -48,10 +48,7 @@ std::array<Big, 2> Roots(const Big& a, const Big& u, const Big& s) {
   return {first, second};
 }
 
-struct Given {
-  Quantity quantity;
-  const char* typed;
-};
+using Given = testing_support::TypedGiven;
 
 struct TextbookCase {
   const char* name;
@@ -89,19 +86,7 @@ constexpr Quantity AV = Quantity::AverageVelocity;
 // The keys from the title screen to the answer typed: the unknown's menu, the display, the
 // givens in quantity order, the equation, the pad.
 std::string Script(const TextbookCase& c) {
-  std::string keys = "Space Space";
-  for (std::size_t i = 0; i < tutor::Index(c.unknown); ++i) keys += " Down";
-  keys += " Enter";
-  keys += c.decimals == 0 ? " Y" : " N " + std::to_string(c.decimals);
-  for (const Quantity q : tutor::kQuantities) {
-    if (q == c.unknown) continue;
-    const Given* given = nullptr;
-    for (const Given& g : c.givens) given = g.quantity == q ? &g : given;
-    keys += given ? std::string(" Y \"") + given->typed + "\" Enter" : std::string(" N");
-  }
-  for (int i = 1; i < c.equation - '0'; ++i) keys += " Down";
-  keys += " Enter Esc \"0\" Enter";
-  return keys;
+  return testing_support::ProblemKeys(c.unknown, c.decimals, c.givens, c.equation) + " \"0\" Enter";
 }
 
 class TutorRun : public ::testing::Test {

@@ -24,10 +24,7 @@ using testing_support::ScreenDump;
 using tutor::Quantity;
 using Event = frontend::HeadlessFrontEnd::Event;
 
-struct Given {
-  Quantity quantity;
-  const char* typed;
-};
+using Given = testing_support::TypedGiven;
 
 struct Problem {
   Quantity unknown;
@@ -70,17 +67,7 @@ const Problem kBall{Quantity::Acceleration,
 
 // The keys from the title screen to the working pad's end, with two decimals.
 std::string Script(const Problem& p) {
-  std::string keys = "Space Space";
-  for (std::size_t i = 0; i < tutor::Index(p.unknown); ++i) keys += " Down";
-  keys += " Enter N 2";
-  for (const Quantity q : tutor::kQuantities) {
-    if (q == p.unknown) continue;
-    const Given* given = nullptr;
-    for (const Given& g : p.givens) given = g.quantity == q ? &g : given;
-    keys += given ? std::string(" Y \"") + given->typed + "\" Enter" : std::string(" N");
-  }
-  for (int i = 1; i < p.equation - '0'; ++i) keys += " Down";
-  return keys + " Enter Esc";
+  return testing_support::ProblemKeys(p.unknown, 2, p.givens, p.equation);
 }
 
 struct Case {

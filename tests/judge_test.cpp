@@ -5,51 +5,21 @@
 #include "tutor/solving/judge.h"
 
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
 #include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/big_mpfr.h"
 #include "tutor/problem/problem.h"
 #include "tutor/problem/units.h"
 
 namespace {
 
+using testing_support::Big;
 using tutor::Slip;
 using tutor::VerdictKind;
-
-class Big {
- public:
-  Big() { mpfr_init2(v_, 256); }
-  Big(const char* decimal) : Big() { mpfr_set_str(v_, decimal, 10, MPFR_RNDN); }
-  Big(const Big& other) : Big() { mpfr_set(v_, other.v_, MPFR_RNDN); }
-  Big& operator=(const Big& other) {
-    mpfr_set(v_, other.v_, MPFR_RNDN);
-    return *this;
-  }
-  ~Big() { mpfr_clear(v_); }
-  friend Big operator+(const Big& a, const Big& b) { return Apply(mpfr_add, a, b); }
-  friend Big operator-(const Big& a, const Big& b) { return Apply(mpfr_sub, a, b); }
-  friend Big operator*(const Big& a, const Big& b) { return Apply(mpfr_mul, a, b); }
-  friend Big operator/(const Big& a, const Big& b) { return Apply(mpfr_div, a, b); }
-  friend Big Sqrt(const Big& a) {
-    Big r;
-    mpfr_sqrt(r.v_, a.v_, MPFR_RNDN);
-    return r;
-  }
-  double ToDouble() const { return mpfr_get_d(v_, MPFR_RNDN); }
-
- private:
-  static Big Apply(int (*op)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t), const Big& a,
-                   const Big& b) {
-    Big r;
-    op(r.v_, a.v_, b.v_, MPFR_RNDN);
-    return r;
-  }
-  mpfr_t v_;
-};
 
 // A given as the question types it, with half a unit of its last digit written out.
 struct Given {

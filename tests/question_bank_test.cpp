@@ -4,7 +4,6 @@
 #include "tutor/practice/question_bank.h"
 
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
 #include <array>
 #include <cmath>
@@ -17,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "support/big_mpfr.h"
 #include "tutor/practice/practice_draw.h"
 #include "tutor/problem/numbers.h"
 
 namespace {
 
+using testing_support::Big;
 using tutor::Index;
 using tutor::Quantity;
 using namespace tutor::practice;
@@ -30,46 +31,6 @@ std::string ReadData(const std::string& name) {
   std::ifstream in(std::filesystem::path(TORVA_SOURCE_DIR) / "data" / name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
-
-// A real at 256 bits.
-class Big {
- public:
-  Big() { mpfr_init2(v_, 256); }
-  explicit Big(const std::string& decimal) : Big() {
-    mpfr_set_str(v_, decimal.c_str(), 10, MPFR_RNDN);
-  }
-  Big(const Big& other) : Big() { mpfr_set(v_, other.v_, MPFR_RNDN); }
-  Big& operator=(const Big& other) {
-    mpfr_set(v_, other.v_, MPFR_RNDN);
-    return *this;
-  }
-  ~Big() { mpfr_clear(v_); }
-  friend Big operator+(const Big& a, const Big& b) { return Apply(mpfr_add, a, b); }
-  friend Big operator-(const Big& a, const Big& b) { return Apply(mpfr_sub, a, b); }
-  friend Big operator*(const Big& a, const Big& b) { return Apply(mpfr_mul, a, b); }
-  friend Big operator/(const Big& a, const Big& b) { return Apply(mpfr_div, a, b); }
-  Big operator-() const {
-    Big r;
-    mpfr_neg(r.v_, v_, MPFR_RNDN);
-    return r;
-  }
-  friend Big Sqrt(const Big& a) {
-    Big r;
-    mpfr_sqrt(r.v_, a.v_, MPFR_RNDN);
-    return r;
-  }
-  int Sign() const { return mpfr_sgn(v_); }
-  double Double() const { return mpfr_get_d(v_, MPFR_RNDN); }
-
- private:
-  static Big Apply(int (*op)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t), const Big& a,
-                   const Big& b) {
-    Big r;
-    op(r.v_, a.v_, b.v_, MPFR_RNDN);
-    return r;
-  }
-  mpfr_t v_;
-};
 
 // The motion that the givens fix, worked from their decimal texts: every quantity, or nothing
 // when the givens do not fix one motion (a moment not asked for chooses the earlier time).
@@ -108,7 +69,8 @@ std::optional<Motion> WorkMotion(const Drawn& drawn, bool later) {
       // Back where it started (s = 0), the start itself is no answer.
       if (s->Sign() == 0) std::erase_if(times, [](const Big& r) { return r.Sign() == 0; });
       if (times.empty()) return std::nullopt;
-      if (times.size() == 2 && times[1].Double() < times[0].Double()) std::swap(times[0], times[1]);
+      if (times.size() == 2 && times[1].ToDouble() < times[0].ToDouble())
+        std::swap(times[0], times[1]);
       if (later && times.size() < 2) return std::nullopt;
       t = times[later ? 1 : 0];
     }
@@ -184,7 +146,7 @@ Big Of(const Motion& m, Quantity q) {
 }
 
 void ExpectClose(double tutor, const Big& exact, const std::string& what, double tolerance = 1e-9) {
-  const double e = exact.Double();
+  const double e = exact.ToDouble();
   EXPECT_LE(std::fabs(tutor - e), tolerance * std::max(1.0, std::fabs(e)))
       << what << ": tutor " << tutor << ", exact " << e;
 }
@@ -221,7 +183,7 @@ TEST(QuestionBank, EveryQuestionOverManySeedsIsAnsweredRightByTheSolver) {
                               drawn->givens[Index(Quantity::FinalVelocity)].present &&
                               drawn->givens[Index(Quantity::FinalVelocity)].value.IsZero();
       ExpectClose(drawn->answer.ToDouble(), exact, where, doubleRoot ? 1e-5 : 1e-9);
-      EXPECT_TRUE(Agrees(exact.Double(), 0, drawn->answerRange)) << where;
+      EXPECT_TRUE(Agrees(exact.ToDouble(), 0, drawn->answerRange)) << where;
       // Physically right: a time is never negative.
       if (motion) {
         EXPECT_GE(motion->t.Sign(), 0) << where;

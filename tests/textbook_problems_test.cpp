@@ -4,7 +4,6 @@
 // with GMP rationals.
 #include <gmp.h>
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
 #include <array>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 
 #include "frontend/headless/headless.h"
 #include "platform/clock.h"
+#include "support/big_mpfr.h"
 #include "support/harness.h"
 #include "tutor/driver/problem_loop.h"
 #include "tutor/problem/problem.h"
@@ -24,90 +24,13 @@
 
 namespace {
 
+using testing_support::Big;
 using testing_support::FindText;
 using testing_support::Keys;
 using testing_support::RowText;
 using testing_support::ScreenDump;
 using tutor::Quantity;
 using Event = frontend::HeadlessFrontEnd::Event;
-
-// A real at 256 bits, for the expected values.
-class Big {
- public:
-  Big() { mpfr_init2(v_, 256); }
-  Big(const char* decimal) : Big() { mpfr_set_str(v_, decimal, 10, MPFR_RNDN); }
-  Big(const Big& other) : Big() { mpfr_set(v_, other.v_, MPFR_RNDN); }
-  Big& operator=(const Big& other) {
-    mpfr_set(v_, other.v_, MPFR_RNDN);
-    return *this;
-  }
-  ~Big() { mpfr_clear(v_); }
-
-  friend Big operator+(const Big& a, const Big& b) { return Apply(mpfr_add, a, b); }
-  friend Big operator-(const Big& a, const Big& b) { return Apply(mpfr_sub, a, b); }
-  friend Big operator*(const Big& a, const Big& b) { return Apply(mpfr_mul, a, b); }
-  friend Big operator/(const Big& a, const Big& b) { return Apply(mpfr_div, a, b); }
-  Big operator-() const {
-    Big r;
-    mpfr_neg(r.v_, v_, MPFR_RNDN);
-    return r;
-  }
-  friend Big Sqrt(const Big& a) {
-    Big r;
-    mpfr_sqrt(r.v_, a.v_, MPFR_RNDN);
-    return r;
-  }
-
-  // The fixed form with `decimals` places as the tutor writes it: at most 11 significant
-  // digits, further digits written as 0.
-  std::string Fixed(int decimals) const {
-    char* text = nullptr;
-    mpfr_asprintf(&text, "%.*Rf", decimals, v_);
-    std::string out(text);
-    mpfr_free_str(text);
-    std::string digits = out;
-    std::erase(digits, '-');
-    std::erase(digits, '.');
-    const auto first = digits.find_first_not_of('0');
-    if (first == std::string::npos || digits.size() - first <= 11) return out;
-    // Round to 11 significant digits and write them in the fixed form.
-    const std::string e = Exponential();
-    const std::string d = e.substr(1, 1) + e.substr(3, 10);
-    const int exponent = std::atoi(e.c_str() + 14);
-    std::string result = e[0] == '-' ? "-" : "";
-    for (int power = exponent; power >= -decimals; --power) {
-      const int index = exponent - power;
-      result.push_back(index < 11 ? d[static_cast<std::size_t>(index)] : '0');
-      if (power == 0 && decimals > 0) result.push_back('.');
-    }
-    return result;
-  }
-  std::string Exponential() const {
-    char* text = nullptr;
-    mpfr_asprintf(&text, "%.10Re", v_);
-    std::string out(text);
-    mpfr_free_str(text);
-    const bool negative = out.front() == '-';
-    if (negative) out.erase(0, 1);
-    const auto e = out.find('e');
-    const int exponent = std::atoi(out.c_str() + e + 1);
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    std::string result = (negative ? "-" : " ") + out.substr(0, e) + "E" +
-                         (exponent < 0 ? "-" : "+") + (magnitude < 10 ? "0" : "") +
-                         std::to_string(magnitude);
-    return result;
-  }
-  double ToDouble() const { return mpfr_get_d(v_, MPFR_RNDN); }
-
- private:
-  static Big Apply(int (*op)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t), const Big& a,
-                   const Big& b) {
-    Big r;
-    op(r.v_, a.v_, b.v_, MPFR_RNDN);
-    return r;
-  }
-  mpfr_t v_;
-};
 
 // All six quantities of a uniformly accelerated motion from A, U and T.
 std::array<Big, 6> Motion(const Big& a, const Big& u, const Big& t) {
@@ -125,10 +48,7 @@ std::array<Big, 2> Roots(const Big& a, const Big& u, const Big& s) {
   return {first, second};
 }
 
-struct Given {
-  Quantity quantity;
-  const char* typed;
-};
+using Given = testing_support::TypedGiven;
 
 struct TextbookCase {
   const char* name;
@@ -166,19 +86,7 @@ constexpr Quantity AV = Quantity::AverageVelocity;
 // The keys from the title screen to the answer typed: the unknown's menu, the display, the
 // givens in quantity order, the equation, the pad.
 std::string Script(const TextbookCase& c) {
-  std::string keys = "Space Space";
-  for (std::size_t i = 0; i < tutor::Index(c.unknown); ++i) keys += " Down";
-  keys += " Enter";
-  keys += c.decimals == 0 ? " Y" : " N " + std::to_string(c.decimals);
-  for (const Quantity q : tutor::kQuantities) {
-    if (q == c.unknown) continue;
-    const Given* given = nullptr;
-    for (const Given& g : c.givens) given = g.quantity == q ? &g : given;
-    keys += given ? std::string(" Y \"") + given->typed + "\" Enter" : std::string(" N");
-  }
-  for (int i = 1; i < c.equation - '0'; ++i) keys += " Down";
-  keys += " Enter Esc \"0\" Enter";
-  return keys;
+  return testing_support::ProblemKeys(c.unknown, c.decimals, c.givens, c.equation) + " \"0\" Enter";
 }
 
 class TutorRun : public ::testing::Test {

@@ -68,6 +68,22 @@ std::vector<std::uint8_t> Key(std::string_view name) {
   throw std::invalid_argument("unknown key name: " + std::string(name));
 }
 
+std::string ProblemKeys(tutor::Quantity unknown, int decimals, std::span<const TypedGiven> givens,
+                        char equation) {
+  std::string keys = "Space Space";
+  for (std::size_t i = 0; i < tutor::Index(unknown); ++i) keys += " Down";
+  keys += " Enter";
+  keys += decimals == 0 ? " Y" : " N " + std::to_string(decimals);
+  for (const tutor::Quantity q : tutor::kQuantities) {
+    if (q == unknown) continue;
+    const TypedGiven* given = nullptr;
+    for (const TypedGiven& g : givens) given = g.quantity == q ? &g : given;
+    keys += given ? std::string(" Y \"") + given->typed + "\" Enter" : std::string(" N");
+  }
+  for (int i = 1; i < equation - '0'; ++i) keys += " Down";
+  return keys + " Enter Esc";
+}
+
 std::vector<std::uint8_t> Keys(std::string_view script) {
   std::vector<std::uint8_t> codes;
   std::size_t i = 0;

@@ -6,11 +6,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "frontend/headless/headless.h"
+#include "tutor/problem/problem.h"
 #include "tutor/problem/real6.h"
 
 namespace testing_support {
@@ -24,6 +26,18 @@ std::vector<std::uint8_t> Keys(std::string_view script);
 
 // The codes of one named key (the same names as above).
 std::vector<std::uint8_t> Key(std::string_view name);
+
+// A given as the student types it.
+struct TypedGiven {
+  tutor::Quantity quantity;
+  const char* typed;
+};
+
+// The key script of a problem from the title screen to the working pad's Esc: the unknown's
+// menu, the display (`decimals` places; 0: the exponential display), the givens in quantity
+// order (Y and the text typed, or N for one not given), the equation picked ('1' to '5').
+std::string ProblemKeys(tutor::Quantity unknown, int decimals, std::span<const TypedGiven> givens,
+                        char equation);
 
 // The text of screen row `row` (1 to 25), columns `from` to `to`, as UTF-8.
 std::string RowText(int row, int from = 1, int to = 80);

@@ -256,16 +256,7 @@ void TerminalFrontEnd::Busy() {
   const frontend::Millis now = Now();
   if (now < nextBusyCheck_) return;
   nextBusyCheck_ = now + kBusyCheckMs;
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {frontend::SignalWakeFd(), POLLIN, 0}};
-  const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, 0);
-  if (ready < 0 && errno != EINTR) End(SIGHUP);
-  if (ready > 0) {
-    if (fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0) frontend::DrainSignalWake();
-    if ((fds[0].revents & POLLIN) != 0 && !ReadInput()) End(SIGHUP);
-    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) End(SIGHUP);
-  }
-  DecodeInput();
-  HandleSignals();
+  PollInput(0);
 }
 
 void TerminalFrontEnd::GraphicsModeChanged(bool on) {
@@ -292,8 +283,12 @@ void TerminalFrontEnd::WaitForEvents(std::optional<Clock::time_point> deadline) 
     if (left <= 0 && deadline && Clock::now() >= *deadline) return;
     timeout = static_cast<int>(std::max<frontend::Millis>(left, 0));
   }
+  PollInput(timeout);
+}
+
+void TerminalFrontEnd::PollInput(int timeoutMs) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {frontend::SignalWakeFd(), POLLIN, 0}};
-  const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout);
+  const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
   if (ready < 0 && errno != EINTR) End(SIGHUP);
   if (ready > 0) {
     if (fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0) frontend::DrainSignalWake();

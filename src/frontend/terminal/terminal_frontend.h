@@ -111,6 +111,9 @@ class TerminalFrontEnd : public pc::FrontEnd {
   // Presents, then waits for input or a signal until `deadline` (none: no limit); keys read go
   // to pending_. Throws ProgramEnd when the program is to end.
   void WaitForEvents(std::optional<Clock::time_point> deadline);
+  // Waits up to `timeoutMs` (-1: no limit) for input or a signal's wake, reads and decodes what
+  // came, then handles the signals; ends the program at the end of the input.
+  void PollInput(int timeoutMs);
   void HandleSignals();
   // Reads what the terminal sent; false at the end of its input.
   bool ReadInput();

@@ -81,7 +81,7 @@ set_target_properties(torva_web PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/
 # folder, the stroked fonts' notice), the VGA font with its copyright file.
 set(TORVA_SITE ${CMAKE_BINARY_DIR}/site)
 file(GLOB TORVA_WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
-list(FILTER TORVA_WEB_PAGE EXCLUDE REGEX ".*/page\\.js$")
+list(FILTER TORVA_WEB_PAGE EXCLUDE REGEX ".*/(page|service-worker)\\.js$")
 file(GLOB TORVA_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 set(TORVA_SITE_FILES)
 foreach(source ${TORVA_WEB_PAGE})
@@ -104,4 +104,15 @@ if(TORVA_HAVE_VGA_FONT)
     COMMAND ${CMAKE_COMMAND} -E copy ${TORVA_VGA_FONT_COPYRIGHT} ${TORVA_SITE}/vga8x16.COPYRIGHT
     DEPENDS ${TORVA_VGA_FONT} ${TORVA_VGA_FONT_COPYRIGHT} VERBATIM)
 endif()
-add_custom_target(torva_site ALL DEPENDS ${TORVA_SITE_FILES})
+# The service worker carries the digest of everything else in the site (its version).
+set(TORVA_SITE_DIGESTED ${TORVA_SITE_FILES} ${TORVA_SITE}/torva.js ${TORVA_SITE}/torva.wasm)
+list(JOIN TORVA_SITE_DIGESTED "|" TORVA_SITE_DIGESTED_LIST)
+add_custom_command(OUTPUT ${TORVA_SITE}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DWORKER_IN=${CMAKE_SOURCE_DIR}/web/service-worker.js
+    -DWORKER_OUT=${TORVA_SITE}/service-worker.js "-DSITE_FILES=${TORVA_SITE_DIGESTED_LIST}"
+    -P ${CMAKE_CURRENT_LIST_DIR}/stamp_worker.cmake
+  # torva.wasm is written with torva.js, at every link.
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/service-worker.js ${CMAKE_CURRENT_LIST_DIR}/stamp_worker.cmake
+    ${TORVA_SITE_FILES} ${TORVA_SITE}/torva.js torva_web
+  VERBATIM)
+add_custom_target(torva_site ALL DEPENDS ${TORVA_SITE_FILES} ${TORVA_SITE}/service-worker.js)

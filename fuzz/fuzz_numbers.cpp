@@ -322,11 +322,11 @@ void CheckTypedValue(std::string_view line, const Real6* expected) {
   for (const tutor::Quantity q : tutor::kQuantities) {
     const tutor::TypedValue typed = tutor::ReadTypedValue(line, q);
     if (!hasUnit) {
-      FUZZ_CHECK(
-          (typed.problem == tutor::TypedProblem::kNotANumber) == (bare.error && !bare.outOfRange),
-          "a bare line read otherwise than ParseNumber reads it");
-      FUZZ_CHECK((typed.problem == tutor::TypedProblem::kOutOfRange) == bare.outOfRange,
-                 "a bare number beyond the range told otherwise than ParseNumber tells it");
+      // ParseNumber's error is the line's problem: beyond the range when ParseNumber says so.
+      const tutor::TypedProblem asParsed = !bare.error       ? tutor::TypedProblem::kNone
+                                           : bare.outOfRange ? tutor::TypedProblem::kOutOfRange
+                                                             : tutor::TypedProblem::kNotANumber;
+      FUZZ_CHECK(typed.problem == asParsed, "a bare line read otherwise than ParseNumber reads it");
       FUZZ_CHECK(bare.error || typed.number.value == bare.value, "a bare value changed");
     }
     if (typed.problem == tutor::TypedProblem::kNone) {

@@ -272,6 +272,7 @@
     if (timing.firstWait && timing.firstScreenAt === null) {
       timing.firstScreenAt = performance.now();
       performance.mark('torva-first-screen');
+      setTimeout(keepOffline, 0);
     }
   }
   // Every frame: the blink, and what the program draws between its waits (pauses, tones).
@@ -760,11 +761,11 @@
     await session(false);
   }
 
-  // The site for a reload without network.
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', () => {
-      navigator.serviceWorker.register('service-worker.js').catch((error) => console.warn('No offline copy:', error));
-    });
+  // The site for a reload without network (and the browser's check for a newer build), once
+  // the first screen stands: nothing it downloads holds the screen back.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('service-worker.js').catch((error) => console.warn('No offline copy:', error));
   }
 
   // What the end-to-end tests and the benchmarks read.

@@ -1,59 +1,55 @@
-// The page's offline copy: every file of the site is kept in a cache when first installed and
-// at every fetch; a request goes to the network first (so a new version is seen at once) and
-// falls back to the kept copy when the network fails or is too slow, so that a reload on a
-// train still brings the tutor up.
+// The page's offline copy: every file of the site kept in a cache of this build's own. A
+// request is answered from the kept copy straight away (the browser reads it without waking
+// this worker, through the routes set at install), and from the network for anything not kept.
+// A new build of the site is a new worker (the build writes the digest of the site's files
+// below): the browser sees it at its next update check, the worker installs the new files in a
+// cache of their own, takes over and drops the old cache, so that the next visit starts the
+// new build, and no visit mixes the files of two.
 'use strict';
 
-const CACHE = 'torva-site';
+const VERSION = '@TORVA_SITE_VERSION@';
+const CACHE = `torva-site-${VERSION}`;
 const SITE = ['./', 'index.html', 'torva.js', 'torva.wasm', 'vga8x16.psf', 'vga8x16.COPYRIGHT',
               'data/TORVA.HLP', 'data/TORVA.DEF', 'data/TORVA.DER', 'data/TORVA.EQN',
               'data/TORVA.PRQ', 'data/SMALL.FNT', 'data/NOTICE-fonts'];
-const PATIENCE_MS = 4000;  // how long the network may take before a kept copy answers
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE)
-    .then((cache) => Promise.all(SITE.map((name) => cache.add(name).catch(() => null))))
-    .then(() => self.skipWaiting()));
+  const routes = event.addRoutes
+    // Any GET: from the kept copy, from the network when it is not kept there.
+    ? event.addRoutes([{ condition: { requestMethod: 'GET' }, source: { cacheName: CACHE } }]).catch(() => null)
+    : null;
+  // Each file from the server itself (not a copy the browser's HTTP cache kept of an older
+  // build); a file that fails stays out of the copy, and comes from the network.
+  const kept = caches.open(CACHE).then((cache) => Promise.all(SITE.map((name) =>
+    fetch(new Request(name, { cache: 'reload' }))
+      .then((response) => (response.ok ? cache.put(name, response) : null))
+      .catch(() => null))));
+  event.waitUntil(Promise.all([routes, kept]).then(() => self.skipWaiting()));
 });
 
-// The page's own request starts while the worker wakes (navigation preload).
 self.addEventListener('activate', (event) => {
-  const preload = self.registration.navigationPreload;
-  event.waitUntil(Promise.all([preload ? preload.enable() : null, self.clients.claim()]));
+  const old = caches.keys().then((names) =>
+    Promise.all(names.filter((name) => name.startsWith('torva-site') && name !== CACHE).map((name) => caches.delete(name))));
+  event.waitUntil(Promise.all([old, self.clients.claim()]));
 });
 
-async function kept(request) {
+// Where the browser has no routes: the same answer, given by this worker.
+async function answer(request) {
   const cache = await caches.open(CACHE);
-  const copy = await cache.match(request, { ignoreSearch: true });
+  const copy = await cache.match(request);
   if (copy) return copy;
-  if (request.mode === 'navigate') return cache.match('index.html');
-  return undefined;
-}
-
-async function answer(request, preloaded) {
-  const cache = await caches.open(CACHE);
-  const fromNetwork = Promise.resolve(preloaded).then((response) => response || fetch(request)).then((response) => {
-    if (response.ok && response.type === 'basic') cache.put(request, response.clone()).catch(() => {});
-    return response;
-  });
-  let timer;
-  const slow = new Promise((resolve) => { timer = setTimeout(resolve, PATIENCE_MS); });
   try {
-    const first = await Promise.race([fromNetwork, slow]);
-    if (first) return first;
-    const copy = await kept(request);
-    return copy || await fromNetwork;
+    return await fetch(request);
   } catch (error) {
-    const copy = await kept(request);
-    if (copy) return copy;
+    // An address of the page that was never kept (a query added to it): the page itself.
+    const page = request.mode === 'navigate' ? await cache.match('./') : null;
+    if (page) return page;
     throw error;
-  } finally {
-    clearTimeout(timer);
   }
 }
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(answer(request, request.mode === 'navigate' ? event.preloadResponse : null));
+  event.respondWith(answer(request));
 });

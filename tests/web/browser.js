@@ -14,7 +14,8 @@ const TYPES = {
 };
 
 // Serves `root` on 127.0.0.1 (a free port), gzip-compressed for clients that ask, as a web
-// server would (each file compressed once, as servers keep precompressed copies).
+// server would (each file compressed once, as servers keep precompressed copies, and again
+// when it changes).
 // `served` (optional) hears the path of every request. Resolves to { url, close }.
 function serve(folder, served = null) {
   const root = path.resolve(folder);
@@ -24,17 +25,20 @@ function serve(folder, served = null) {
     if (served) served(name);
     const file = path.join(root, name.endsWith('/') ? `${name}index.html` : name);
     if (file !== root && !file.startsWith(root + path.sep)) { response.writeHead(403).end(); return; }
-    fs.readFile(file, (error, bytes) => {
-      if (error) { response.writeHead(404).end(); return; }
+    fs.stat(file, (statError, stat) => fs.readFile(file, (error, bytes) => {
+      if (statError || error) { response.writeHead(404).end(); return; }
       const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
                         'Cache-Control': 'no-store' };
       if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
         headers['Content-Encoding'] = 'gzip';
-        if (!compressed.has(file)) compressed.set(file, zlib.gzipSync(bytes, { level: 9 }));
-        bytes = compressed.get(file);
+        const kept = compressed.get(file);
+        if (!kept || kept.changed !== stat.mtimeMs || kept.size !== stat.size) {
+          compressed.set(file, { changed: stat.mtimeMs, size: stat.size, bytes: zlib.gzipSync(bytes, { level: 9 }) });
+        }
+        bytes = compressed.get(file).bytes;
       }
       response.writeHead(200, headers).end(bytes);
-    });
+    }));
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
     url: `http://127.0.0.1:${server.address().port}/`,

@@ -432,6 +432,54 @@ test('a reload without network brings the tutor up from the offline copy', async
   await page.owner.close();
 });
 
+// A newer build on the server (its worker carries another version): the visit after the
+// browser has fetched it shows the new build, whole, online and offline; the old copy is gone.
+test('a newer build of the site replaces the offline copy, and no visit mixes the two', async () => {
+  const fs = require('node:fs');
+  const os = require('node:os');
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'torva-site-'));
+  fs.cpSync(SITE, folder, { recursive: true });
+  const site = await serve(folder);
+  const page = await freshPage();
+  try {
+    await open(page, site.url);
+    await press(page, 'n');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    const keptCopies = () => page.evaluate(() => caches.keys());
+    const [oldCopy] = await keptCopies();
+    const footer = () => page.$eval('footer', (e) => e.textContent);
+    assert.doesNotMatch(await footer(), /A newer build/);
+
+    // The new build: another page text and another help text, and its worker's new version.
+    const edit = (name, change) => fs.writeFileSync(path.join(folder, name), change(fs.readFileSync(path.join(folder, name), 'latin1')), 'latin1');
+    edit('index.html', (text) => text.replace('<footer>', '<footer><p>A newer build.</p>'));
+    edit('data/TORVA.HLP', (text) => text.replace('Work each question in steps', 'Work every question in steps'));
+    edit('service-worker.js', (text) => text.replace(/const VERSION = '[^']*'/, "const VERSION = 'newer-build'"));
+    assert.match(fs.readFileSync(path.join(folder, 'service-worker.js'), 'latin1'), /newer-build/, 'the worker names its version');
+
+    // This visit still starts from the kept copy; the browser then finds the new worker.
+    await open(page, site.url);
+    await page.waitForFunction(() => caches.keys().then((names) => names.length === 1 && names[0].endsWith('newer-build')), { timeout: 20000 });
+    await page.waitForFunction(() => navigator.serviceWorker.controller &&
+      navigator.serviceWorker.controller.state === 'activated', { timeout: 20000 });
+    assert.notEqual(oldCopy, (await keptCopies())[0]);
+
+    for (const online of [true, false]) {
+      if (!online) await site.close();
+      await open(page, site.url);
+      assert.match(await footer(), /A newer build/, online ? 'the new page, online' : 'the new page, offline');
+      await press(page, 'F1');
+      const help = (await page.evaluate(() => torvaTest.rows())).join('\n');
+      assert.match(help, /Work every question/, 'the new help text with it');
+    }
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.owner.close();
+    await site.close().catch(() => {});
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+});
+
 // ---- High contrast.
 
 test('the high-contrast switch raises the light-blue prompts and is kept; the VGA palette stays the default', async () => {

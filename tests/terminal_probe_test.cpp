@@ -326,10 +326,10 @@ TEST(PixelProbe, ThePaletteToldIsGivenBackWhole) {
   std::string replies;
   std::string expected;
   for (int colour = 0; colour < 16; ++colour) {
-    const std::string spec = "rgb:" + std::to_string(colour) + "0/00/ff";
+    const std::string rgb = "rgb:" + std::to_string(colour) + "0/00/ff";
     // Answers ended by BEL, as the queries are, or by ST.
-    replies += "\033]4;" + std::to_string(colour) + ";" + spec + (colour % 2 ? "\a" : "\033\\");
-    expected += "\033]4;" + std::to_string(colour) + ";" + spec + "\033\\";
+    replies += "\033]4;" + std::to_string(colour) + ";" + rgb + (colour % 2 ? "\a" : "\033\\");
+    expected += "\033]4;" + std::to_string(colour) + ";" + rgb + "\033\\";
   }
   frontend::PixelProbe probe;
   const std::string queries = probe.Start({.readPalette = true}, 80, 25, 0);

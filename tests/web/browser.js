@@ -86,4 +86,22 @@ async function launch() {
   };
 }
 
-module.exports = { serve, launch, missingPieces, chromiumPath };
+// Ends a browser test run as skipped (exit 77, ctest's skip code), saying why.
+function skip(reason) {
+  console.log(`SKIPPED: the browser tests cannot run: ${reason}`);
+  process.exit(77);
+}
+
+// Serves `site` and starts chromium, or skips the run where chromium does not start. Resolves to
+// { server, chromium }.
+async function serveAndLaunch(site) {
+  const server = await serve(site);
+  try {
+    return { server, chromium: await launch() };
+  } catch (error) {
+    await server.close();
+    return skip(`chromium does not start: ${error.message.split('\n')[0]}`);
+  }
+}
+
+module.exports = { serve, launch, missingPieces, chromiumPath, skip, serveAndLaunch };

@@ -9,14 +9,10 @@
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { test, after, before } = require('node:test');
-const { serve, launch, missingPieces } = require('./browser.js');
+const { serve, missingPieces, skip, serveAndLaunch } = require('./browser.js');
 
 const SITE = process.env.TORVA_WEB_SITE || path.join(__dirname, '../../build/web/site');
 
-function skip(reason) {
-  console.log(`SKIPPED: the browser tests cannot run: ${reason}`);
-  process.exit(77);
-}
 const missing = missingPieces(SITE);
 if (missing) skip(missing);
 
@@ -24,13 +20,7 @@ let server;
 let chromium;
 
 before(async () => {
-  server = await serve(SITE);
-  try {
-    chromium = await launch();
-  } catch (error) {
-    await server.close();
-    skip(`chromium does not start: ${error.message.split('\n')[0]}`);
-  }
+  ({ server, chromium } = await serveAndLaunch(SITE));
 });
 
 after(async () => {

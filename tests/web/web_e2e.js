@@ -13,17 +13,13 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { test, after, before } = require('node:test');
-const { serve, launch, missingPieces } = require('./browser.js');
+const { missingPieces, skip, serveAndLaunch } = require('./browser.js');
 
 const SITE = process.env.TORVA_WEB_SITE || path.join(__dirname, '../../build/web/site');
 const REFERENCE = process.env.TORVA_WEB_REFERENCE;
 const DATA = process.env.TORVA_DATA || path.join(__dirname, '../../data');
 const FONT = process.env.TORVA_VGA_FONT || path.join(SITE, 'vga8x16.psf');
 
-function skip(reason) {
-  console.log(`SKIPPED: the browser tests cannot run: ${reason}`);
-  process.exit(77);
-}
 const missing = missingPieces(SITE) || (REFERENCE && fs.existsSync(REFERENCE) ? null : 'web_reference is not built');
 if (missing) skip(missing);
 
@@ -40,13 +36,7 @@ let page;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'torva-web-e2e-'));
 
 before(async () => {
-  server = await serve(SITE);
-  try {
-    chromium = await launch();
-  } catch (error) {
-    await server.close();
-    skip(`chromium does not start: ${error.message.split('\n')[0]}`);
-  }
+  ({ server, chromium } = await serveAndLaunch(SITE));
   page = await chromium.browser.newPage();
   await page.setViewport({ width: 1300, height: 1000 });
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));

@@ -24,6 +24,7 @@ namespace {
 
 using testing_support::Big;
 using tutor::Index;
+using tutor::Interval;
 using tutor::Quantity;
 using namespace tutor::practice;
 
@@ -169,8 +170,8 @@ TEST(QuestionBank, EveryQuestionOverManySeedsIsAnsweredRightByTheSolver) {
       EXPECT_LE(WrapText(drawn->text, 30).size(), 9U) << where;
       EXPECT_EQ(drawn->text.find('{'), std::string::npos) << where;
       ASSERT_TRUE(drawn->answer.IsValid()) << where;
-      EXPECT_LE(drawn->answerRange.low, drawn->answer.ToDouble()) << where;
-      EXPECT_GE(drawn->answerRange.high, drawn->answer.ToDouble()) << where;
+      EXPECT_LE(drawn->answerRange.lo, drawn->answer.ToDouble()) << where;
+      EXPECT_GE(drawn->answerRange.hi, drawn->answer.ToDouble()) << where;
 
       const auto motion = WorkMotion(*drawn, question.laterMoment);
       const Big exact = motion ? Of(*motion, question.asked)

@@ -258,7 +258,7 @@ std::string RecordWord(const Verdict& verdict) {
 PracticeVerdict JudgeAnswer(Quantity unknown, bool later, Real6 tutorValue, const Interval& range) {
   const ProblemState& p = Problem();
   const double expected = tutorValue.ToDouble();
-  const RangedValue value{expected, std::max(expected - range.low, range.high - expected)};
+  const RangedValue value{expected, std::max(expected - range.lo, range.hi - expected)};
   std::vector<Alternative> alternatives;
   if (unknown == Quantity::Time && p.laterTime) {
     const Real6 other = later ? p.value(Quantity::Time) : *p.laterTime;
@@ -283,8 +283,8 @@ Interval AnswerRange(Quantity unknown, bool later, const Interval& fromQuestion)
   for (std::size_t i = 0; i < kQuantityCount; ++i) given[i] = p.status[i] == kGiven;
   Interval range = fromQuestion;
   if (const auto own = SolveRange(p.values, p.halfUnits, given, unknown, later)) {
-    range.low = std::min(range.low, own->low);
-    range.high = std::max(range.high, own->high);
+    range.lo = std::min(range.lo, own->lo);
+    range.hi = std::max(range.hi, own->hi);
   }
   return range;
 }

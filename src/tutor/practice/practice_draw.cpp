@@ -72,8 +72,8 @@ std::uint64_t Rng::Below(std::uint64_t count) {
 }
 
 bool Agrees(double value, double halfUnit, const Interval& expected) {
-  const double floor = 1e-9 * std::max(std::fabs(expected.low), std::fabs(expected.high));
-  return value + halfUnit >= expected.low - floor && value - halfUnit <= expected.high + floor;
+  const double floor = kRoundingFloor * expected.Magnitude();
+  return Overlap(Interval::Around(value, halfUnit + floor), expected);
 }
 
 SolveOutcome SolveFor(const std::array<Real6, kQuantityCount>& values,
@@ -124,8 +124,8 @@ std::optional<Interval> SolveRange(const std::array<Real6, kQuantityCount>& valu
     }
     const SolveOutcome outcome = SolveFor(moved, given, unknown, later, halfUnits);
     if (!outcome.value) continue;  // a corner no motion fits: the range stops short of it
-    range.low = std::min(range.low, outcome.value->ToDouble());
-    range.high = std::max(range.high, outcome.value->ToDouble());
+    range.lo = std::min(range.lo, outcome.value->ToDouble());
+    range.hi = std::max(range.hi, outcome.value->ToDouble());
   }
   return range;
 }
@@ -180,12 +180,12 @@ std::optional<Drawn> Draw(const Question& question, Rng& rng) {
     // The answer's range: the first pass's value moved over its own range, with the givens.
     Interval range{secondPass.value->ToDouble(), secondPass.value->ToDouble()};
     std::array<double, kQuantityCount> secondHalf = halfUnits;
-    secondHalf[Index(first)] = (firstRange->high - firstRange->low) / 2;
-    second[Index(first)] = FromDouble((firstRange->high + firstRange->low) / 2);
+    secondHalf[Index(first)] = (firstRange->hi - firstRange->lo) / 2;
+    second[Index(first)] = FromDouble((firstRange->hi + firstRange->lo) / 2);
     const auto wide = SolveRange(second, secondHalf, secondGiven, asked, question.laterMoment);
     if (!wide) continue;
-    range.low = std::min(range.low, wide->low);
-    range.high = std::max(range.high, wide->high);
+    range.lo = std::min(range.lo, wide->lo);
+    range.hi = std::max(range.hi, wide->hi);
     drawn.passes = {first, asked};
     drawn.firstPassValue = *firstPass.value;
     drawn.firstPassRange = *firstRange;

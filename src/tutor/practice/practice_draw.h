@@ -12,6 +12,7 @@
 #include "tutor/practice/question_bank.h"
 #include "tutor/problem/problem.h"
 #include "tutor/problem/real6.h"
+#include "tutor/solving/solver.h"
 
 namespace tutor::practice {
 
@@ -26,12 +27,6 @@ class Rng {
 
  private:
   std::uint64_t state_;
-};
-
-// A closed range of real numbers.
-struct Interval {
-  double low = 0;
-  double high = 0;
 };
 
 // True when the number typed as `value`, standing for everything within `halfUnit` of it, can be

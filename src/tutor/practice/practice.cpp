@@ -264,14 +264,8 @@ PracticeVerdict JudgeAnswer(Quantity unknown, bool later, Real6 tutorValue, cons
     const Real6 other = later ? p.value(Quantity::Time) : *p.laterTime;
     alternatives.push_back({AlternativeKind::kOtherRoot, {other.ToDouble()}});
   }
-  std::vector<GivenValue> givens;
-  for (const Quantity quantity : kQuantities) {
-    if (p.statusOf(quantity) != kGiven) continue;
-    givens.push_back({Lower(kQuantityNames[Index(quantity)]),
-                      {p.value(quantity).ToDouble(), p.halfUnits[Index(quantity)]}});
-  }
   const TypedAnswer typed{p.studentAnswer.ToDouble(), p.answerHalfUnit, p.answerFigures};
-  const Verdict verdict = Judge(typed, value, alternatives, givens);
+  const Verdict verdict = Judge(typed, value, alternatives, AnswerGivens(p));
   return {verdict, verdict.kind == VerdictKind::kRight, verdict.sentence, RecordWord(verdict)};
 }
 

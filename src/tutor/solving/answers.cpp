@@ -104,17 +104,6 @@ std::vector<Alternative> AnswerAlternatives(const ProblemState& p, Quantity unkn
   return alternatives;
 }
 
-std::vector<GivenValue> AnswerGivens(const ProblemState& p) {
-  std::vector<GivenValue> givens;
-  for (const Quantity quantity : kQuantities) {
-    if (p.statusOf(quantity) != kGiven) continue;
-    std::string name(kQuantityNames[Index(quantity)]);
-    for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    givens.push_back({name, {p.value(quantity).ToDouble(), p.halfUnits[Index(quantity)]}});
-  }
-  return givens;
-}
-
 // The unknown's value as the answer is judged against it. Three givens fix the motion, and the
 // unknown then has one value, which the answer must meet to its own figures. With more givens the
 // equations may give values that differ within the givens' figures (the one shown is the last
@@ -238,6 +227,17 @@ bool AnswersShow(char equation, Quantity quantity) {
     default:
       return false;
   }
+}
+
+std::vector<GivenValue> AnswerGivens(const ProblemState& p) {
+  std::vector<GivenValue> givens;
+  for (const Quantity quantity : kQuantities) {
+    if (p.statusOf(quantity) != kGiven) continue;
+    std::string name(kQuantityNames[Index(quantity)]);
+    for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    givens.push_back({name, {p.value(quantity).ToDouble(), p.halfUnits[Index(quantity)]}});
+  }
+  return givens;
 }
 
 void WriteValue(Real6 value) {

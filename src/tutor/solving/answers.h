@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tutor/problem/problem.h"
 #include "tutor/problem/real6.h"
@@ -24,6 +25,10 @@ void ShowAnswersJudgedBy(const std::function<Verdict()>& judge);
 // at (2, 9) is rewritten blank to column 27 and the cursor goes to (21, 9). The accepted line's
 // text and precision go to Problem().answerText, answerHalfUnit and answerFigures.
 Real6 ReadStudentAnswer();
+
+// The givens of `p`, each with its typed precision and its name in a sentence ("initial
+// velocity"), for the verdict on an answer that may be one of them typed back.
+std::vector<GivenValue> AnswerGivens(const ProblemState& p);
 
 // Whether the "MY ANSWERS" list of `equation` has a row for `quantity`.
 bool AnswersShow(char equation, Quantity quantity);

@@ -1,0 +1,46 @@
+// The checked steps of a practice question: the question on screen, the unknown's menu, each
+// given and the equation checked against the question, the pad beside the question, and the
+// answers judged against the moment the question asks for.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tutor/practice/practice_draw.h"
+#include "tutor/problem/problem.h"
+
+namespace tutor::practice {
+
+// What one question's steps needed: the steps that took a second try, and the verdict.
+struct QuestionRecord {
+  std::vector<std::string> secondTries;
+  std::string verdict;
+  bool right = false;
+
+  void Retry(const std::string& step) {
+    for (const std::string& s : secondTries) {
+      if (s == step) return;
+    }
+    secondTries.push_back(step);
+  }
+};
+
+// `text` in lower case.
+std::string Lower(std::string_view text);
+// "the initial velocity", "the average velocity".
+std::string TheName(Quantity q);
+
+// A sentence on the bottom lines in yellow, with its spacebar prompt; waits for Space (the
+// reference keys served) and closes.
+void Tell(std::string_view sentence);
+
+// The question's words in the introduction window, which is the current window.
+void ShowQuestion(const Drawn& drawn);
+
+// Pass `pass` of the loop's steps, from the unknown's menu to the answers, each checked; what the
+// steps needed goes to `record`.
+void RunPass(const Drawn& drawn, std::size_t pass, QuestionRecord& record);
+
+}  // namespace tutor::practice

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "tutor/problem/interval.h"
 #include "tutor/problem/real6.h"
 
 namespace tutor {
@@ -96,7 +97,7 @@ struct ProblemState {
   // Also by the data check: the least and the greatest value each fixed quantity may take for
   // givens anywhere within their typed figures ({value, value} for exact data). A bound may be
   // infinite where a divisor's range reaches zero.
-  std::array<std::pair<double, double>, kQuantityCount> valueRanges{};
+  std::array<Interval, kQuantityCount> valueRanges{};
 
   Real6& value(Quantity q) { return values[Index(q)]; }
   const Real6& value(Quantity q) const { return values[Index(q)]; }

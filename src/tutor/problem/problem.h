@@ -59,6 +59,10 @@ inline constexpr int kEquationCount = 5;
 inline constexpr bool IsEquationId(char c) {
   return c >= '1' && c <= '5';
 }
+// 0 for '1' ... 4 for '5'.
+inline constexpr std::size_t EquationIndex(EquationId digit) {
+  return static_cast<std::size_t>(digit - '1');
+}
 
 // How numbers are shown: exponential, or fixed with `decimals` (1 to 7) decimal places.
 // `decimals` means nothing in exponential mode.
@@ -98,6 +102,11 @@ struct ProblemState {
   // givens anywhere within their typed figures ({value, value} for exact data). A bound may be
   // infinite where a divisor's range reaches zero.
   std::array<Interval, kQuantityCount> valueRanges{};
+  // Also by the data check: the unknown's value by each equation that gave it or agreed with it
+  // (by EquationIndex). Over-determined data may give each a value of its own within the givens'
+  // figures; the unknown's entry of `values` holds the last one's until UseEquation takes the
+  // chosen equation's.
+  std::array<std::optional<Real6>, kEquationCount> equationValues{};
 
   Real6& value(Quantity q) { return values[Index(q)]; }
   const Real6& value(Quantity q) const { return values[Index(q)]; }

@@ -73,6 +73,11 @@ struct Solution {
 // is refused as out of range.
 Solution SolveProblem(ProblemState& problem);
 
+// After the pick of `digit`, an equation the data check found suitable: the unknown takes the
+// value that equation gives (over-determined data may give each equation a value of its own,
+// within the givens' figures), and the quantities not given follow from it.
+void UseEquation(ProblemState& problem, EquationId digit);
+
 // Computes every quantity whose status letter is 'N' that the given quantities and the unknown
 // fix, by the equations, and records in `determined` which quantities are fixed. A quantity the
 // data leave open keeps its value and is marked not determined. A result may be out of range

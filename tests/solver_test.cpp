@@ -101,7 +101,8 @@ TEST(Ranges, ADifferenceMayBeZeroWithinTheRoundingFloor) {
 }
 
 // A record with the unknown marked and the givens typed, written as "U=15.0 V=0.300": each given
-// gets the half unit ParseNumber finds in its text, as given-value entry records it.
+// gets the half unit ParseNumber finds in its text, as given-value entry records it ("avV" for the
+// average velocity).
 tutor::ProblemState Typed(Quantity unknown, const std::string& givens) {
   tutor::ProblemState p;
   p.values = {Real6::FromInt(1), Real6::FromInt(1), Real6::FromInt(2),
@@ -116,6 +117,7 @@ tutor::ProblemState Typed(Quantity unknown, const std::string& givens) {
     for (const Quantity x : tutor::kQuantities) {
       if (tutor::kQuantityLetters[tutor::Index(x)] == letter) q = x;
     }
+    if (letter == "avV") q = Q::AverageVelocity;
     const tutor::ParsedNumber parsed = tutor::ParseNumber(given.substr(equals + 1));
     EXPECT_FALSE(parsed.error) << given;
     p.statusOf(q) = tutor::kGiven;
@@ -165,6 +167,14 @@ const AgreementCase kAgreementCases[] = {
     // The consistent 25 typed to 7 decimals: V and T are still only to the unit.
     {"S_to_7_decimals_within_what_V_and_T_allow", Q::Acceleration, "U=0 V=10 S=25.0000001 T=5",
      "345-", 0},
+    // Near misses that a search with a work limit took for agreement. A from U, V, T; equations 4
+    // and 5 both need S = (U + V) T / 2, which lies in -82.35..-76.7 against S in -74.5..-73.5.
+    {"near_miss_both_later_equations_disagree", Q::Acceleration, "U=-28 V=-25 S=-74 T=3.0 avV=-25",
+     "3---", 2},
+    // S from V^2 - U^2 over 2A; equation 5 needs V = U + AT, 2.2664..2.2856 against V in
+    // 2.2945..2.2955: one warning. Equation 2 needs V^2 - U^2 = 2A av V T, whose ranges meet.
+    {"near_miss_one_warning_then_an_answer", Q::Displacement,
+     "A=-6.218 U=20.65 V=2.295 T=2.955 avV=11.47", "4-2-", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, AgreementToTheFigures, ::testing::ValuesIn(kAgreementCases),
@@ -290,6 +300,43 @@ TEST(SolveProblem, ATopReachedWithinTheFiguresIsNotImpossible) {
   const tutor::Solution exact = tutor::SolveProblem(p);
   ASSERT_TRUE(exact.refusal.has_value());
   EXPECT_EQ(exact.refusal->kind, tutor::RefusalKind::kImpossible);
+}
+
+TEST(SolveProblem, ExactDataThatReachTheTopExactlyAreNotImpossible) {
+  // U^2 + 2AS = 196 - 196 = 0 for A = -9.8, U = 14, S = 10 taken as exact: the top is reached, at
+  // V = 0 and T = 14 / 9.8 = 10 / 7. The zero is judged against the terms (196), not against the
+  // rounding left of their difference.
+  for (const Quantity unknown : {Q::FinalVelocity, Q::Time}) {
+    tutor::ProblemState p = Typed(unknown, "A=-9.8 U=14 S=10");
+    p.halfUnits.fill(0);
+    const tutor::Solution solution = tutor::SolveProblem(p);
+    ASSERT_FALSE(solution.refusal.has_value()) << tutor::kQuantityNames[tutor::Index(unknown)];
+    EXPECT_NEAR(p.value(Q::FinalVelocity).ToDouble(), 0, 1e-9);
+    EXPECT_NEAR(p.value(Q::Time).ToDouble(), 10.0 / 7.0, 1e-9);
+  }
+}
+
+TEST(SolveProblem, EachAgreeingEquationKeepsItsOwnValueAndThePickTakesIt) {
+  // The ball: A = (V - U) / T = -14.7 / 1.5 = -9.8 by equation 3; (V^2 - U^2) / 2S =
+  // -224.91 / 23 = -9.77869... by equation 4; 2 (S - UT) / T^2 = -22 / 2.25 = -9.7777... by
+  // equation 5. All three agree within the figures; each keeps its own value.
+  tutor::ProblemState p = Typed(Q::Acceleration, "U=15.0 V=0.300 S=11.5 T=1.50");
+  ASSERT_FALSE(tutor::SolveProblem(p).refusal.has_value());
+  ASSERT_EQ(p.suitableEquations, "345-");
+  const auto value = [&p](char digit) {
+    return p.equationValues[tutor::EquationIndex(digit)].value_or(Real6::Invalid()).ToDouble();
+  };
+  EXPECT_NEAR(value('3'), -9.8, 1e-9);
+  EXPECT_NEAR(value('4'), -224.91 / 23, 1e-9);
+  EXPECT_NEAR(value('5'), -22.0 / 2.25, 1e-9);
+  EXPECT_FALSE(p.equationValues[tutor::EquationIndex('1')].has_value());
+  // The pick of equation 3 makes A its -9.8, and the quantities not given follow from it:
+  // av V, from S / T, does not depend on A.
+  tutor::UseEquation(p, '3');
+  EXPECT_NEAR(p.value(Q::Acceleration).ToDouble(), -9.8, 1e-9);
+  EXPECT_NEAR(p.value(Q::AverageVelocity).ToDouble(), 11.5 / 1.5, 1e-9);
+  tutor::UseEquation(p, '5');
+  EXPECT_NEAR(p.value(Q::Acceleration).ToDouble(), -22.0 / 2.25, 1e-9);
 }
 
 TEST(SolveProblem, DataNoMotionFitsAreRefusedBeforeAnyAdvice) {

@@ -264,7 +264,28 @@ void Finish(Run& run, Quantity unknown, bool searchRoute) {
   }
   if (!solved) p.statusOf(unknown) = kNotGiven;  // not known: the fill must not use it
   const auto before = p.values;
+  const auto start = ranges;
   FillWithRanges(p, ranges);
+  // Over-determined data: where the last equation's value, within the givens' figures, leaves the
+  // time negative but another agreeing equation's does not, the motion is the latter's.
+  const auto negativeTime = [&p] {
+    return p.determined[Index(Q::Time)] && p.value(Q::Time).IsNegative();
+  };
+  if (solved && negativeTime()) {
+    for (const std::optional<Real6>& other : run.candidates.front().byEquation) {
+      if (!other || *other == run.candidates.front().value) continue;
+      const auto filled = p.values;
+      const auto filledRanges = ranges;
+      p.values = before;
+      p.value(unknown) = *other;
+      ranges = start;
+      FillWithRanges(p, ranges);
+      if (!negativeTime()) break;
+      p.values = filled;
+      ranges = filledRanges;
+      FillWithRanges(p, ranges);
+    }
+  }
   for (const Quantity q : kQuantities) p.valueRanges[Index(q)] = ranges[Index(q)];
   if (!solved) p.statusOf(unknown) = kUnknown;
 

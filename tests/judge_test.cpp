@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/big_mpfr.h"
+#include "tutor/problem/numbers.h"
 #include "tutor/problem/problem.h"
 #include "tutor/problem/units.h"
 
@@ -123,6 +124,7 @@ const Problem kDragster{
     {{"acceleration", "26.0", 0.05}, {"initial velocity", "0", 0}, {"time", "5.56", 0.005}}};
 
 constexpr VerdictKind kRight = VerdictKind::kRight;
+constexpr VerdictKind kFew = VerdictKind::kFewFigures;
 constexpr VerdictKind kClose = VerdictKind::kClose;
 constexpr VerdictKind kSlipped = VerdictKind::kSlip;
 constexpr VerdictKind kFar = VerdictKind::kFarOff;
@@ -130,11 +132,16 @@ constexpr VerdictKind kFar = VerdictKind::kFarOff;
 const Case kCases[] = {
     // Braking car, S = 40 m.
     {&kBrakingDistance,
-     {"40", kRight, Slip::kNone, "40 stands for 39.5 to 40.5",
-      "Right: it agrees with mine to the 2 figures you gave."}},
+     {"40", kFew, Slip::kNone, "40 has 1 figure (35 to 45); the data give 3",
+      "It agrees to your 1 figure; the data give 3: give 3."}},
+    {&kBrakingDistance,
+     {"40.0", kRight, Slip::kNone, "40.0 stands for 39.95 to 40.05",
+      "Right: it agrees with mine to the 3 figures you gave."}},
+    {&kBrakingDistance, {"4.0E1", kFew, Slip::kNone, "the E form says 2 figures"}},
     {&kBrakingDistance, {"40.00", kRight, Slip::kNone, "to 4 figures"}},
     {&kBrakingDistance, {"0.0400 km", kRight, Slip::kNone, "a unit converted before judging"}},
-    {&kBrakingDistance, {"4000 cm", kRight, Slip::kNone, "a unit converted before judging"}},
+    {&kBrakingDistance, {"4000 cm", kFew, Slip::kNone, "4000 has 1 figure, in any unit"}},
+    {&kBrakingDistance, {"4.000E3 cm", kRight, Slip::kNone, "a unit converted before judging"}},
     {&kBrakingDistance,
      {"-40", kSlipped, Slip::kSign, "the deceleration's sign lost",
       "Right size, wrong sign: which way did you take as positive?"}},
@@ -153,8 +160,8 @@ const Case kCases[] = {
       "A factor of 3.6 off: was a unit left unconverted?"}},
     {&kBrakingDistance, {"0.04", kSlipped, Slip::kUnitFactor, "metres taken for kilometres"}},
     {&kBrakingDistance,
-     {"40.3", kClose, Slip::kNone, "0.75 % off, the last figure only",
-      "Close: within 0.8 % of mine; more figures would show it."}},
+     {"40.3", kClose, Slip::kNone, "0.75 % off, and not 40 rounded or cut to 3 figures",
+      "Close: within 0.8 % of mine; did you round too early?"}},
     {&kBrakingDistance,
      {"39.75", kClose, Slip::kNone, "0.6 % off, two figures wrong",
       "Close: within 0.7 % of mine; did you round too early?"}},
@@ -168,11 +175,14 @@ const Case kCases[] = {
      {"0", kSlipped, Slip::kGivenTypedBack, "the final velocity, 0, typed back"}},
 
     // Braking car after 30 m: T = 2 s, the other root 6 s.
-    {&kBrakingTime, {"2", kRight, Slip::kNone, "the first moment"}},
+    {&kBrakingTime, {"2.0", kRight, Slip::kNone, "the first moment"}},
+    {&kBrakingTime, {"2", kFew, Slip::kNone, "the first moment to 1 figure; S = 30 gives 2"}},
     {&kBrakingTime,
      {"6.0", kSlipped, Slip::kOtherRoot, "the root after the car would have reversed",
       "That fits the other root: which moment is asked for?"}},
-    {&kBrakingTime, {"-2", kSlipped, Slip::kSign, "the right size with the wrong sign"}},
+    {&kBrakingTime,
+     {"-2", kSlipped, Slip::kNegativeTime, "a time below zero, whatever its size",
+      "A time cannot be negative here: check the signs."}},
     {&kBrakingTime, {"4", kSlipped, Slip::kTwice, "twice 2"}},
 
     // Dropped stone, up positive: V = -29.4 m/s, S = -44.1 m.
@@ -188,7 +198,7 @@ const Case kCases[] = {
      {"-294", kFar, Slip::kNone, "ten times, not a unit factor",
       "Yours is 10 times mine: go over the working pad again."}},
     {&kStoneDisplacement, {"-44.1", kRight, Slip::kNone, "AT^2/2"}},
-    {&kStoneDisplacement, {"-44", kRight, Slip::kNone, "to 2 figures"}},
+    {&kStoneDisplacement, {"-44", kFew, Slip::kNone, "2 figures where the data give 3"}},
     {&kStoneDisplacement, {"-88.2", kSlipped, Slip::kTwice, "the 1/2 of AT^2/2 forgotten"}},
     {&kStoneDisplacement, {"-22.05", kSlipped, Slip::kHalf, "AT^2/4"}},
     {&kStoneDisplacement, {"44.1", kSlipped, Slip::kSign, "down taken as positive"}},
@@ -198,8 +208,11 @@ const Case kCases[] = {
 
     // Dragster, S = 401.877 m: rounded too far, then to the figures it has.
     {&kDragster,
-     {"400", kClose, Slip::kNone, "0.47 % off: 400 stands for 399.5 to 400.5",
-      "Close: within 0.5 % of mine; more figures would show it."}},
+     {"400", kFew, Slip::kNone, "400 has 1 figure: it agrees, but the data give 3",
+      "It agrees to your 1 figure; the data give 3: give 3."}},
+    {&kDragster,
+     {"401", kClose, Slip::kNone, "401.877 cut to 3 figures",
+      "Close: within 0.3 % of mine; more figures would show it."}},
     {&kDragster, {"402", kRight, Slip::kNone, "401.877 to 3 figures"}},
     {&kDragster, {"401.88", kRight, Slip::kNone, "to 5 figures"}},
 
@@ -223,7 +236,8 @@ const Case kCases[] = {
     {&kRampTime,
      {"1E6", kFar, Slip::kNone, "beyond any slip",
       "Yours is far too large: go over the working pad again."}},
-    {&kRampSpeed, {"30", kRight, Slip::kNone, "sqrt(100 + 800)"}},
+    {&kRampSpeed, {"30.0", kRight, Slip::kNone, "sqrt(100 + 800)"}},
+    {&kRampSpeed, {"30", kFew, Slip::kNone, "1 figure where the data give 3"}},
     {&kRampSpeed,
      {"900", kSlipped, Slip::kSquare, "V^2 left unrooted",
       "Yours is mine squared: did you take the square root?"}},
@@ -239,13 +253,22 @@ TEST_P(JudgeTable, VerdictAndReason) {
   const Case& c = GetParam();
   const tutor::TypedValue typed = tutor::ReadTypedValue(c.row.typed, c.problem->unknown);
   ASSERT_EQ(typed.problem, tutor::TypedProblem::kNone);
-  std::vector<tutor::GivenValue> givens;
+  // As the answers screen reads an answer and weighs it: its figures as textbooks count them,
+  // against the fewest figures of the givens (a typed 0 is exact and does not count).
+  tutor::Expected expected;
+  expected.value = {c.problem->expected};
+  expected.alternatives = c.problem->alternatives;
+  expected.time = c.problem->unknown == tutor::Quantity::Time;
   for (const Given& g : c.problem->givens) {
-    givens.push_back({g.name, {Big(g.typed).ToDouble(), g.halfUnit}});
+    expected.givens.push_back({g.name, {Big(g.typed).ToDouble(), g.halfUnit}});
+    const int figures = tutor::ParseNumber(g.typed).figures;
+    if (figures > 0 && (expected.dataFigures == 0 || figures < expected.dataFigures)) {
+      expected.dataFigures = figures;
+    }
   }
-  const tutor::Verdict verdict =
-      tutor::Judge({typed.number.value.ToDouble(), typed.number.halfUnit, typed.number.figures},
-                   {c.problem->expected}, c.problem->alternatives, givens);
+  const tutor::Precision precision = tutor::AnswerPrecision(typed.number);
+  const tutor::Verdict verdict = tutor::Judge(
+      {typed.number.value.ToDouble(), precision.halfUnit, precision.figures}, expected);
   EXPECT_EQ(verdict.kind, c.row.kind) << verdict.sentence;
   EXPECT_EQ(verdict.slip, c.row.slip) << verdict.sentence;
   if (c.row.sentence) {
@@ -257,14 +280,17 @@ TEST_P(JudgeTable, VerdictAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(Problems, JudgeTable, ::testing::ValuesIn(kCases));
 
-// The expected value's own range widens what agrees with it, and each slip's range with it.
-TEST(Judge, TheExpectedRangeWidensAgreement) {
+// The expected value's own range widens what agrees with it; a slip's value must lie within the
+// typed range, whatever range the expected value has (23.1 stands for 23.05 to 23.15, which does
+// not hold twice 11.5).
+TEST(Judge, TheExpectedRangeWidensAgreementNotTheSlips) {
   const tutor::TypedAnswer typed{11.6, 0.05, 3};
   EXPECT_EQ(tutor::Judge(typed, {11.5}, {}, {}).kind, VerdictKind::kClose);
   EXPECT_EQ(tutor::Judge(typed, {11.5, 0.06}, {}, {}).kind, VerdictKind::kRight);
   const tutor::TypedAnswer twice{23.1, 0.05, 3};
   EXPECT_EQ(tutor::Judge(twice, {11.5}, {}, {}).kind, VerdictKind::kFarOff);
-  EXPECT_EQ(tutor::Judge(twice, {11.5, 0.06}, {}, {}).slip, Slip::kTwice);
+  EXPECT_EQ(tutor::Judge(twice, {11.5, 0.06}, {}, {}).kind, VerdictKind::kFarOff);
+  EXPECT_EQ(tutor::Judge({23.0, 0.05, 3}, {11.5, 0.06}, {}, {}).slip, Slip::kTwice);
   // An exact zero agrees only with zero; every slip of zero is zero.
   EXPECT_EQ(tutor::Judge({0, 0, 0}, {0}, {}, {}).sentence, "Right: it agrees with mine.");
   const tutor::Verdict zero = tutor::Judge({3, 0.5, 1}, {0}, {}, {});

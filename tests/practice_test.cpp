@@ -131,16 +131,16 @@ TEST_F(PracticeTest, AQuestionOfTwoPassesFindsTheNamedQuantityFirst) {
       R"(Down Down Down Enter N 2 N Y "20.0" Enter Y "0" Enter Y "4.0" Enter N Space )"
       // First pass: the acceleration, equation 3, the answer.
       R"(Enter N 2 Y "20.0" Enter Y "0" Enter N Y "4.0" Enter N )"
-      R"(Down Down Enter Esc "-5" Enter Space )"
+      R"(Down Down Enter Esc "-5.0" Enter Space )"
       // Second pass: S with the acceleration found as a given, equation 4.
-      R"(Space Down Down Down Enter N 2 Y "-5" Enter Y "20.0" Enter Y "0" Enter Y "4.0" Enter N )"
-      R"(Down Down Down Enter Esc "40" Enter Space )"
+      R"(Space Down Down Down Enter N 2 Y "-5.0" Enter Y "20.0" Enter Y "0" Enter Y "4.0" Enter N )"
+      R"(Down Down Down Enter Esc "40.0" Enter Space )"
       "Y Space");
   ASSERT_TRUE(result.ended) << ScreenDump() << All();
   EXPECT_GT(Seen("Find the Acceleration first"), 0) << All();
   EXPECT_EQ(Seen("Now use the acceleration you found to find the displacement."), 1) << All();
-  EXPECT_EQ(Seen("Right: it agrees with mine to the 1 figure you gave."), 1) << All();
   EXPECT_EQ(Seen("Right: it agrees with mine to the 2 figures you gave."), 1) << All();
+  EXPECT_EQ(Seen("Right: it agrees with mine to the 3 figures you gave."), 1) << All();
   EXPECT_EQ(Seen("1 question, 1 right first time"), 1);
   const auto record = folder_.Read("PRACTICE.CSV");
   ASSERT_TRUE(record);
@@ -200,8 +200,8 @@ TEST_F(PracticeTest, BeforeTheGraphsTheTurningPointIsPredicted) {
   const auto result =
       Run(R"(Space P Down Down Enter N 2 Y "-9.80" Enter Y "15.0" Enter N Y "2.0" Enter N )"
           R"(Down Down Enter Esc "-4.6" Enter Space )"
-          // 15 / 9.80 = 1.5306 s; 15^2 / (2 x 9.80) = 11.48 m.
-          R"("1.53" Enter Space "12" Enter Space N Y Space)");
+          // 15 / 9.80 = 1.5306 s; 15^2 / (2 x 9.80) = 11.48 m, 11 to 2 figures.
+          R"("1.53" Enter Space "11" Enter Space N Y Space)");
   ASSERT_TRUE(result.ended) << ScreenDump() << All();
   EXPECT_GT(Seen("Before the graphs: at what time does the velocity reach zero?"), 0) << All();
   EXPECT_EQ(Seen("Right: it agrees with mine to the 3 figures you gave."), 1) << All();

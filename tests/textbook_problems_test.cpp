@@ -522,7 +522,9 @@ const TextbookCase kTextbookCases[] = {
      '3',
      2,
      [] {
-       const Big a = Big("2") * Big("402") / (Big("5.56") * Big("5.56"));
+       // Each agreeing equation gives its own A within the figures; the one chosen, V = U + AT,
+       // gives A = V / T.
+       const Big a = Big("145") / Big("5.56");
        auto values = All(Motion(a, "0", "5.56"));
        values[tutor::Index(AV)] = Big("402") / Big("5.56");
        return values;
@@ -535,7 +537,8 @@ const TextbookCase kTextbookCases[] = {
      '4',
      2,
      [] {
-       const Big a = Big("2") * Big("4.0E2") / (Big("5.6") * Big("5.6"));
+       // Equation 4, chosen: A = V^2 / 2S.
+       const Big a = Big("1.5E2") * Big("1.5E2") / (Big("2") * Big("4.0E2"));
        auto values = All(Motion(a, "0", "5.6"));
        values[tutor::Index(AV)] = Big("4.0E2") / Big("5.6");
        return values;

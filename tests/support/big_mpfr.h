@@ -42,10 +42,24 @@ class Big {
   // The fixed form with `decimals` places as the tutor writes it: at most 11 significant
   // digits, further digits written as 0.
   std::string Fixed(int decimals) const {
+    // Rounded half away from zero, as the tutor rounds: the value times 10^decimals to the
+    // nearest integer, ties away from zero.
+    Big scaled;
+    mpfr_ui_pow_ui(scaled.v_, 10, static_cast<unsigned long>(decimals), MPFR_RNDN);
+    mpfr_mul(scaled.v_, scaled.v_, v_, MPFR_RNDN);
+    mpfr_round(scaled.v_, scaled.v_);
     char* text = nullptr;
-    mpfr_asprintf(&text, "%.*Rf", decimals, v_);
+    mpfr_asprintf(&text, "%.0Rf", scaled.v_);
     std::string out(text);
     mpfr_free_str(text);
+    const bool minus = out.front() == '-' || Sign() < 0;
+    if (out.front() == '-') out.erase(0, 1);
+    if (decimals > 0) {
+      if (out.size() <= static_cast<std::size_t>(decimals))
+        out.insert(0, static_cast<std::size_t>(decimals) + 1 - out.size(), '0');
+      out.insert(out.size() - static_cast<std::size_t>(decimals), ".");
+    }
+    if (minus) out.insert(0, "-");
     std::string digits = out;
     std::erase(digits, '-');
     std::erase(digits, '.');

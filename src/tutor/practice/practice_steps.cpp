@@ -209,10 +209,7 @@ void RunPass(const Drawn& drawn, std::size_t pass, QuestionRecord& record) {
   const bool later = unknown == question.asked && question.laterMoment;
   PracticeVerdict verdict;
   ShowAnswersJudgedBy([&] {
-    const Interval range = AnswerRange(
-        unknown, later, pass + 1 == drawn.passes.size() ? drawn.answerRange : drawn.firstPassRange);
-    const Real6 tutorValue = later && p.laterTime ? *p.laterTime : p.value(unknown);
-    verdict = JudgeAnswer(unknown, later, tutorValue, range);
+    verdict = JudgeAnswer(later);
     return verdict.verdict;
   });
   Tell(verdict.sentence);

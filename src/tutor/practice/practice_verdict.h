@@ -23,13 +23,9 @@ struct PracticeVerdict {
 // The record's word for a verdict ("right", "wrong sign", ...).
 std::string RecordWord(const Verdict& verdict);
 
-// The student's answer (Problem().studentAnswer) judged against `tutorValue` within `range`; the
-// other root is an alternative where the problem has one.
-PracticeVerdict JudgeAnswer(Quantity unknown, bool later, Real6 tutorValue, const Interval& range);
-
-// The range the student's own data allow for the unknown (they were checked against the
-// question), joined with the range of the question's data.
-Interval AnswerRange(Quantity unknown, bool later, const Interval& fromQuestion);
+// The student's answer (Problem().studentAnswer) judged as the answers screen judges it, against
+// the value the student's own data give by the equation chosen, or for `later` the later root.
+PracticeVerdict JudgeAnswer(bool later);
 
 // Before the graph pages: where the velocity crosses zero within the motion's time, asks for that
 // moment and, for a stone thrown up with up positive (`positiveWay` "up"), the greatest height;

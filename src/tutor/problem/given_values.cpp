@@ -142,8 +142,9 @@ void AskGivenValue(std::string_view label, Real6& value, int position, int colum
   pc::ClearWindow();
   WriteValuePrompt(label);
   const Quantity quantity = kQuantities[static_cast<std::size_t>(position - 1)];
-  p.halfUnits[static_cast<std::size_t>(position - 1)] =
-      ReadRealValue(3, 2, value, label, quantity).halfUnit;
+  const ParsedNumber typed = ReadRealValue(3, 2, value, label, quantity);
+  p.halfUnits[static_cast<std::size_t>(position - 1)] = typed.halfUnit;
+  p.givenFigures[static_cast<std::size_t>(position - 1)] = typed.figures;
   windows::CloseWindow();
 
   pc::SetTextColour(colour::kWhite);

@@ -284,12 +284,16 @@ ParsedNumber ParseNumber(std::string_view line) {
     }
     return i - start;
   };
+  const std::size_t wholeStart = i;
   if (takeDigits() == 0) return kError;
+  int trailingZeros = 0;
+  for (std::size_t k = i; k > wholeStart && line[k - 1] == '0'; --k) ++trailingZeros;
   std::int64_t decimals = 0;
   if (i < line.size() && line[i] == '.') {
     ++i;
     decimals = static_cast<std::int64_t>(takeDigits());
     if (decimals == 0) return kError;
+    trailingZeros = 0;
   }
 
   std::int64_t exponent = 0;
@@ -323,8 +327,15 @@ ParsedNumber ParseNumber(std::string_view line) {
   if (!result.IsZero()) {
     parsed.halfUnit = 0.5 * PowerOfTenDouble(static_cast<int>(power));
     parsed.figures = figures;
+    parsed.trailingZeros = std::min(trailingZeros, figures - 1);
   }
   return parsed;
+}
+
+Precision AnswerPrecision(const ParsedNumber& number) {
+  if (number.figures <= 0) return {number.halfUnit, number.figures};
+  return {number.halfUnit * PowerOfTenDouble(number.trailingZeros),
+          number.figures - number.trailingZeros};
 }
 
 }  // namespace tutor

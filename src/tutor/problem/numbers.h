@@ -47,7 +47,20 @@ struct ParsedNumber {
   // The significant figures typed: the digits from the first non-zero one to the last one typed
   // (0.300 gives 3, 402 gives 3, 007.50 gives 3); 0 for a zero or on error.
   int figures = 0;
+  // The zeros that end the digits of a number typed without a point (2 for 7100 and 7100E3, 0
+  // for 7100.0 and 7.100E3); 0 for a zero or on error.
+  int trailingZeros = 0;
 };
+
+// The precision of a typed answer as textbooks read it: the trailing zeros of a number typed
+// without a point are not significant, so 7130 has 3 figures and stands for 7125..7135, and 7100
+// has 2; the E form says the rest (7.130E3 has 4). A zero stays exact. `halfUnit` is the
+// number's own (in the unit it was converted to, if any).
+struct Precision {
+  double halfUnit = 0;
+  int figures = 0;
+};
+Precision AnswerPrecision(const ParsedNumber& number);
 
 // Reads a number typed on one line: leading spaces, an optional sign, one or more digits,
 // optionally "." and one or more digits, optionally "E" or "e" with an optional sign and one or

@@ -59,6 +59,24 @@ inline constexpr int kEquationCount = 5;
 inline constexpr bool IsEquationId(char c) {
   return c >= '1' && c <= '5';
 }
+// Whether equation `digit` links `q`.
+inline constexpr bool InEquation(EquationId digit, Quantity q) {
+  switch (digit) {
+    case '1':
+      return q == Quantity::InitialVelocity || q == Quantity::FinalVelocity ||
+             q == Quantity::AverageVelocity;
+    case '2':
+      return q == Quantity::Displacement || q == Quantity::Time || q == Quantity::AverageVelocity;
+    case '3':
+      return q != Quantity::Displacement && q != Quantity::AverageVelocity;
+    case '4':
+      return q != Quantity::Time && q != Quantity::AverageVelocity;
+    case '5':
+      return q != Quantity::FinalVelocity && q != Quantity::AverageVelocity;
+    default:
+      return false;
+  }
+}
 // 0 for '1' ... 4 for '5'.
 inline constexpr std::size_t EquationIndex(EquationId digit) {
   return static_cast<std::size_t>(digit - '1');
@@ -87,6 +105,7 @@ struct ProblemState {
   // typed or typed as zero), and the student's answer as typed: its half unit, its significant
   // figures and its text. They serve the judging of agreement only; `values` stay as typed.
   std::array<double, kQuantityCount> halfUnits{};
+  std::array<int, kQuantityCount> givenFigures{};  // the figures typed (ParsedNumber::figures)
   double answerHalfUnit = 0;
   int answerFigures = 0;
   std::string answerText;

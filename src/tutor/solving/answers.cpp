@@ -16,6 +16,7 @@
 #include "tutor/problem/problem.h"
 #include "tutor/problem/units.h"
 #include "tutor/screen.h"
+#include "tutor/solving/answer_expected.h"
 #include "tutor/solving/data_check.h"
 #include "tutor/solving/equation_text.h"
 #include "tutor/solving/judge.h"
@@ -81,42 +82,6 @@ void WriteVerdictLines(std::string_view text) {
   }
 }
 
-// The values that the data give for the unknown besides the one shown, which the question may
-// not mean.
-std::vector<Alternative> AnswerAlternatives(const ProblemState& p, Quantity unknown) {
-  std::vector<Alternative> alternatives;
-  // V or U at the other moment at which the body has the displacement.
-  if ((unknown == Quantity::FinalVelocity || unknown == Quantity::InitialVelocity) &&
-      p.otherMomentValue) {
-    alternatives.push_back({AlternativeKind::kOtherMoment, {p.otherMomentValue->ToDouble()}});
-  }
-  if (unknown != Quantity::Time || !p.determined[Index(unknown)]) return alternatives;
-  if (p.laterTime) alternatives.push_back({AlternativeKind::kOtherRoot, {p.laterTime->ToDouble()}});
-  // The other root of S = UT + AT^2/2, also where it is negative: the two roots add up to -2U/A.
-  const double a = p.value(Quantity::Acceleration).ToDouble();
-  if (p.statusOf(Quantity::Displacement) == kGiven && a != 0 &&
-      p.determined[Index(Quantity::Acceleration)] &&
-      p.determined[Index(Quantity::InitialVelocity)]) {
-    const double other =
-        -2 * p.value(Quantity::InitialVelocity).ToDouble() / a - p.value(unknown).ToDouble();
-    alternatives.push_back({AlternativeKind::kOtherRoot, {other}});
-  }
-  return alternatives;
-}
-
-// The unknown's value as the answer is judged against it. Three givens fix the motion, and the
-// unknown then has one value, which the answer must meet to its own figures. With more givens the
-// equations may give values that differ within the givens' figures (the one shown is the last
-// agreeing equation's), so the answer agrees where it meets the room the figures leave. A range
-// the data leave unbounded counts as none.
-RangedValue TutorsValue(const ProblemState& p, Quantity unknown) {
-  const double value = p.value(unknown).ToDouble();
-  if (std::count(p.status.begin(), p.status.end(), kGiven) <= 3) return {value, 0};
-  const auto [low, high] = p.valueRanges[Index(unknown)];
-  const double halfWidth = std::max(value - low, high - value);
-  return {value, std::isfinite(halfWidth) && halfWidth > 0 ? halfWidth : 0};
-}
-
 // Judges the student's answer against the unknown's value and writes the verdict in yellow; a
 // verdict other than right sounds the tone of the tutor's refusals.
 void ShowVerdict(Quantity unknown, const std::function<Verdict()>& judge) {
@@ -127,9 +92,7 @@ void ShowVerdict(Quantity unknown, const std::function<Verdict()>& judge) {
     return;
   }
   const TypedAnswer typed{p.studentAnswer.ToDouble(), p.answerHalfUnit, p.answerFigures};
-  const Verdict verdict = judge ? judge()
-                                : Judge(typed, TutorsValue(p, unknown),
-                                        AnswerAlternatives(p, unknown), AnswerGivens(p));
+  const Verdict verdict = judge ? judge() : Judge(typed, ExpectedAnswer(p));
   WriteVerdictLines(verdict.sentence);
   if (verdict.kind != VerdictKind::kRight) {
     pc::Tone(100);
@@ -229,17 +192,6 @@ bool AnswersShow(char equation, Quantity quantity) {
   }
 }
 
-std::vector<GivenValue> AnswerGivens(const ProblemState& p) {
-  std::vector<GivenValue> givens;
-  for (const Quantity quantity : kQuantities) {
-    if (p.statusOf(quantity) != kGiven) continue;
-    std::string name(kQuantityNames[Index(quantity)]);
-    for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    givens.push_back({name, {p.value(quantity).ToDouble(), p.halfUnits[Index(quantity)]}});
-  }
-  return givens;
-}
-
 void WriteValue(Real6 value) {
   const int room = kClearToColumn - pc::CursorColumn() + 1;
   pc::WriteText(FormatNumberToFit(value, Problem().numberFormat,
@@ -255,8 +207,9 @@ Real6 ReadStudentAnswer() {
     std::string line = pc::ReadLine();
     const TypedValue answer = ReadTypedValue(line, unknown);
     if (answer.problem == TypedProblem::kNone) {
-      p.answerHalfUnit = answer.number.halfUnit;
-      p.answerFigures = answer.number.figures;
+      const Precision precision = AnswerPrecision(answer.number);
+      p.answerHalfUnit = precision.halfUnit;
+      p.answerFigures = precision.figures;
       p.answerText = std::move(line);
       return answer.number.value;
     }
@@ -275,6 +228,8 @@ void ShowAnswers() {
 void ShowAnswersJudgedBy(const std::function<Verdict()>& judge) {
   ProblemState& p = Problem();
   const Quantity unknown = Unknown();
+  // Over-determined data: the values are those of the equation chosen.
+  UseEquation(p, p.chosenEquation);
 
   WriteAt(5, 2, colour::kWhite, "Your Equation :  ");
   WriteAt(5, 4, ">  ");

@@ -26,10 +26,6 @@ void ShowAnswersJudgedBy(const std::function<Verdict()>& judge);
 // text and precision go to Problem().answerText, answerHalfUnit and answerFigures.
 Real6 ReadStudentAnswer();
 
-// The givens of `p`, each with its typed precision and its name in a sentence ("initial
-// velocity"), for the verdict on an answer that may be one of them typed back.
-std::vector<GivenValue> AnswerGivens(const ProblemState& p);
-
 // Whether the "MY ANSWERS" list of `equation` has a row for `quantity`.
 bool AnswersShow(char equation, Quantity quantity);
 

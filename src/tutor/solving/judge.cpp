@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,47 @@ bool Overlap(double a, double ha, double b, double hb) {
 
 bool Matches(const TypedAnswer& typed, const RangedValue& value) {
   return Overlap(typed.value, typed.halfUnit, value.value, value.halfWidth);
+}
+
+// Whether the typed range holds `x`, a slip's value, allowing for the rounding of values of the
+// size `scale` (the size of the problem's own value, so that a typed 0 meets a value of 1E-16
+// left of a difference).
+bool Holds(const TypedAnswer& typed, double x, double scale) {
+  const double floor =
+      kRoundingFloor * std::max({std::fabs(typed.value), std::fabs(x), std::fabs(scale)});
+  return std::fabs(typed.value - x) <= typed.halfUnit + floor;
+}
+
+// Whether `x` lies at the very edge of the typed range: a tie, where the typed value is `x`
+// rounded half away from zero, and where another reading is as likely.
+bool AtEdge(const TypedAnswer& typed, double x) {
+  const double floor = kRoundingFloor * std::max(std::fabs(typed.value), std::fabs(x));
+  return typed.halfUnit > 0 && std::fabs(typed.value - x) >= typed.halfUnit - floor;
+}
+
+// `x` with `figures` significant digits in the E form: rounded, or cut after them.
+double WithFigures(double x, int figures, bool cut) {
+  char text[64];
+  if (!cut) {
+    std::snprintf(text, sizeof text, "%.*e", figures - 1, x);
+    return std::strtod(text, nullptr);
+  }
+  std::snprintf(text, sizeof text, "%.*e", 20, x);
+  std::string digits = text;
+  const std::size_t e = digits.find('e');
+  const std::size_t keep = static_cast<std::size_t>(figures) + (x < 0 ? 1 : 0) + 1;
+  if (keep < e) digits.erase(keep, e - keep);
+  return std::strtod(digits.c_str(), nullptr);
+}
+
+// Whether `typed` is `x` rounded or cut to the figures typed.
+bool RoundedOrCut(const TypedAnswer& typed, double x) {
+  if (typed.figures <= 0 || x == 0) return false;
+  for (const bool cut : {false, true}) {
+    const double shortened = WithFigures(x, typed.figures, cut);
+    if (std::fabs(typed.value - shortened) <= kRoundingFloor * std::fabs(x)) return true;
+  }
+  return false;
 }
 
 // `x` (positive) rounded to two significant digits, without trailing zeros: 38, 4.2, 0.042,
@@ -73,61 +115,72 @@ Verdict SlipVerdict(Slip slip, std::string sentence) {
   return verdict;
 }
 
-Verdict RightVerdict(const TypedAnswer& typed) {
+std::string FiguresWord(int figures) {
+  return std::to_string(figures) + (figures == 1 ? " figure" : " figures");
+}
+
+// Right: it agrees with mine, or with the value of another agreeing equation (`digit`).
+Verdict RightVerdict(const TypedAnswer& typed, char digit = '\0') {
   Verdict verdict;
   verdict.kind = VerdictKind::kRight;
+  const std::string who = digit ? std::string("Right: equation ") + digit + " gives that"
+                                : "Right: it agrees with mine";
   if (typed.figures <= 0) {
-    verdict.sentence = "Right: it agrees with mine.";
+    verdict.sentence = who + ".";
+  } else if (typed.figures > kKeptFigures) {
+    verdict.sentence =
+        who + (digit ? ", to the " : " to the ") + FiguresWord(kKeptFigures) + " I keep.";
   } else {
-    verdict.sentence = "Right: it agrees with mine to the " + std::to_string(typed.figures) +
-                       (typed.figures == 1 ? " figure" : " figures") + " you gave.";
+    verdict.sentence =
+        who + (digit ? ", to the " : " to the ") + FiguresWord(typed.figures) + " you gave.";
   }
   return verdict;
 }
 
-// The slip `typed` matches, if any; `expected` does not match it.
-std::optional<Verdict> FindSlip(const TypedAnswer& typed, const RangedValue& expected,
-                                std::span<const Alternative> alternatives,
-                                std::span<const GivenValue> givens) {
-  const double m = expected.value;
-  const double w = expected.halfWidth;
-  for (const Alternative& alternative : alternatives) {
-    if (!Matches(typed, alternative.value)) continue;
+// The slip `typed` matches, if any; `expected` does not match it. A slip's value must lie within
+// the typed range.
+std::optional<Verdict> FindSlip(const TypedAnswer& typed, const Expected& expected,
+                                bool awayFromTheEdge = false) {
+  const double m = expected.value.value;
+  const auto holds = [&](double x) {
+    return Holds(typed, x, m) && !(awayFromTheEdge && AtEdge(typed, x));
+  };
+  for (const Alternative& alternative : expected.alternatives) {
+    if (!holds(alternative.value.value)) continue;
     if (alternative.kind == AlternativeKind::kOtherRoot) {
       return SlipVerdict(Slip::kOtherRoot, "That fits the other root: which moment is asked for?");
     }
     return SlipVerdict(Slip::kOtherMoment, "That fits the other moment: which one is asked for?");
   }
-  if (m != 0 && Matches(typed, {-m, w})) {
+  if (expected.time && typed.value < 0 && !holds(0)) {
+    return SlipVerdict(Slip::kNegativeTime, "A time cannot be negative here: check the signs.");
+  }
+  if (m != 0 && holds(-m)) {
     return SlipVerdict(Slip::kSign, "Right size, wrong sign: which way did you take as positive?");
   }
-  for (const GivenValue& given : givens) {
-    if (!Matches(typed, given.value)) continue;
+  for (const GivenValue& given : expected.givens) {
+    if (!holds(given.value.value)) continue;
     Verdict verdict =
         SlipVerdict(Slip::kGivenTypedBack, "You typed back the given " + given.name + ".");
     verdict.givenName = given.name;
     return verdict;
   }
   if (m == 0) return std::nullopt;
-  if (Matches(typed, {2 * m, 2 * w})) {
+  if (holds(2 * m)) {
     return SlipVerdict(Slip::kTwice, "Twice mine: check the \xAB or the 2 in the equation.");
   }
-  if (Matches(typed, {m / 2, w / 2})) {
+  if (holds(m / 2)) {
     return SlipVerdict(Slip::kHalf, "Half of mine: check the \xAB or the 2 in the equation.");
   }
-  if (Matches(typed, {m * m, 2 * std::fabs(m) * w + w * w})) {
+  if (holds(m * m)) {
     return SlipVerdict(Slip::kSquare, "Yours is mine squared: did you take the square root?");
   }
-  if (m > 0) {
-    const double low = std::sqrt(std::max(m - w, 0.0));
-    const double high = std::sqrt(m + w);
-    if (Matches(typed, {(low + high) / 2, (high - low) / 2})) {
-      return SlipVerdict(Slip::kSquareRoot,
-                         "Yours is the root of mine: check the step with a square.");
-    }
+  if (m > 0 && holds(std::sqrt(m))) {
+    return SlipVerdict(Slip::kSquareRoot,
+                       "Yours is the root of mine: check the step with a square.");
   }
   for (const double factor : kUnitFactors) {
-    if (Matches(typed, {m * factor, w * factor}) || Matches(typed, {m / factor, w / factor})) {
+    if (holds(m * factor) || holds(m / factor)) {
       Verdict verdict = SlipVerdict(Slip::kUnitFactor, "A factor of " + FactorText(factor) +
                                                            " off: was a unit left unconverted?");
       verdict.factor = factor;
@@ -173,24 +226,80 @@ Verdict FarVerdict(const TypedAnswer& typed, const RangedValue& expected) {
 
 }  // namespace
 
-Verdict Judge(const TypedAnswer& typed, const RangedValue& expected,
-              std::span<const Alternative> alternatives, std::span<const GivenValue> givens) {
-  if (Matches(typed, expected)) return RightVerdict(typed);
-  if (std::optional<Verdict> slip = FindSlip(typed, expected, alternatives, givens)) return *slip;
-  const double m = expected.value;
+Verdict Judge(const TypedAnswer& typed, const Expected& expected) {
+  const double m = expected.value.value;
+  std::optional<char> rightBy;
+  bool edge = false;
+  if (Matches(typed, expected.value)) {
+    rightBy = '\0';
+    edge = expected.value.halfWidth == 0 && AtEdge(typed, m);
+  } else {
+    for (const EquationValue& other : expected.others) {
+      if (Holds(typed, other.value, m)) {
+        rightBy = other.digit;
+        edge = AtEdge(typed, other.value);
+        break;
+      }
+    }
+  }
+  // Agreement only at the edge of the typed range is a tie: where a slip fits well inside it
+  // (-10 typed for -5: twice, not -5 rounded to the tens), the slip is the likelier reading.
+  if (rightBy && edge) {
+    if (std::optional<Verdict> slip = FindSlip(typed, expected, true)) return *slip;
+  }
+  if (rightBy) {
+    if (typed.figures > 0 && typed.figures < expected.dataFigures) {
+      Verdict verdict;
+      verdict.kind = VerdictKind::kFewFigures;
+      verdict.sentence = "It agrees to your " + FiguresWord(typed.figures) + "; the data give " +
+                         std::to_string(expected.dataFigures) + ": give " +
+                         std::to_string(expected.dataFigures) + ".";
+      return verdict;
+    }
+    return RightVerdict(typed, *rightBy);
+  }
+  if (std::optional<Verdict> slip = FindSlip(typed, expected)) return *slip;
   const double off = std::fabs(typed.value - m);
   if (m != 0 && off <= kCloseFraction * std::fabs(m)) {
     Verdict verdict;
     verdict.kind = VerdictKind::kClose;
     verdict.percentOff = off / std::fabs(m) * 100;
-    // Only the last typed figure is off: more figures would show the agreement. Otherwise the
-    // working lost figures on the way.
-    const bool lastFigure = off <= 10 * typed.halfUnit;
+    // The value rounded or cut to the figures typed: more figures would show the agreement.
+    // Otherwise the working lost figures on the way.
+    bool shortened = RoundedOrCut(typed, m);
+    for (const EquationValue& other : expected.others) {
+      shortened = shortened || RoundedOrCut(typed, other.value);
+    }
     verdict.sentence = "Close: within " + WithinPercent(verdict.percentOff) + " % of mine; " +
-                       (lastFigure ? "more figures would show it." : "did you round too early?");
+                       (shortened ? "more figures would show it." : "did you round too early?");
     return verdict;
   }
-  return FarVerdict(typed, expected);
+  return FarVerdict(typed, expected.value);
+}
+
+Verdict Judge(const TypedAnswer& typed, const RangedValue& expected,
+              std::span<const Alternative> alternatives, std::span<const GivenValue> givens) {
+  Expected e;
+  e.value = expected;
+  e.alternatives.assign(alternatives.begin(), alternatives.end());
+  e.givens.assign(givens.begin(), givens.end());
+  return Judge(typed, e);
+}
+
+Verdict JudgePrediction(const TypedAnswer& typed, const RangedValue& expected,
+                        std::string_view unit) {
+  if (Matches(typed, expected)) return RightVerdict(typed);
+  Verdict verdict;
+  verdict.kind = VerdictKind::kFarOff;
+  const auto text = [](double x, int figures) {
+    char out[64];
+    std::snprintf(out, sizeof out, "%.*g", std::clamp(figures, 1, kKeptFigures), x);
+    return std::string(out);
+  };
+  const std::string after = unit.empty() ? "" : " " + std::string(unit);
+  verdict.sentence = "Yours " + text(typed.value, typed.figures > 0 ? typed.figures : 1) + after +
+                     ", mine " + text(expected.value, 3) + after + ".";
+  return verdict;
 }
 
 Verdict NotANumberVerdict() {

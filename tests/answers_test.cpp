@@ -260,12 +260,10 @@ TEST_F(AnswersTest, TheSecondTimeAtTheDisplacementStandsOnTheLastRow) {
     std::string line;  // from column 32 of row 10
   };
   const Case cases[] = {
-      {{false, 2}, "8", "It is there again at T = 8.00 s"},
-      {{false, 7}, "34.98", "It is there again at T = 34.9800000 s"},
-      // No room for the unit after the exponential form.
-      {{true, 0}, "8", "It is there again at T = 8.0000000000E+00"},
-      // Too long for the place left on the row: the exponential form.
-      {{false, 7}, "123456789", "It is there again at T = 1.2345678900E+08"},
+      {{false, 2}, "8", "Again at T = 8.00 s"},
+      {{false, 7}, "34.98", "Again at T = 34.9800000 s"},
+      {{true, 0}, "8", "Again at T = 8.0000000000E+00 s"},
+      {{false, 7}, "123456789", "Again at T = 123456789.0000000 s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

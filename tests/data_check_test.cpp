@@ -92,7 +92,8 @@ struct CheckCase {
   const char* givens;
   const char* expected;  // the unknown's value when accepted (see Expected); nullptr: rejected
   const char* suitable;
-  int warnings;
+  int warnings;  // the warnings shown: two equations that disagree on one given in the same words
+                 // warn once
   RefusalKind refusal = kNoData;  // when rejected
 };
 
@@ -141,7 +142,7 @@ const CheckCase kCheckCases[] = {
     // The data of the problem statements of the check.
     {"A_from_UVT", Q::Acceleration, "U=0 V=10 T=5", "2", "3---", 0},
     {"A_all_branches_agree", Q::Acceleration, "U=0 V=10 S=25 T=5", "2", "345-", 0},
-    {"A_two_branches_disagree", Q::Acceleration, "U=0 V=10 S=30 T=5", "2", "3---", 2},
+    {"A_two_branches_disagree", Q::Acceleration, "U=0 V=10 S=30 T=5", "2", "3---", 1},
     // A zero time leaves A open: equation 3 cannot give it and is not marked.
     {"A_zero_time", Q::Acceleration, "U=1 V=2 T=0", nullptr, "----", 0},
     {"A_only_time", Q::Acceleration, "T=4", nullptr, "----", 0},
@@ -167,7 +168,7 @@ const CheckCase kCheckCases[] = {
     {"U_both_signs_the_earlier_time", Q::InitialVelocity, "A=-10 V=-30 S=-25", "-20", "-4--", 0},
     {"U_negative_square", Q::InitialVelocity, "A=2 V=1 S=16", nullptr, "----", 0, kImpossible},
     {"V_no_sign_gives_a_time", Q::FinalVelocity, "A=2 U=5 S=-3", nullptr, "----", 0, kImpossible},
-    {"U_square_disagrees_with_negative_D", Q::InitialVelocity, "A=2 V=1 S=16 T=1", "-1", "3---", 2},
+    {"U_square_disagrees_with_negative_D", Q::InitialVelocity, "A=2 V=1 S=16 T=1", "-1", "3---", 1},
     // Times. Of two roots the first not negative; none: impossible.
     {"T_root_with_negative_U", Q::Time, "A=2 U=-4 S=0", "4", "-5--", 0},
     {"T_root_decelerating", Q::Time, "A=-2 U=10 S=16", "2", "-5--", 0},
@@ -199,7 +200,7 @@ const CheckCase kCheckCases[] = {
      kImpossible},
     {"S_all_agree", Q::Displacement, "A=2 U=1 V=5 T=2 avV=3", "6", "452-", 0},
     // Degenerate later branches: they agree or disagree like any other and never undo a value.
-    {"A_zero_S_after_solving", Q::Acceleration, "U=0 V=10 S=0 T=5", "2", "3---", 2},
+    {"A_zero_S_after_solving", Q::Acceleration, "U=0 V=10 S=0 T=5", "2", "3---", 1},
     {"A_returning_body", Q::Acceleration, "U=5 V=-5 T=2 S=0", "-5", "3-5-", 0},
     {"avV_zero_T_after_solving", Q::AverageVelocity, "U=0 V=10 S=25 T=0", "5", "1---", 1},
     {"T_zero_avV_after_solving", Q::Time, "A=2 U=0 V=6 S=0 avV=0", "3", "3---", 1},
@@ -207,7 +208,7 @@ const CheckCase kCheckCases[] = {
     {"U_from_A_S_T", Q::InitialVelocity, "A=2 S=16 T=2", "6", "--5-", 0},
     {"U_from_V_avV", Q::InitialVelocity, "V=10 avV=6", "2", "---1", 0},
     {"U_four_branches_agree", Q::InitialVelocity, "A=2 V=10 S=16 T=2 avV=8", "6", "3451", 0},
-    {"U_three_branches_disagree", Q::InitialVelocity, "A=2 V=10 S=20 T=2 avV=9", "6", "3---", 3},
+    {"U_three_branches_disagree", Q::InitialVelocity, "A=2 V=10 S=20 T=2 avV=9", "6", "3---", 2},
     {"V_from_U_avV", Q::FinalVelocity, "U=3 avV=4", "5", "--1-", 0},
     {"avV_both_branches", Q::AverageVelocity, "U=0 V=10 S=25 T=5", "5", "1-2-", 0},
     // Agreement to 1 part in 1e9: 0.3 x 3 and 2 x 0.45 differ in the last bit of the significand
@@ -229,7 +230,7 @@ const CheckCase kCheckCases[] = {
      0},
     // A time so small that its square is below the smallest Real6.
     {"A_tiny_T_square_underflows", Q::Acceleration, "U=0 S=1 T=1E-20", nullptr, "----", 0, kRange},
-    {"A_tiny_T_after_solving", Q::Acceleration, "U=0 V=1 S=1 T=1E-20", "1/1E-20", "3---", 2},
+    {"A_tiny_T_after_solving", Q::Acceleration, "U=0 V=1 S=1 T=1E-20", "1/1E-20", "3---", 1},
     // A = 1, but S = T^2 / 2 = 5E-41 lies below the smallest Real6 and would be shown as 0.
     {"A_tiny_T_S_below_the_range", Q::Acceleration, "U=0 V=1E-20 T=1E-20", nullptr, "3---", 0,
      kRange},
@@ -429,6 +430,7 @@ TEST(CheckData, ValuesAreWrittenToTheFiguresTyped) {
       {"below 1E-4: exponential", "0.0000125", 5e-8, "1.25E-05"},
       {"exact: up to 11 figures, no trailing zeros", "2.5", 0, "2.5"},
       {"a typed zero", "0", 0, "0"},
+      {"below half a unit of the tenths typed: 0, not -6E-11", "-6E-11", 0.05, "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -454,6 +456,19 @@ TEST(CheckData, TheDisagreementLineNamesTheGivenAndFitsTheWarning) {
   d.from = {Q::Acceleration, Q::InitialVelocity, Q::FinalVelocity, Q::Displacement};
   d.expected = Number("-1.19E+30");
   EXPECT_EQ(tutor::DisagreementLine(d), "  Your av V -1.23E+30; A, U, V and S make it -1.19E+30");
+}
+
+TEST(CheckData, WhatTheOthersMakeItIsInTheFiguresTyped) {
+  // U = 15.0 and V = -15.0: the body is back where it started, S = (U + V) T / 2 = 0, which the
+  // 40-bit arithmetic leaves as a few parts in 1E11 of UT; against S typed to tenths that is 0.
+  tutor::ProblemState p = MakeProblem(Q::Acceleration, "U=15.0 V=-15.0 S=20.0 T=3.06");
+  p.halfUnits = {0, 0.05, 0.05, 0.05, 0.005, 0};
+  std::vector<std::string> lines;
+  const tutor::CheckEffects effects{
+      [&lines](const tutor::Disagreement& d) { lines.push_back(tutor::DisagreementLine(d)); },
+      nullptr};
+  tutor::CheckData(p, effects);
+  EXPECT_EQ(lines, std::vector<std::string>{"  Your Displacement 20.0; U, V and T make it 0"});
 }
 
 TEST(CheckData, RejectedDataLeaveTheValuesForTheNextCheck) {
@@ -528,9 +543,10 @@ class CheckDataScreens : public ::testing::Test {
 
 TEST_F(CheckDataScreens, WarningNamesTheDisagreeingGivenAndWaitsForSpace) {
   // A ball thrown up, as a book rounds it, but with the displacement typed as 15.0: U, V and T
-  // make it 11.475, which is 11.5 to the figures typed. Equations 4 and 5 both disagree.
+  // make it 11.475, which is 11.5 to the figures typed. Equations 4 and 5 both disagree, in the
+  // same words: the warning is shown once.
   // x does not end the wait; F5 opens the notice page, whose key (y) closes it again.
-  testing_support::HeadlessPc& pc = Pc("x F5 y Space Space");
+  testing_support::HeadlessPc& pc = Pc("x F5 y Space");
   std::vector<std::array<std::string, 3>> shown;
   bool sawNotice = false;
   pc.FrontEnd().onWait = [&](const frontend::HeadlessFrontEnd::Event& e) {
@@ -563,14 +579,13 @@ TEST_F(CheckDataScreens, WarningNamesTheDisagreeingGivenAndWaitsForSpace) {
       pad("  The data you have entered MIGHT not be consistant...."),
       pad("  Your Displacement 15.0; U, V and T make it 11.5"),
       pad("               Press SPACEBAR to proceed....")};
-  // The reads of x, of F5's two codes and of the Space after the notice, then the second
-  // warning's Space.
-  ASSERT_EQ(shown.size(), 5u);
+  // The reads of x, of F5's two codes and of the Space after the notice.
+  ASSERT_EQ(shown.size(), 4u);
   for (const auto& rows : shown) EXPECT_EQ(rows, warning);
   EXPECT_EQ(p.suitableEquations, "3---");
   EXPECT_NEAR(p.value(Q::Acceleration).ToDouble(), -9.8, 1e-9);
-  EXPECT_EQ(pc.FrontEnd().Tones(), (std::vector<int>{100, 100}));
-  EXPECT_EQ(pc.FrontEnd().Delays(), (std::vector<int>{10, 10}));
+  EXPECT_EQ(pc.FrontEnd().Tones(), (std::vector<int>{100}));
+  EXPECT_EQ(pc.FrontEnd().Delays(), (std::vector<int>{10}));
   // Accepted: the values window stays, the warning is gone.
   EXPECT_EQ(windows::OpenWindowCount(), 1);
   EXPECT_FALSE(testing_support::FindText("consistant").has_value());

@@ -186,7 +186,9 @@ TEST_P(TextbookProblems, AnswersScreenShowsTheRightPhysics) {
   const std::optional<Big> later = c.laterTime();
   const auto other = c.otherMoment();
   if (later) {
-    EXPECT_EQ(laterLine, "It is there again at T = " + later->Fixed(c.decimals) + " s") << *answers;
+    // Two roots not below zero have the stop between them: the later only if it turned back.
+    EXPECT_EQ(laterLine, "Again at T = " + later->Fixed(c.decimals) + " s, after a stop")
+        << *answers;
   } else if (other) {
     // Two moments of one motion always have its stop between them.
     const std::string moment = (*other)[0].Fixed(c.decimals) +
@@ -937,22 +939,23 @@ TEST_P(ConsistencyDisagreement, WarnsAndLeavesTheDisagreeingEquationOut) {
   EXPECT_EQ(p.suitableEquations, c.suitable);
 }
 
-// Data of the motions above with one given changed in its 4th, 6th or 8th significant digit.
+// Data of the motions above with one given changed in its 4th, 6th or 8th significant digit. Where
+// two equations disagree on that one given, in the same words, the warning is shown once.
 const DisagreementCase kDisagreements[] = {
-    {"S_2nd_digit", Quantity::Acceleration, {"", "0", "10", "30", "5", ""}, 2, "3---"},
-    {"S_4th_digit", Quantity::Acceleration, {"", "0", "10", "25.01", "5", ""}, 2, "3---"},
-    {"S_6th_digit", Quantity::Acceleration, {"", "0", "10", "25.0001", "5", ""}, 2, "3---"},
-    {"S_8th_digit", Quantity::Acceleration, {"", "0", "10", "25.000001", "5", ""}, 2, "3---"},
-    {"DecimalS_4th_digit", Quantity::Acceleration, {"", "0.1", "0.7", "1.201", "3", ""}, 2, "3---"},
+    {"S_2nd_digit", Quantity::Acceleration, {"", "0", "10", "30", "5", ""}, 1, "3---"},
+    {"S_4th_digit", Quantity::Acceleration, {"", "0", "10", "25.01", "5", ""}, 1, "3---"},
+    {"S_6th_digit", Quantity::Acceleration, {"", "0", "10", "25.0001", "5", ""}, 1, "3---"},
+    {"S_8th_digit", Quantity::Acceleration, {"", "0", "10", "25.000001", "5", ""}, 1, "3---"},
+    {"DecimalS_4th_digit", Quantity::Acceleration, {"", "0.1", "0.7", "1.201", "3", ""}, 1, "3---"},
     {"DecimalS_6th_digit",
      Quantity::Acceleration,
      {"", "0.1", "0.7", "1.20001", "3", ""},
-     2,
+     1,
      "3---"},
     {"DecimalS_8th_digit",
      Quantity::Acceleration,
      {"", "0.1", "0.7", "1.2000001", "3", ""},
-     2,
+     1,
      "3---"},
     {"V_4th_digit", Quantity::Displacement, {"0.7", "0.3", "1.211", "", "1.3", ""}, 1, "4---"},
     {"V_6th_digit", Quantity::Displacement, {"0.7", "0.3", "1.21001", "", "1.3", ""}, 1, "4---"},
@@ -960,17 +963,17 @@ const DisagreementCase kDisagreements[] = {
     {"T_4th_digit",
      Quantity::InitialVelocity,
      {"-9.81", "", "-10.5535", "2.2871375", "2.351", ""},
-     2,
+     1,
      "3---"},
     {"T_6th_digit",
      Quantity::InitialVelocity,
      {"-9.81", "", "-10.5535", "2.2871375", "2.35001", ""},
-     2,
+     1,
      "3---"},
     {"T_8th_digit",
      Quantity::InitialVelocity,
      {"-9.81", "", "-10.5535", "2.2871375", "2.3500001", ""},
-     2,
+     1,
      "3---"},
     {"avV_6th_digit", Quantity::Time, {"0.2", "0.1", "0.7", "1.2", "", "0.400001"}, 1, "35--"},
 };
@@ -1000,10 +1003,11 @@ TEST_F(TutorRun, DisagreeingDataWarnAndRefuseTheirEquation) {
   TextbookCase c{"",  "", A,       {{U, "0"}, {V, "10"}, {S, "30"}, {T, "5"}},
                  '4', 2,  nullptr, std::nullopt};
   std::string keys = Script(c);
-  // The two warnings wait for Space after the givens; then equation 4, refused, and equation 3.
+  // Equations 4 and 5 disagree in the same words ("Your Displacement 30; U, V and T make it
+  // 25"): one warning waits for Space after the givens; then equation 4, refused, and 3.
   const std::size_t picking = keys.rfind(" Down Down Down Enter Esc");
   keys.replace(picking, std::string(" Down Down Down Enter Esc").size(),
-               " Space Space Down Down Down Enter Down Down Enter Esc");
+               " Space Down Down Down Enter Down Down Enter Esc");
   int tryAgain = 0;
   std::optional<std::string> acceleration;
   pc_.FrontEnd().onWait = [&](const Event& e) {
@@ -1015,7 +1019,7 @@ TEST_F(TutorRun, DisagreeingDataWarnAndRefuseTheirEquation) {
   };
   const auto result = Run(keys + " Y");
   ASSERT_TRUE(result.ended) << ScreenDump();
-  EXPECT_EQ(Warnings(), 2);
+  EXPECT_EQ(Warnings(), 1);
   EXPECT_EQ(tryAgain, 1);
   EXPECT_EQ(tutor::Problem().chosenEquation, '3');
   EXPECT_EQ(acceleration, "2.00 m/s²");

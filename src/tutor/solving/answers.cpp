@@ -105,20 +105,6 @@ void ShowVerdict(Quantity unknown, const std::function<Verdict()>& judge) {
 // stops short of the row's last column, where the cursor would scroll the window.
 constexpr int kLaterTimeColumn = 32;
 constexpr int kLaterTimeRow = 10;
-constexpr std::string_view kLaterTimeText = "It is there again at T =";
-
-void WriteLaterTime(Real6 time) {
-  const std::size_t room =
-      static_cast<std::size_t>(kClearToColumn - kLaterTimeColumn) - kLaterTimeText.size();
-  const NumberFormat& format = Problem().numberFormat;
-  std::string value = FormatNumberToFit(time, format, room - 1);
-  if (value.front() != ' ' && value.front() != '-' && value.size() <= room - 1) {
-    value.insert(0, " ");
-  }
-  const std::string unit = " " + std::string(SiUnit(Quantity::Time));
-  if (value.size() + unit.size() <= room) value += unit;
-  WriteAt(kLaterTimeColumn, kLaterTimeRow, std::string(kLaterTimeText) + value);
-}
 
 // A value for a line of text: the student's format without a leading blank, or `figures`
 // significant digits when `figures` is not 0.
@@ -132,6 +118,23 @@ std::string Compact(Real6 value, int figures) {
 }
 
 }  // namespace
+
+std::string LaterTimeLine(Real6 time, std::optional<Real6> stop) {
+  const std::size_t room = static_cast<std::size_t>(kClearToColumn - kLaterTimeColumn);
+  const bool stopped = stop && *stop < time;
+  const std::string unit = " " + std::string(SiUnit(Quantity::Time));
+  std::string line;
+  for (const bool saying : {true, false}) {
+    for (const int figures : {0, 11, 8, 6, 4, 3}) {
+      for (const bool withUnit : {true, false}) {
+        line = "Again at T = " + Compact(time, figures) + (withUnit ? unit : "");
+        if (saying && stopped) line += ", after a stop";
+        if (line.size() <= room) return line;
+      }
+    }
+  }
+  return line.substr(0, room);
+}
 
 std::string OtherMomentLine(Quantity unknown, Real6 value, Real6 time, std::optional<Real6> stop) {
   const std::size_t room = static_cast<std::size_t>(kClearToColumn - kLaterTimeColumn);
@@ -257,7 +260,9 @@ void ShowAnswersJudgedBy(const std::function<Verdict()>& judge) {
   WriteAnswerRow(unknown, kLabels[Index(unknown)].highlight);
   if (unknown == Quantity::Time && p.laterTime) {
     pc::SetTextColour(colour::kYellow);
-    WriteLaterTime(*p.laterTime);
+    WriteAt(kLaterTimeColumn, kLaterTimeRow,
+            LaterTimeLine(*p.laterTime, StopTime(p.value(Quantity::InitialVelocity),
+                                                 p.value(Quantity::Acceleration))));
   } else if ((unknown == Quantity::FinalVelocity || unknown == Quantity::InitialVelocity) &&
              p.otherMomentValue && p.laterTime) {
     // The stop of the motion that starts with the other moment's U.

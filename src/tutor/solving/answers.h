@@ -29,6 +29,12 @@ Real6 ReadStudentAnswer();
 // Whether the "MY ANSWERS" list of `equation` has a row for `quantity`.
 bool AnswersShow(char equation, Quantity quantity);
 
+// The line of the answers screen's last row for the second time at the displacement of an unknown
+// time ("Again at T = 6.00 s"), with ", after a stop" when `stop`, the moment the body stops,
+// comes before it (a braking car is there again only if it turned back). In
+// Problem().numberFormat, or with fewer digits where that is too long for the row.
+std::string LaterTimeLine(Real6 time, std::optional<Real6> stop);
+
 // The line of the answers screen's last row for the second moment of an unknown velocity: the
 // other velocity and its time ("V = -142.80 at T = 34.98"; for the initial velocity, the other
 // start: "Or U = -6.00 with T = 8.00"), with ", after a stop" when `stop`, the moment the body

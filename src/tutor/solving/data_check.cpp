@@ -68,6 +68,9 @@ std::string FiguresText(Real6 value, double halfUnit, int maxFigures) {
   const double x = value.ToDouble();
   if (value.IsZero() || !std::isfinite(x)) return "0";
   const double magnitude = std::abs(x);
+  // Below half a unit of the typed place it rounds to zero there (-6E-11 against a value typed
+  // to tenths).
+  if (halfUnit > 0 && magnitude < halfUnit) return "0";
   const int leading = DecimalExponent(magnitude);
   int figures = maxFigures;
   int place = leading - maxFigures + 1;  // the power of ten of the last digit written
@@ -160,7 +163,12 @@ void FillDerived() {
 void CheckData(ProblemState& problem, const CheckEffects& effects) {
   problem.stepAccepted = true;
   const Solution solution = SolveProblem(problem);
+  // Two equations that disagree on the same given say the same thing: it is said once.
+  std::vector<std::string> said;
   for (const Disagreement& d : solution.disagreements) {
+    const std::string line = DisagreementLine(d);
+    if (std::find(said.begin(), said.end(), line) != said.end()) continue;
+    said.push_back(line);
     if (effects.warn) effects.warn(d);
   }
   if (solution.refusal) Refuse(problem, effects, *solution.refusal);

@@ -316,6 +316,14 @@ TEST(SolveProblem, ExactDataThatReachTheTopExactlyAreNotImpossible) {
   }
 }
 
+TEST(SolveProblem, VelocitiesNearTheTopOfTheRangeKeepTheirSign) {
+  // V = U + AT = -9E37 at T = 0; V^2 = U^2 + 2AS agrees, and of its two roots the one nearer
+  // -9E37 is taken, although the two differ by more than the range holds.
+  tutor::ProblemState p = Typed(Q::FinalVelocity, "A=1 U=-9E37 S=0 T=0");
+  ASSERT_FALSE(tutor::SolveProblem(p).refusal.has_value());
+  EXPECT_EQ(p.value(Q::FinalVelocity).ToDouble(), p.value(Q::InitialVelocity).ToDouble());
+}
+
 TEST(SolveProblem, EachAgreeingEquationKeepsItsOwnValueAndThePickTakesIt) {
   // The ball: A = (V - U) / T = -14.7 / 1.5 = -9.8 by equation 3; (V^2 - U^2) / 2S =
   // -224.91 / 23 = -9.77869... by equation 4; 2 (S - UT) / T^2 = -22 / 2.25 = -9.7777... by

@@ -168,6 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted("12 s", T, "12", "1", "0.5", "s"),
         // A typed zero stays exact in any unit.
         Accepted("0 km/h", U, "0", "1000/3600", "0", "km/h"),
+        // SI values within the range convert, whatever the factor's numerator does on the way.
+        Accepted("1E34 g", A, "1E34", "9.80665", "0.5E34", "g"),
+        Accepted("5E37 km/h", U, "5E37", "1000/3600", "0.5E37", "km/h"),
         // A unit of another kind, or none known.
         Refused("5 min", V, TypedProblem::kWrongKind, "min is for time, not velocity"),
         Refused("80 km/h", A, TypedProblem::kWrongKind, "km/h is for velocity, not acceleration"),

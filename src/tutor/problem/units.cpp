@@ -144,8 +144,13 @@ TypedValue ReadTypedValue(std::string_view line, Quantity quantity) {
     return typed;
   }
   if (typed.unit->IsSi()) return typed;
-  const Real6 si = typed.number.value * Real6::FromInt(typed.unit->numerator) /
-                   Real6::FromInt(typed.unit->denominator);
+  // With an exponent that cannot overflow in between: a value whose SI value is in range
+  // converts (5E37 km/h, 1E34 g), each operation rounded as Real6 rounds it.
+  const UnboundedReal6 product = UnboundedReal6::Multiply(
+      typed.number.value.Unbounded(), Real6::FromInt(typed.unit->numerator).Unbounded());
+  const UnboundedReal6 quotient =
+      UnboundedReal6::Divide(product, Real6::FromInt(typed.unit->denominator).Unbounded());
+  const Real6 si = quotient.ToReal6();
   if (!si.IsValid() || (si.IsZero() && !typed.number.value.IsZero())) {
     typed.problem = TypedProblem::kOutOfRange;
     return typed;

@@ -44,16 +44,19 @@ Outcome OneTime(const Values<Wide>& q, F formula) {
   return outcome;
 }
 
-Real6 Abs(Real6 x) {
-  return x.IsNegative() ? -x : x;
-}
 
 }  // namespace
 
 Real6 Nearest(const std::vector<Candidate>& values, Real6 to) {
+  // In double: the difference of two values near the top of the range (9E37 and -9E37) lies
+  // beyond it.
+  const auto distance = [to](Real6 x) {
+    const double d = x.ToDouble() - to.ToDouble();
+    return d < 0 ? -d : d;
+  };
   Real6 best = values.front().value;
   for (const Candidate& c : values) {
-    if (Abs(c.value - to) < Abs(best - to)) best = c.value;
+    if (distance(c.value) < distance(best)) best = c.value;
   }
   return best;
 }

@@ -19,6 +19,9 @@
 #include "support/big_mpfr.h"
 #include "tutor/practice/practice_draw.h"
 #include "tutor/problem/numbers.h"
+#include "tutor/solving/answer_expected.h"
+#include "tutor/solving/judge.h"
+#include "tutor/solving/solver.h"
 
 namespace {
 
@@ -178,12 +181,22 @@ TEST(QuestionBank, EveryQuestionOverManySeedsIsAnsweredRightByTheSolver) {
                                : AverageOnly(*drawn, question.asked).value_or(Big("1e300"));
       ASSERT_TRUE(motion || AverageOnly(*drawn, question.asked))
           << where << ": the test cannot work it";
-      // A time at which the body comes to rest is a double root of equation 5: the rounding of
-      // the 40-bit arithmetic (1 part in 1e12) under its square root grows to about 1e-6.
-      const bool doubleRoot = question.asked == Quantity::Time &&
-                              drawn->givens[Index(Quantity::FinalVelocity)].present &&
-                              drawn->givens[Index(Quantity::FinalVelocity)].value.IsZero();
-      ExpectClose(drawn->answer.ToDouble(), exact, where, doubleRoot ? 1e-5 : 1e-9);
+      // The answer is the first equation's: a time at rest comes from V = U + AT, not from the
+      // double root of equation 5, where the 40-bit rounding grows to about 1e-6.
+      ExpectClose(drawn->answer.ToDouble(), exact, where);
+      // Posed only where the givens agree with each other to their figures.
+      {
+        tutor::ProblemState p;
+        p.status = "NNNNNN";
+        for (std::size_t i = 0; i < tutor::kQuantityCount; ++i) {
+          if (!drawn->givens[i].present) continue;
+          p.status[i] = tutor::kGiven;
+          p.values[i] = drawn->givens[i].value;
+          p.halfUnits[i] = drawn->givens[i].halfUnit;
+        }
+        p.status[Index(drawn->passes.front())] = tutor::kUnknown;
+        EXPECT_TRUE(tutor::SolveProblem(p).disagreements.empty()) << where;
+      }
       EXPECT_TRUE(Agrees(exact.ToDouble(), 0, drawn->answerRange)) << where;
       // Physically right: a time is never negative.
       if (motion) {
@@ -267,6 +280,51 @@ TEST(PracticeDraw, NumbersStayOnTheStepsOfTheirRange) {
     ASSERT_TRUE(drawn);
     EXPECT_EQ(drawn->text.find('-'), std::string::npos) << drawn->text;
   }
+}
+
+// Over-determined givens. With U = 16.99 and A = -9.80 the ball is 8.6 m up at T = 0.6154 s
+// and 2.8519 s (the roots of 4.9 T^2 - 16.99 T + 8.6), when S / T is 13.97 or 3.015 m/s: an
+// average of 3.0 m/s fits the later moment only, and the answer is judged against it; one of
+// 5.0 m/s fits neither, and such givens are never posed.
+TEST(PracticeDraw, OverDeterminedGivensArePosedOnlyWhereTheyAgree) {
+  const auto bankWith = [](const std::string& average) {
+    return ParseBank(
+        "QUESTION q\rTEXT Up at {U}, {S} high, on average {avV}, g {A}.\r"
+        "GIVE U 16.99\rGIVE S 8.6\rGIVE A -9.80\rGIVE avV " +
+        average + "\rASK T for T\rPOSITIVE up\rEND\r");
+  };
+  Rng rng(3);
+  const Bank disagreeing = bankWith("5.0");
+  ASSERT_EQ(disagreeing.error, "");
+  EXPECT_FALSE(Draw(disagreeing.questions[0], rng).has_value());
+
+  const Bank agreeing = bankWith("3.0");
+  ASSERT_EQ(agreeing.error, "");
+  const auto drawn = Draw(agreeing.questions[0], rng);
+  ASSERT_TRUE(drawn.has_value());
+  const Big root =
+      (Big("16.99") + Sqrt(Big("16.99") * Big("16.99") - Big("4") * Big("4.9") * Big("8.6"))) /
+      Big("9.8");
+  EXPECT_NEAR(drawn->answer.ToDouble(), root.ToDouble(), 1e-9);
+  // The answers screen's judge, on the same data with equation 5 chosen.
+  tutor::ProblemState p;
+  p.status = "YYNYUY";
+  for (const Quantity q : {Quantity::Acceleration, Quantity::InitialVelocity,
+                           Quantity::Displacement, Quantity::AverageVelocity}) {
+    p.values[Index(q)] = drawn->givens[Index(q)].value;
+    p.halfUnits[Index(q)] = drawn->givens[Index(q)].halfUnit;
+    p.givenFigures[Index(q)] = tutor::ParseNumber(drawn->givens[Index(q)].typed).figures;
+  }
+  ASSERT_FALSE(tutor::SolveProblem(p).refusal.has_value());
+  p.chosenEquation = '5';
+  tutor::UseEquation(p, '5');
+  const auto verdict = [&p](const char* typed) {
+    const tutor::ParsedNumber n = tutor::ParseNumber(typed);
+    return tutor::Judge({n.value.ToDouble(), n.halfUnit, n.figures}, tutor::ExpectedAnswer(p)).kind;
+  };
+  EXPECT_EQ(verdict("2.9"), tutor::VerdictKind::kRight);
+  EXPECT_NE(verdict("0.7"), tutor::VerdictKind::kRight);
+  EXPECT_NE(verdict("5.0"), tutor::VerdictKind::kRight);
 }
 
 TEST(QuestionBank, ReadsAQuestionWhole) {

@@ -48,12 +48,6 @@ std::string StepsText(long long steps, int decimals) {
   return negative ? "-" + digits : digits;
 }
 
-Real6 FromDouble(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.15e", value);
-  return ParseNumber(text).value;
-}
-
 }  // namespace
 
 std::uint64_t Rng::Next() {
@@ -86,48 +80,33 @@ SolveOutcome SolveFor(const std::array<Real6, kQuantityCount>& values,
     problem.status[i] = given[i] ? kGiven : kNotGiven;
   problem.status[Index(unknown)] = kUnknown;
   SolveOutcome outcome;
-  std::optional<Refusal> refusal;
-  const CheckEffects effects{{}, [&refusal](const Refusal& r) { refusal = r; }};
-  CheckData(problem, effects);
-  if (!problem.stepAccepted) {
-    if (refusal && refusal->kind == RefusalKind::kTwoEquations) {
+  const Solution solution = SolveProblem(problem);
+  outcome.agrees = solution.disagreements.empty();
+  if (solution.refusal) {
+    if (solution.refusal->kind == RefusalKind::kTwoEquations) {
       outcome.twoEquations = true;
-      outcome.findFirst = refusal->findFirst;
+      outcome.findFirst = solution.refusal->findFirst;
     }
     return outcome;
   }
-  const Real6 value = later && unknown == Quantity::Time && problem.laterTime
-                          ? *problem.laterTime
-                          : problem.value(unknown);
-  if (later && unknown == Quantity::Time && !problem.laterTime) return outcome;
+  if (later && unknown == Quantity::Time) {
+    if (!problem.laterTime) return outcome;
+    outcome.value = *problem.laterTime;
+    outcome.range = Interval::Point(problem.laterTime->ToDouble());
+    return outcome;
+  }
+  // The first equation's value: over-determined data give each equation its own.
+  const char first =
+      problem.suitableEquations.find_first_not_of('-') == std::string::npos
+          ? '\0'
+          : problem.suitableEquations[problem.suitableEquations.find_first_not_of('-')];
+  Real6 value = problem.value(unknown);
+  if (IsEquationId(first) && problem.equationValues[EquationIndex(first)]) {
+    value = *problem.equationValues[EquationIndex(first)];
+  }
   if (value.IsValid()) outcome.value = value;
+  outcome.range = problem.valueRanges[Index(unknown)];
   return outcome;
-}
-
-std::optional<Interval> SolveRange(const std::array<Real6, kQuantityCount>& values,
-                                   const std::array<double, kQuantityCount>& halfUnits,
-                                   const std::array<bool, kQuantityCount>& given, Quantity unknown,
-                                   bool later) {
-  const SolveOutcome centre = SolveFor(values, given, unknown, later, halfUnits);
-  if (!centre.value) return std::nullopt;
-  Interval range{centre.value->ToDouble(), centre.value->ToDouble()};
-  std::vector<std::size_t> loose;
-  for (std::size_t i = 0; i < kQuantityCount; ++i) {
-    if (given[i] && halfUnits[i] > 0) loose.push_back(i);
-  }
-  for (std::size_t corner = 0; corner < (std::size_t{1} << loose.size()); ++corner) {
-    std::array<Real6, kQuantityCount> moved = values;
-    for (std::size_t k = 0; k < loose.size(); ++k) {
-      const std::size_t i = loose[k];
-      const double sign = (corner >> k) & 1U ? 1.0 : -1.0;
-      moved[i] = FromDouble(values[i].ToDouble() + sign * halfUnits[i]);
-    }
-    const SolveOutcome outcome = SolveFor(moved, given, unknown, later, halfUnits);
-    if (!outcome.value) continue;  // a corner no motion fits: the range stops short of it
-    range.lo = std::min(range.lo, outcome.value->ToDouble());
-    range.hi = std::max(range.hi, outcome.value->ToDouble());
-  }
-  return range;
 }
 
 std::optional<Drawn> Draw(const Question& question, Rng& rng) {
@@ -157,40 +136,38 @@ std::optional<Drawn> Draw(const Question& question, Rng& rng) {
     drawn.text = FillText(question, slots);
 
     const Quantity asked = question.asked;
-    const SolveOutcome direct = SolveFor(values, given, asked, question.laterMoment);
+    // A question is posed only where its givens agree to their figures, and its answer lies in
+    // the range they leave it.
+    const auto posed = [](const SolveOutcome& o) {
+      return o.value && o.agrees && Agrees(o.value->ToDouble(), 0, o.range);
+    };
+    const SolveOutcome direct = SolveFor(values, given, asked, question.laterMoment, halfUnits);
     if (direct.value) {
-      const auto range = SolveRange(values, halfUnits, given, asked, question.laterMoment);
-      if (!range) continue;
+      if (!posed(direct)) continue;
       drawn.passes = {asked};
       drawn.answer = *direct.value;
-      drawn.answerRange = *range;
+      drawn.answerRange = direct.range;
       return drawn;
     }
-    if (!direct.twoEquations) continue;
+    if (!direct.twoEquations || !direct.agrees) continue;
     const Quantity first = direct.findFirst;
-    const SolveOutcome firstPass = SolveFor(values, given, first, false);
-    const auto firstRange = SolveRange(values, halfUnits, given, first, false);
-    if (!firstPass.value || !firstRange) continue;
+    const SolveOutcome firstPass = SolveFor(values, given, first, false, halfUnits);
+    if (!posed(firstPass)) continue;
     std::array<Real6, kQuantityCount> second = values;
     std::array<bool, kQuantityCount> secondGiven = given;
+    std::array<double, kQuantityCount> secondHalf = halfUnits;
     second[Index(first)] = *firstPass.value;
     secondGiven[Index(first)] = true;
-    const SolveOutcome secondPass = SolveFor(second, secondGiven, asked, question.laterMoment);
-    if (!secondPass.value) continue;
-    // The answer's range: the first pass's value moved over its own range, with the givens.
-    Interval range{secondPass.value->ToDouble(), secondPass.value->ToDouble()};
-    std::array<double, kQuantityCount> secondHalf = halfUnits;
-    secondHalf[Index(first)] = (firstRange->hi - firstRange->lo) / 2;
-    second[Index(first)] = FromDouble((firstRange->hi + firstRange->lo) / 2);
-    const auto wide = SolveRange(second, secondHalf, secondGiven, asked, question.laterMoment);
-    if (!wide) continue;
-    range.lo = std::min(range.lo, wide->lo);
-    range.hi = std::max(range.hi, wide->hi);
+    // The first pass's value stands for the range the givens' figures leave it.
+    secondHalf[Index(first)] = std::max(firstPass.value->ToDouble() - firstPass.range.lo,
+                                        firstPass.range.hi - firstPass.value->ToDouble());
+    const SolveOutcome secondPass =
+        SolveFor(second, secondGiven, asked, question.laterMoment, secondHalf);
+    if (!posed(secondPass)) continue;
     drawn.passes = {first, asked};
     drawn.firstPassValue = *firstPass.value;
-    drawn.firstPassRange = *firstRange;
     drawn.answer = *secondPass.value;
-    drawn.answerRange = range;
+    drawn.answerRange = secondPass.range;
     return drawn;
   }
   return std::nullopt;

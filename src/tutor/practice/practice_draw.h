@@ -49,17 +49,19 @@ struct Drawn {
   // refusal of a two-equation route names and then the asked one.
   std::vector<Quantity> passes;
   Real6 firstPassValue;  // two passes: the tutor's value of passes[0]
-  Interval firstPassRange;
   Real6 answer;          // the tutor's value of the asked quantity
   Interval answerRange;  // every value the answer may take within the data's figures
 };
 
 // What the tutor's solver gives for `unknown` with the given quantities of `values` (status 'Y'
-// where `given` is set), as CheckData computes it: the value (the later of two moments when
-// `later`), or the refusal. `halfUnits` (by Quantity; none means exact) are the givens' own
-// precision, against which the solver judges their agreement.
+// where `given` is set), as CheckData computes it: the value by the first equation that gives it
+// (the later of two moments when `later`) and the range the givens' figures leave it, or the
+// refusal; and whether every given agreed with the others to its figures. `halfUnits` (by
+// Quantity; none means exact) are the givens' own precision.
 struct SolveOutcome {
   std::optional<Real6> value;
+  Interval range;
+  bool agrees = true;
   bool twoEquations = false;  // refused: the unknown needs two equations
   Quantity findFirst = Quantity::Acceleration;
 };
@@ -67,16 +69,9 @@ SolveOutcome SolveFor(const std::array<Real6, kQuantityCount>& values,
                       const std::array<bool, kQuantityCount>& given, Quantity unknown, bool later,
                       const std::array<double, kQuantityCount>& halfUnits = {});
 
-// The range of what SolveFor gives when each given moves within its half unit (every corner of
-// the box of givens, and its centre). Nullopt when the centre is refused.
-std::optional<Interval> SolveRange(const std::array<Real6, kQuantityCount>& values,
-                                   const std::array<double, kQuantityCount>& halfUnits,
-                                   const std::array<bool, kQuantityCount>& given, Quantity unknown,
-                                   bool later);
-
 // Draws the question's numbers: up to 100 draws until the tutor's solver answers them (in one
-// pass, or two where it names the quantity to find first) with every value in range. Nullopt
-// when none of them works.
+// pass, or two where it names the quantity to find first) with every value in range and every
+// given agreeing with the others to its figures. Nullopt when none of them works.
 std::optional<Drawn> Draw(const Question& question, Rng& rng);
 
 // The order in which a session takes the bank's questions: every question once, shuffled.

@@ -175,7 +175,7 @@ void RunPass(const Drawn& drawn, std::size_t pass, QuestionRecord& record) {
     expected[i].range = {g.value.ToDouble() - g.halfUnit, g.value.ToDouble() + g.halfUnit};
   }
   if (twoPasses && pass == 1) {
-    expected[Index(drawn.passes[0])] = {true, drawn.firstPassRange};
+    expected[Index(drawn.passes[0])] = {true, Interval::Point(drawn.firstPassValue.ToDouble())};
   }
   // In the first of two passes the student may first choose the asked quantity: the data check
   // then refuses it and names the quantity to find first.

@@ -84,10 +84,4 @@ bool Overlap(Interval a, Interval b) {
   return !a.IsEmpty() && !b.IsEmpty() && a.lo <= b.hi && b.lo <= a.hi;
 }
 
-bool MayBeZero(Interval difference, double scale) {
-  if (difference.IsEmpty()) return false;
-  const double floor = kRoundingFloor * scale;
-  return difference.lo <= floor && difference.hi >= -floor;
-}
-
 }  // namespace tutor

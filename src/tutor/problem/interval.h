@@ -38,8 +38,5 @@ Interval Square(Interval a);
 Interval Sqrt(Interval a);
 // Whether the two ranges have a number in common.
 bool Overlap(Interval a, Interval b);
-// Whether a difference whose range is `difference` may be zero, its terms being at most `scale`
-// in magnitude: the range reaches within kRoundingFloor * scale of zero.
-bool MayBeZero(Interval difference, double scale);
 
 }  // namespace tutor

@@ -66,8 +66,7 @@ std::uint64_t Rng::Below(std::uint64_t count) {
 }
 
 bool Agrees(double value, double halfUnit, const Interval& expected) {
-  const double floor = kRoundingFloor * expected.Magnitude();
-  return Overlap(Interval::Around(value, halfUnit + floor), expected);
+  return MeetWithinRounding(Interval::Around(value, halfUnit), expected);
 }
 
 SolveOutcome SolveFor(const std::array<Real6, kQuantityCount>& values,

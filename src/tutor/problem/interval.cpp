@@ -80,6 +80,11 @@ Interval Sqrt(Interval a) {
   return {std::sqrt(std::max(a.lo, 0.0)), std::sqrt(a.hi)};
 }
 
+bool MeetWithinRounding(Interval a, Interval b) {
+  const double floor = kRoundingFloor * std::max(a.Magnitude(), b.Magnitude());
+  return Overlap(Interval{a.lo - floor, a.hi + floor}, b);
+}
+
 bool Overlap(Interval a, Interval b) {
   return !a.IsEmpty() && !b.IsEmpty() && a.lo <= b.hi && b.lo <= a.hi;
 }

@@ -38,5 +38,8 @@ Interval Square(Interval a);
 Interval Sqrt(Interval a);
 // Whether the two ranges have a number in common.
 bool Overlap(Interval a, Interval b);
+// Whether they meet allowing kRoundingFloor of the larger magnitude for the rounding of the
+// arithmetic: the one rule by which a typed value agrees with a value or a range.
+bool MeetWithinRounding(Interval a, Interval b);
 
 }  // namespace tutor

@@ -9,12 +9,11 @@
 #include <string>
 
 #include "tutor/plain_math.h"
+#include "tutor/problem/interval.h"
 
 namespace tutor {
 namespace {
 
-// The rounding of the tutor's 40-bit arithmetic, well above its 2^-39 steps.
-constexpr double kRoundingFloor = 1e-9;
 // Within this fraction of the value expected, a value beyond its figures is close.
 constexpr double kCloseFraction = 0.01;
 
@@ -22,14 +21,9 @@ constexpr std::array<double, 5> kUnitFactors = {3.6, 60, 100, 1000, 3600};
 
 constexpr std::string_view kGoOver = ": go over the working pad again.";
 
-// Whether [a - ha, a + ha] and [b - hb, b + hb] overlap, allowing for the arithmetic's rounding.
-bool Overlap(double a, double ha, double b, double hb) {
-  const double floor = kRoundingFloor * std::max(std::fabs(a), std::fabs(b));
-  return std::fabs(a - b) <= ha + hb + floor;
-}
-
 bool Matches(const TypedAnswer& typed, const RangedValue& value) {
-  return Overlap(typed.value, typed.halfUnit, value.value, value.halfWidth);
+  return MeetWithinRounding(Interval::Around(typed.value, typed.halfUnit),
+                            Interval::Around(value.value, value.halfWidth));
 }
 
 // Whether the typed range holds `x`, a slip's value, allowing for the rounding of values of the

@@ -434,7 +434,7 @@ Decision Decide(const Formula& first, char later, const Ranges& box,
   const bool rooted = first.root != 0 && (first.digit == '4' || first.digit == '5');
   const std::size_t sIndex = tutor::Index(Q::Displacement);
   const auto underRoot = [&](const Ranges& r) { return *Evaluate(first, r).underRoot; };
-  const auto LineHolds = [&](const Ranges& p, const Ranges& part) {
+  const auto lineHolds = [&](const Ranges& p, const Ranges& part) {
     Ranges low = p, high = p;
     low[sIndex] = part[sIndex].LowEnd();
     high[sIndex] = part[sIndex].HighEnd();
@@ -486,7 +486,7 @@ Decision Decide(const Formula& first, char later, const Ranges& box,
       if (!at.IsEmpty() && at.HasZero() && at.Finite()) return Decision::kHolds;
       positive = positive || at.Positive();
       negative = negative || at.Negative();
-      if (rooted && LineHolds(p, part)) return Decision::kHolds;
+      if (rooted && lineHolds(p, part)) return Decision::kHolds;
     }
     if (wholeDomain && positive && negative) return Decision::kHolds;
     std::size_t widest = dims.front();

@@ -1223,6 +1223,170 @@ INSTANTIATE_TEST_SUITE_P(Table, MotionTest,
                                   std::get<1>(param_info.param).name;
                          });
 
+// The pages of a motion on every layout, in the mode of its size on its adapter, and of the
+// student's predictions.
+class WholePageTest : public GraphPagesTest {
+ protected:
+  void SetUp() override { SetMotion(m_); }
+  void TearDown() override {
+    GraphPagesTest::TearDown();
+    tutor::ClearPredictedPoints();
+    tutor::ResetProblemStateForNewRun();
+  }
+  static void SetMotion(const Motion& m) {
+    tutor::ProblemState& p = tutor::Problem();
+    p.value(tutor::Quantity::Acceleration) = testing_support::Number(Decimal(m.a));
+    p.value(tutor::Quantity::InitialVelocity) = testing_support::Number(Decimal(m.u));
+    p.value(tutor::Quantity::FinalVelocity) = testing_support::Number(Decimal(m.v()));
+    p.value(tutor::Quantity::Displacement) = testing_support::Number(Decimal(m.s()));
+    p.value(tutor::Quantity::Time) = testing_support::Number(Decimal(m.t));
+  }
+  const Motion& m_ = kMotions[3];  // thrown up and back
+  ScratchFolder folder_;
+};
+
+TEST_F(WholePageTest, EveryLayoutsPageStandsWholeInItsMode) {
+  struct Case {
+    std::int16_t screen;
+    pc::Adapter adapter;
+    int height;
+  };
+  const Case cases[] = {{1, pc::Adapter::kHercules, 348}, {2, pc::Adapter::kCga, 200},
+                        {3, pc::Adapter::kEga, 350},      {4, pc::Adapter::kVga, 480},
+                        {5, pc::Adapter::kVga, 600},      {2, pc::Adapter::kVga, 200},
+                        {3, pc::Adapter::kVga, 350}};
+  for (const Motion& m : kMotions) {
+    SetMotion(m);
+    tutor::WriteGraphData();
+    for (const Case& c : cases) {
+      Configure(c.screen, c.adapter);
+      tutor::Labels() = {};
+      tutor::WriteGraphData();
+      for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
+        draw();
+        const pc::GraphicsState& g = pc::Graphics();
+        SCOPED_TRACE(std::string(m.name) + ", screen " + std::to_string(c.screen));
+        ASSERT_EQ(g.height, c.height);
+        int timeTitles = 0;
+        for (std::size_t i = 0; i < g.texts.size(); ++i) {
+          const pc::PixelBox& b = g.texts[i].box;
+          EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.left + b.width <= g.width &&
+                      b.top + b.height <= g.height)
+              << "\"" << g.texts[i].text << "\" at " << b.left << "," << b.top << " " << b.width
+              << " x " << b.height << " runs off the page";
+          timeTitles += g.texts[i].text == "Time (Seconds)" ? 1 : 0;
+          for (std::size_t j = i + 1; j < g.texts.size(); ++j) {
+            const pc::PixelBox& o = g.texts[j].box;
+            EXPECT_FALSE(b.left < o.left + o.width && o.left < b.left + b.width &&
+                         b.top < o.top + o.height && o.top < b.top + b.height)
+                << "\"" << g.texts[i].text << "\" and \"" << g.texts[j].text << "\" overlap";
+          }
+        }
+        EXPECT_EQ(timeTitles, 2);
+        // A title's "versus Time" after its name, however large the font.
+        for (std::size_t i = 0; i + 1 < g.texts.size(); ++i) {
+          if (g.texts[i + 1].text != "  versus Time") continue;
+          const pc::PixelBox& name = g.texts[i].box;
+          EXPECT_GE(g.texts[i + 1].box.left, name.left + name.width) << g.texts[i].text;
+        }
+      }
+    }
+  }
+}
+
+// A light magenta diamond's outline centred on (x, row), a ring around the point, and "yours"
+// inside the frame near it; true when found.
+void ExpectPrediction(const FrameView& f, double x, double row, const char* what) {
+  SCOPED_TRACE(what);
+  constexpr std::uint8_t kLightMagenta = 13;
+  const int cx = static_cast<int>(std::lround(x));
+  const int cy = static_cast<int>(std::lround(row));
+  int ring = 0;
+  for (int y = cy - 8; y <= cy + 8; ++y) {
+    for (int px = cx - 8; px <= cx + 8; ++px) ring += Pixel(px, y) == kLightMagenta ? 1 : 0;
+  }
+  EXPECT_GE(ring, 16) << "a ring around " << cx << "," << cy;
+  // Its corners left, right, above and below the point, its middle open.
+  int corners = 0;
+  for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+    for (int r = 4; r <= 7; ++r) corners += Pixel(cx + dx * r, cy + dy * r) == kLightMagenta;
+  }
+  EXPECT_GE(corners, 4);
+  EXPECT_NE(Pixel(cx, cy), kLightMagenta);
+  bool near = false;
+  for (const pc::DrawnText* t : TextsReading("yours")) {
+    const pc::PixelBox& b = t->box;
+    if (b.top < f.top || b.top + b.height > f.bottom || b.left < 100 || b.left + b.width > 500) {
+      continue;
+    }
+    const double dx = std::max({0.0, b.left - x, x - (b.left + b.width)});
+    const double dy = std::max({0.0, b.top - row, row - (b.top + b.height)});
+    near = near || std::hypot(dx, dy) <= 60;
+  }
+  EXPECT_TRUE(near) << "\"yours\" inside the frame near its point";
+}
+
+// The tutor's mark: light cyan around (x, row).
+void ExpectMarkSquare(double x, double row) {
+  const int cx = static_cast<int>(std::lround(x));
+  const int cy = static_cast<int>(std::lround(row));
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) EXPECT_EQ(Pixel(cx + dx, cy + dy), kLightCyan);
+  }
+}
+
+TEST_F(WholePageTest, ThePredictionsStandBesideTheTutorsMarksLabelledYours) {
+  // Thrown up at 15 m/s with A = -10: the velocity is zero at T = 1.5, the height then 11.25.
+  // The student said T = 2 and a height of 15; a second velocity point without a value stands on
+  // the line.
+  const std::vector<tutor::PredictedPoint> points = {
+      {tutor::GraphQuantity::kVelocity, 2.0, 0.0},
+      {tutor::GraphQuantity::kDisplacement, 2.0, 15.0},
+      {tutor::GraphQuantity::kVelocity, 3.0, std::nullopt},
+  };
+  for (const Layout& l : {kLayouts[0], kLayouts[2]}) {
+    Configure(l.screen, pc::Adapter::kVga);
+    tutor::WriteGraphData();
+    tutor::SetPredictedPoints(points);
+    const auto view = [&](int y, const Edges& e) {
+      return FrameView{y, y + l.top, y + l.bottom, e.low.Value(), e.high.Value(), e};
+    };
+    tutor::DrawPageOne();
+    {
+      const FrameView v = view(l.lowerY, m_.vEdges);
+      ExpectPrediction(v, 300, v.RowOf(0), "zero velocity at T = 2, page 1");
+      ExpectPrediction(v, 400, v.RowOf(m_.VelocityAt(Rational::Of(3)).Value()), "on the line");
+      ExpectMarkSquare(250, v.RowOf(0));
+      EXPECT_EQ(TextsReading("V=0 at T=1.50").size(), 1U);
+      EXPECT_EQ(TextsReading("yours").size(), 2U);
+      ExpectTextsClear();
+    }
+    tutor::DrawPageTwo();
+    {
+      const FrameView v = view(l.upperY, m_.vEdges);
+      ExpectPrediction(v, 300, v.RowOf(0), "zero velocity at T = 2, page 2");
+      const FrameView s = view(l.lowerY, m_.sEdges);
+      ExpectPrediction(s, 300, s.RowOf(15), "greatest height 15 at T = 2");
+      ExpectMarkSquare(250, s.RowOf(11.25));
+      EXPECT_EQ(TextsReading("S=11.25 at T=1.50").size(), 1U);
+      EXPECT_EQ(TextsReading("yours").size(), 3U);
+      ExpectTextsClear();
+    }
+    // Cleared, the pages show none.
+    tutor::ClearPredictedPoints();
+    for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
+      draw();
+      EXPECT_TRUE(TextsReading("yours").empty());
+      for (const std::uint8_t p : pc::Graphics().framebuffer) ASSERT_NE(p, 13);
+    }
+  }
+  // At most four points are kept.
+  const std::vector<tutor::PredictedPoint> many(6, {tutor::GraphQuantity::kDisplacement, 1.0, 5.0});
+  tutor::SetPredictedPoints(many);
+  tutor::DrawPageTwo();
+  EXPECT_LE(TextsReading("yours").size(), tutor::kMaxPredictedPoints);
+}
+
 TEST(Trunc, DropsTheFractionTowardsZeroExactly) {
   using tutor::Real6;
   const Real6 two = Real6::FromInt(2);

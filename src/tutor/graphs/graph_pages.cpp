@@ -735,6 +735,11 @@ void AreaCaption(const TextBlock& caption, int x, int y) {
   SetLabelFont(5);
 }
 
+// How far a predicted point's diamond reaches from its point: beyond a mark's square.
+int PredictionReach() {
+  return (gridStepY >= 24 ? 3 : 2) + 3;
+}
+
 // The value a predicted point stands at on the frame drawn last, of quantity `graph`.
 double PredictedValue(const PredictedPoint& point, GraphQuantity graph) {
   if (point.value) return *point.value;
@@ -752,16 +757,20 @@ double PredictedValue(const PredictedPoint& point, GraphQuantity graph) {
 }
 
 // The student's predicted points of quantity `graph` on the frame drawn last: a light magenta
-// diamond outline around each, larger than a mark's square, labelled "yours".
+// diamond outline around each, larger than a mark's square; drawn before the marks, so that the
+// marks' texts keep clear of them. Their "yours" are written by LabelPredictions.
+std::vector<std::pair<int, int>> predictedPlaces;
 void DrawPredictions(GraphQuantity graph) {
+  predictedPlaces.clear();
   const Motion m = CurrentMotion();
   for (const PredictedPoint& point : predictions) {
     if (point.graph != graph) continue;
     const double f = m.t != 0 ? std::clamp(point.time / m.t, 0.0, 1.0) : 0.0;
-    if (!std::isfinite(f)) continue;
+    const double value = PredictedValue(point, graph);
+    if (!std::isfinite(f) || !std::isfinite(value)) continue;
     const int cx = frame.x + ColumnOf(f);
-    const int cy = frame.y + RowOf(PredictedValue(point, graph));
-    const int r = (gridStepY >= 24 ? 3 : 2) + 3;
+    const int cy = frame.y + RowOf(value);
+    const int r = PredictionReach();
     pc::gfx::SetInk(pc::gfx::Ink::kPrediction);
     SetThinPen(kPredictionColour);
     Line(cx - r, cy, cx, cy - r);
@@ -770,10 +779,19 @@ void DrawPredictions(GraphQuantity graph) {
     Line(cx, cy + r, cx - r, cy);
     pc::gfx::SetInk(pc::gfx::Ink::kPlain);
     Plotted(cx - r, cy, cx + r, cy, r);
-    SetLabelFont(5);
-    SetDrawColour(15);
+    predictedPlaces.emplace_back(cx, cy);
+  }
+}
+
+// "yours" beside each predicted point drawn last, clear of every line and text.
+void LabelPredictions() {
+  const int r = PredictionReach();
+  SetLabelFont(5);
+  SetDrawColour(15);
+  for (const auto& [cx, cy] : predictedPlaces) {
     FrameText({{kPredictionText}}, cx + r + 3, cy + r + 2);
   }
+  predictedPlaces.clear();
 }
 
 // The velocity line of the frame drawn last, the moment it crosses zero, and its three texts.
@@ -784,9 +802,10 @@ void DrawVelocityGraph() {
            pageY + RowOf(VelocityAt(m, m.t)));
   SetLabelFont(5);
   SetDrawColour(15);
+  DrawPredictions(GraphQuantity::kVelocity);
   double turn = 0;
   if (TurningTime(m, turn)) MarkPoint(turn, 0, "V=0 at T=" + ValueText(TurningTimeValue()));
-  DrawPredictions(GraphQuantity::kVelocity);
+  LabelPredictions();
   AreaCaption({{"Area between line and zero", "= Displacement"}}, Div(2 * frameRight, 3) + pageX,
               Div(3 * frameBottom, 5) + pageY);
   SetLabelFont(5);
@@ -867,7 +886,7 @@ void DrawAxisFrame(std::int16_t x, std::int16_t y, std::string_view name) {
   SetDrawColour(14);
   const int titleY = std::max<int>(y, page.timeNumbersBottom + 1);
   Text(x + 100, titleY, name);
-  Text(std::max(x + 210, x + 100 + pc::gfx::TextWidth(name)), titleY, "  versus Time");
+  Text(std::max(x + 210, x + 100 + pc::gfx::TextWidth(name) + 1), titleY, "  versus Time");
 
   // The area between the line and zero, under everything else of the frame.
   if (name == "Acceleration") {
@@ -984,6 +1003,7 @@ void DrawPageOne() {
   DataLine(pageX + frameLeft, lineRow, pageX + frameRight, lineRow);
   pc::gfx::SetInk(pc::gfx::Ink::kPlain);
   DrawPredictions(GraphQuantity::kAcceleration);
+  LabelPredictions();
   AreaCaption({{"Area between line and zero = change in Velocity"}}, Div(frameRight, 3) + pageX,
               Div(3 * frameBottom, 5) + pageY);
   SetLabelFont(5);
@@ -1011,13 +1031,14 @@ void DrawPageTwo() {
   DrawAxisFrame(pageX, pageY, "Displacement");
   DrawDisplacementCurve();
   const Motion m = CurrentMotion();
+  DrawPredictions(GraphQuantity::kDisplacement);
   double turn = 0;
   if (TurningTime(m, turn)) {
     MarkPoint(
         turn, DisplacementAt(m, turn),
         "S=" + ValueText(TurningDisplacementValue()) + " at T=" + ValueText(TurningTimeValue()));
   }
-  DrawPredictions(GraphQuantity::kDisplacement);
+  LabelPredictions();
   SetLabelFont(5);
   SetDrawColour(15);
   FrameText({{"Slope = Velocity"}}, Div(frameRight, 4) + pageX, Div(3 * frameBottom, 9) + pageY);

@@ -414,6 +414,7 @@ struct Region {
   int right = 0;
   std::vector<int> top;
   std::vector<int> bottom;
+  bool fromCentre = false;  // a search inside starts from its middle column, not its tallest
   bool Empty() const { return right <= left; }
   bool Holds(const Box& b) const {
     if (b.left < left || b.right > right) return false;
@@ -423,11 +424,22 @@ struct Region {
     }
     return true;
   }
-  // The column where the region is tallest and the row half way down it there.
+  // The column where the region is tallest (or, fromCentre, the middle one of those that hold
+  // some of it) and the row half way down it there.
   std::pair<int, int> Middle() const {
     std::size_t best = 0;
     for (std::size_t i = 1; i < top.size(); ++i) {
       if (bottom[i] - top[i] > bottom[best] - top[best]) best = i;
+    }
+    if (fromCentre) {
+      std::size_t first = top.size();
+      std::size_t last = 0;
+      for (std::size_t i = 0; i < top.size(); ++i) {
+        if (bottom[i] <= top[i]) continue;
+        first = std::min(first, i);
+        last = i;
+      }
+      if (first <= last) best = (first + last) / 2;
     }
     return {left + static_cast<int>(best), (top[best] + bottom[best]) / 2};
   }
@@ -729,7 +741,10 @@ void AreaCaption(const TextBlock& caption, int x, int y) {
     FrameText(caption, x, y);
   }
   if (parts.below.Empty()) return;
+  // The signs stand in the middle of their parts, away from the axis.
   SetLabelFont(9);
+  parts.above.fromCentre = true;
+  parts.below.fromCentre = true;
   if (!parts.above.Empty()) FrameText({{"+"}}, x, y, &parts.above, true);
   FrameText({{"-"}}, x, y, &parts.below, true);
   SetLabelFont(5);

@@ -2,6 +2,7 @@
 // loop's keys, the prompt and its window, and the screen without graphics.
 #include "tutor/graphs/graph_pages.h"
 
+#include <gmp.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,8 +134,15 @@ class LayoutTest : public GraphPagesTest, public ::testing::WithParamInterface<L
     EXPECT_EQ(Pixel(499, inside), kBlack);
     EXPECT_EQ(Pixel(501, inside), kBlack);
     // Four thin grid lines each way: 5 x 5 cells.
+    const auto underText = [](int px, int py) {
+      for (const pc::DrawnText& t : pc::Graphics().texts) {
+        if (t.box.Contains(px, py)) return true;
+      }
+      return false;
+    };
     for (int k = 1; k <= 4; ++k) {
       if (std::abs(top + k * l.gridY - lineRow) <= 2) continue;  // under the data line
+      if (underText(column, top + k * l.gridY)) continue;        // cleared behind a caption
       EXPECT_EQ(Pixel(column, top + k * l.gridY), kLightBlue) << "grid row " << k;
       EXPECT_EQ(Pixel(column, top + k * l.gridY + 1), kBlack) << "grid row " << k;
       const int gridColumn = 100 + 80 * k;
@@ -285,20 +293,24 @@ TEST_F(GraphPagesTest, PageOneTextsOnCga) {
   tutor::DrawPageOne();
   const std::vector<Text> expected = {
       {500, 5, "Page 1", kSmall, 0, 6, kWhite},
-      // The acceleration frame at (100, 1): bottom 75, grid step 12.
+      // The acceleration frame at (100, 1): bottom 75, grid step 12. The time axis's texts on
+      // one row under it: T=0 from its start, the whole time centred on its end (2.9E+00 is 22
+      // pixels wide), "Time (Seconds)" after that.
       {200, 1, "Acceleration", kTriplex, 0, 1, kYellow},
       {310, 1, "  versus Time", kTriplex, 0, 1, kYellow},
-      {510, 76, "Time (Seconds)", kSmall, 0, 5, kWhite},
-      {90, 82, "T=0", kSmall, 0, 5, kWhite},
-      {458, 82, kLabels.timeLabel, kSmall, 0, 5, kWhite},
-      {20, 1, "Accel  ", kSmall, 1, 5, kWhite},
-      // The velocity frame at (100, 85).
-      {200, 85, "Velocity", kTriplex, 0, 1, kYellow},
-      {310, 85, "  versus Time", kTriplex, 0, 1, kYellow},
-      {510, 160, "Time (Seconds)", kSmall, 0, 5, kWhite},
-      {90, 166, "T=0", kSmall, 0, 5, kWhite},
-      {458, 166, kLabels.timeLabel, kSmall, 0, 5, kWhite},
-      {20, 85, "Veloc  ", kSmall, 1, 5, kWhite},
+      {108, 79, "T=0", kSmall, 0, 5, kWhite},
+      {479, 79, kLabels.timeLabel, kSmall, 0, 5, kWhite},
+      {528, 79, "Time (Seconds)", kSmall, 0, 5, kWhite},
+      // The name and its unit do not fit the frame's 75 rows in one column: two side by side.
+      {20, 1, "Acceleration", kSmall, 1, 5, kWhite},
+      {32, 1, "(m/s\xFD)", kSmall, 1, 5, kWhite},
+      // The velocity frame at (100, 85): its title below the time numbers above it.
+      {200, 91, "Velocity", kTriplex, 0, 1, kYellow},
+      {310, 91, "  versus Time", kTriplex, 0, 1, kYellow},
+      {108, 163, "T=0", kSmall, 0, 5, kWhite},
+      {479, 163, kLabels.timeLabel, kSmall, 0, 5, kWhite},
+      {528, 163, "Time (Seconds)", kSmall, 0, 5, kWhite},
+      {20, 85, "Velocity (m/s)", kSmall, 1, 5, kWhite},
   };
   EXPECT_EQ(FixedTexts(), expected);
   // The texts that move with the motion, in the small font at size 5, white, the numbers of
@@ -311,11 +323,12 @@ TEST_F(GraphPagesTest, PageOneTextsOnCga) {
       moving.push_back(t.text);
     }
   }
+  // The area's caption is placed before the other captions, inside the shaded area.
   EXPECT_EQ(moving,
-            (std::vector<std::string>{"A=0", kLabels.accelerationLabel, "Acceleration is constant",
-                                      "Area between line and zero = change in Velocity", "V=0",
-                                      kLabels.finalVelocityLabel, "Slope = Acceleration",
-                                      "Area between line and zero", "= Displacement"}));
+            (std::vector<std::string>{
+                "A=0", kLabels.accelerationLabel, "Area between line and zero = change in Velocity",
+                "Acceleration is constant", "V=0", kLabels.finalVelocityLabel,
+                "Area between line and zero", "= Displacement", "Slope = Acceleration"}));
 }
 
 TEST_F(GraphPagesTest, PageTwoTextsOnVga) {
@@ -327,16 +340,16 @@ TEST_F(GraphPagesTest, PageTwoTextsOnVga) {
       // The velocity frame at (100, 2): bottom 187, grid step 30.
       {200, 2, "Velocity", kTriplex, 0, 2, kYellow},
       {310, 2, "  versus Time", kTriplex, 0, 2, kYellow},
-      {510, 189, "Time (Seconds)", kSmall, 0, 6, kWhite},
-      {90, 204, "T=0", kSmall, 0, 6, kWhite},
-      {458, 204, kLabels.timeLabel, kSmall, 0, 6, kWhite},
-      {20, 2, "Velocity (m/s)    ", kSmall, 1, 6, kWhite},
-      // The displacement frame at (100, 212).
+      {108, 192, "T=0", kSmall, 0, 6, kWhite},
+      {474, 192, kLabels.timeLabel, kSmall, 0, 6, kWhite},
+      {532, 192, "Time (Seconds)", kSmall, 0, 6, kWhite},
+      {20, 2, "Velocity (m/s)", kSmall, 1, 6, kWhite},
+      // The displacement frame at (100, 212): the time numbers above end at 205.
       {200, 212, "Displacement", kTriplex, 0, 2, kYellow},
       {310, 212, "  versus Time", kTriplex, 0, 2, kYellow},
-      {510, 399, "Time (Seconds)", kSmall, 0, 6, kWhite},
-      {90, 414, "T=0", kSmall, 0, 6, kWhite},  // 212 + 187 + 30 div 2
-      {458, 414, kLabels.timeLabel, kSmall, 0, 6, kWhite},
+      {108, 402, "T=0", kSmall, 0, 6, kWhite},  // 212 + 187 + 3
+      {474, 402, kLabels.timeLabel, kSmall, 0, 6, kWhite},
+      {532, 402, "Time (Seconds)", kSmall, 0, 6, kWhite},
       {20, 212, "Displacement (metres)", kSmall, 1, 6, kWhite},
   };
   EXPECT_EQ(FixedTexts(), expected);
@@ -347,35 +360,27 @@ TEST_F(GraphPagesTest, PageTwoTextsOnVga) {
   EXPECT_EQ(others, 1 + 12 + 2 + 3 + 2 + 1);
 }
 
-TEST_F(GraphPagesTest, AxisTitlesAreShortOnCgaAndHerculesOnly) {
-  struct Case {
-    std::int16_t screen;
-    std::array<const char*, 4> titles;  // page 1 upper, lower, page 2 upper, lower
-  };
-  const Case cases[] = {
-      {1, {"Accel  ", "Veloc  ", "Veloc  ", "Displ  "}},
-      {2, {"Accel  ", "Veloc  ", "Veloc  ", "Displ  "}},
-      {3,
-       {"Acceleration (m/s\xFD)", "Velocity (m/s)    ", "Velocity (m/s)    ",
-        "Displacement (metres)"}},
-      {4,
-       {"Acceleration (m/s\xFD)", "Velocity (m/s)    ", "Velocity (m/s)    ",
-        "Displacement (metres)"}},
-      {5,
-       {"Acceleration (m/s\xFD)", "Velocity (m/s)    ", "Velocity (m/s)    ",
-        "Displacement (metres)"}},
-  };
-  for (const Case& c : cases) {
-    Configure(c.screen, pc::Adapter::kVga);
+TEST_F(GraphPagesTest, AxisTitlesAreWholeWordsThatFitTheirFrames) {
+  // The name with its unit in one column where it fits the frame's height, else the two side by
+  // side: never a word cut short.
+  const std::vector<std::string> oneColumn = {"Acceleration (m/s\xFD)", "Velocity (m/s)",
+                                              "Velocity (m/s)", "Displacement (metres)"};
+  const std::vector<std::string> twoColumns = {"Acceleration",   "(m/s\xFD)",    "Velocity (m/s)",
+                                               "Velocity (m/s)", "Displacement", "(metres)"};
+  for (const std::int16_t screen : {1, 2, 3, 4, 5}) {
+    Configure(screen, screen == 1 ? pc::Adapter::kHercules : pc::Adapter::kVga);
     std::vector<std::string> titles;
     for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
       draw();
       for (const pc::DrawnText& t : pc::Graphics().texts) {
-        if (t.direction == pc::gfx::kVertical) titles.push_back(t.text);
+        if (t.direction != pc::gfx::kVertical) continue;
+        titles.push_back(t.text);
+        // Within the rows of its frame, from its top to its time axis.
+        const int frameY = t.y;
+        EXPECT_LE(t.box.top + t.box.height, frameY + tutor::frameBottom + 1) << t.text;
       }
     }
-    EXPECT_EQ(titles, (std::vector<std::string>(c.titles.begin(), c.titles.end())))
-        << "screen " << c.screen;
+    EXPECT_EQ(titles, screen <= 2 ? twoColumns : oneColumn) << "screen " << screen;
   }
 }
 
@@ -489,8 +494,8 @@ std::string Fixed2(Rational r) {
 
 // The values at the bottom and top edges of a frame, worked out by hand for each motion of the
 // table: zero included, five cells of a round step (1, 2, 2.5 or 5 times a power of ten), zero on
-// an edge or a grid line; a constant runs to twice itself, a quantity zero throughout from -1
-// to 1.
+// an edge or a grid line; a constant runs to twice itself, a quantity zero throughout from 0 to
+// 1.
 struct Edges {
   Rational low;
   Rational high;
@@ -547,7 +552,7 @@ const Motion kMotions[] = {
      Rational::Of(12),
      Rational::Of(0),
      Rational::Of(5),
-     {Rational::Of(-1), Rational::Of(1), false},
+     {Rational::Of(0), Rational::Of(1)},
      E(0, 25),
      E(0, 100)},
     // Backwards, turning at T = 1.5 where S = -4.5, back to S = 0 at T = 3 with V = 6.
@@ -840,7 +845,8 @@ void ExpectTextsClear() {
 // The times of the grid lines under the time axis of the frame: T i / 5 centred on line i,
 // where the next frame's title leaves room; all four under the lower frame.
 void ExpectTimeNumbers(const FrameView& f, const Motion& m, bool all) {
-  for (int i = 1; i <= 4; ++i) {
+  // The middle grid lines' times and the whole time at the end of the axis.
+  for (int i = 1; i <= 5; ++i) {
     const std::string text = Fixed2(m.t * Rational::Of(i, 5));
     bool found = false;
     for (const pc::DrawnText* t : TextsReading(text)) {
@@ -874,7 +880,7 @@ TEST_P(MotionTest, BothPagesDrawTheMotionAgainstZeroWithItsValuesClearOfLines) {
       ExpectLabel(v, Fixed2(m.v()), v.RowOf(m.v().Value()), true);
     }
     ExpectEachValueOnce(v);
-    ExpectGridNumbers(v, Fixed2(m.u), vga ? 3 : 2);
+    ExpectGridNumbers(v, Fixed2(m.u), vga ? 3 : 1);
     // The caption's area, between the line and zero, is the displacement.
     const double perRow = (v.high - v.low) / (v.bottom - v.top);
     EXPECT_NEAR(SignedArea(v, m), m.s().Value(), 1.5 * perRow * m.t.Value());
@@ -896,7 +902,7 @@ TEST_P(MotionTest, BothPagesDrawTheMotionAgainstZeroWithItsValuesClearOfLines) {
       ExpectNoLabel(a, Fixed2(m.a));
     }
     ExpectEachValueOnce(a);
-    ExpectGridNumbers(a, Fixed2(m.a), 2);
+    ExpectGridNumbers(a, Fixed2(m.a), vga ? 2 : 1);
     // A negative acceleration lies below its zero level.
     EXPECT_EQ(a.RowOf(m.a.Value()) > a.RowOf(0), m.a.Sign() < 0);
     // The caption's area, between the line and zero, is the change in velocity.
@@ -937,7 +943,7 @@ TEST_P(MotionTest, BothPagesDrawTheMotionAgainstZeroWithItsValuesClearOfLines) {
       ExpectLabel(s, Fixed2(m.s()), s.RowOf(m.s().Value()), true);
     }
     ExpectEachValueOnce(s);
-    ExpectGridNumbers(s, "", vga ? 3 : 2);
+    ExpectGridNumbers(s, "", vga ? 3 : 1);
     ExpectTimeNumbers(s, m, true);
     // The curve starts at zero with slope U and bends the way A does: rows' second differences
     // have the sign opposite to A's (rows grow downwards).
@@ -966,6 +972,249 @@ TEST_P(MotionTest, BothPagesDrawTheMotionAgainstZeroWithItsValuesClearOfLines) {
   ExpectTextsClear();
 }
 
+// An exact rational of GMP, cleared when it goes.
+struct Exact {
+  mpq_t q;
+  Exact() { mpq_init(q); }
+  explicit Exact(const Rational& r) {
+    mpq_init(q);
+    mpq_set_si(q, static_cast<long>(r.num), static_cast<unsigned long>(r.den));
+    mpq_canonicalize(q);
+  }
+  ~Exact() { mpq_clear(q); }
+  Exact(const Exact&) = delete;
+  Exact& operator=(const Exact&) = delete;
+  double Value() const { return mpq_get_d(q); }
+};
+
+// The area between a line of the data and zero from t = 0 to T worked out exactly: v - u = A T
+// under the acceleration, s = U T + A T^2 / 2 under the velocity.
+double ExactChangeInVelocity(const Motion& m) {
+  Exact a(m.a), t(m.t), out;
+  mpq_mul(out.q, a.q, t.q);
+  return out.Value();
+}
+double ExactDisplacement(const Motion& m) {
+  Exact u(m.u), a(m.a), t(m.t), ut, att, out;
+  mpq_mul(ut.q, u.q, t.q);
+  mpq_mul(att.q, a.q, t.q);
+  mpq_mul(att.q, att.q, t.q);
+  Exact half(Rational::Of(1, 2));
+  mpq_mul(att.q, att.q, half.q);
+  mpq_add(out.q, ut.q, att.q);
+  return out.Value();
+}
+
+constexpr std::uint8_t kShadeAbove = 2;  // green
+constexpr std::uint8_t kShadeBelow = 5;  // magenta
+
+// The shading of frame `f`, whose line of the data has the value `value` at each time: its
+// stripes lie between the zero level and the line, green above zero and magenta below, nowhere
+// else; the signed area they cover (each stripe standing for the columns up to the next)
+// measured in the frame's units.
+double ShadedArea(const FrameView& f, const Motion& m,
+                  const std::function<Rational(Rational)>& value) {
+  const double perRow = (f.high - f.low) / (f.bottom - f.top);
+  const double zero = f.RowOf(0);
+  double rows = 0;
+  int stripes = 0;
+  for (int x = 100; x <= 500; ++x) {
+    int first = -1;
+    int last = -1;
+    std::uint8_t colour = 0;
+    for (int y = f.top - 2; y <= f.bottom + 2; ++y) {
+      const std::uint8_t p = Pixel(x, y);
+      if (p != kShadeAbove && p != kShadeBelow) continue;
+      EXPECT_TRUE(colour == 0 || colour == p) << "two shades in column " << x;
+      colour = p;
+      if (first < 0) first = y;
+      last = y;
+    }
+    if (colour == 0) continue;
+    EXPECT_EQ((x - 100) % 4, 0) << "a stripe every fourth column, not in " << x;
+    const double line = f.RowOf(value(m.t * Rational::Of(x - 100, 400)).Value());
+    // Green above zero, magenta below; the stripe from the zero level to the line, no further.
+    EXPECT_EQ(colour == kShadeAbove, line < zero) << "column " << x;
+    EXPECT_GE(first, std::min(zero, line) - 1.5) << "column " << x;
+    EXPECT_LE(last, std::max(zero, line) + 1.5) << "column " << x;
+    // The stripe's far end stands by the line (the line's own pixels cover the last rows), but
+    // where a text's box (cleared behind it) or a marked point covers the stripe.
+    double far = line < zero ? first : last;
+    bool covered = false;
+    for (int y = static_cast<int>(std::min(zero, line)); y <= std::max(zero, line); ++y) {
+      covered = covered || Pixel(x, y) == kLightCyan;
+      for (const pc::DrawnText& t : pc::Graphics().texts) covered = covered || t.box.Contains(x, y);
+    }
+    if (covered) {
+      far = line + (line < zero ? 2 : -2);
+    } else {
+      // (A grid line may hide the stripe's last pixel, one in two of a dotted one is drawn.)
+      EXPECT_NEAR(far, line, line < zero ? 4.5 : 5.5)
+          << "column " << x << " of the frame at " << f.y;
+    }
+    rows += (line < zero ? 1 : -1) * (std::fabs(far - zero) + 2);
+    ++stripes;
+  }
+  if (stripes == 0) return 0;
+  return rows / stripes * perRow * m.t.Value();
+}
+
+// Whether the box lies between the zero level and the line of frame `f` in every one of its
+// columns, on the side `above` (the line's value positive) or below.
+bool InPart(const FrameView& f, const Motion& m, const std::function<Rational(Rational)>& value,
+            const pc::PixelBox& b, bool above) {
+  const double zero = f.RowOf(0);
+  for (int x = b.left; x < b.left + b.width; ++x) {
+    if (x <= 100 || x >= 500) return false;
+    const double line = f.RowOf(value(m.t * Rational::Of(x - 100, 400)).Value());
+    const double top = above ? line : zero;
+    const double bottom = above ? zero : line;
+    if (b.top <= top || b.top + b.height > bottom) return false;
+  }
+  return true;
+}
+
+// Whether a box of `width` x `height` pixels could stand in the part at all, with a few pixels
+// to the line and the zero level.
+bool PartHolds(const FrameView& f, const Motion& m, const std::function<Rational(Rational)>& value,
+               int width, int height, bool above) {
+  const double zero = f.RowOf(0);
+  for (int left = 104; left + width <= 496; ++left) {
+    bool fits = true;
+    for (int x = left; x < left + width && fits; ++x) {
+      const double line = f.RowOf(value(m.t * Rational::Of(x - 100, 400)).Value());
+      const double room = above ? zero - line : line - zero;
+      fits = room >= height + 8;
+    }
+    if (fits) return true;
+  }
+  return false;
+}
+
+// Whether every word of `text` is one of the area caption's of `what` ("Displacement", "change
+// in Velocity"): a line of the caption, in whichever form it was written.
+bool CaptionLine(const std::string& text, const std::string& what) {
+  const std::string words = "Area between line and zero = " + what;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t next = text.find(' ', at);
+    if (next == std::string::npos) next = text.size();
+    if (words.find(text.substr(at, next - at)) == std::string::npos) return false;
+    at = next + 1;
+  }
+  return !text.empty();
+}
+
+// The shaded area of frame `f` and its caption: the shading's signed area equals `expected`,
+// the caption stands inside the larger shaded part where a part can hold it, and "+" and "-"
+// on the parts where some of the area lies below zero.
+void ExpectShadedArea(const FrameView& f, const Motion& m,
+                      const std::function<Rational(Rational)>& value, double expected,
+                      const std::string& what) {
+  SCOPED_TRACE("area = " + what);
+  const double perRow = (f.high - f.low) / (f.bottom - f.top);
+  EXPECT_NEAR(ShadedArea(f, m, value), expected, 2 * perRow * m.t.Value());
+  bool below = false;
+  bool above = false;
+  for (int k = 0; k <= 40; ++k) {
+    const int sign = value(m.t * Rational::Of(k, 40)).Sign();
+    below = below || sign < 0;
+    above = above || sign > 0;
+  }
+  std::vector<const pc::DrawnText*> caption;
+  for (const pc::DrawnText& t : pc::Graphics().texts) {
+    if (t.box.top >= f.top && t.box.top + t.box.height <= f.bottom && CaptionLine(t.text, what)) {
+      caption.push_back(&t);
+    }
+  }
+  ASSERT_FALSE(caption.empty());
+  pc::PixelBox box = caption.front()->box;
+  for (const pc::DrawnText* t : caption) {
+    const int right = std::max(box.left + box.width, t->box.left + t->box.width);
+    const int bottom = std::max(box.top + box.height, t->box.top + t->box.height);
+    box.left = std::min(box.left, t->box.left);
+    box.top = std::min(box.top, t->box.top);
+    box.width = right - box.left;
+    box.height = bottom - box.top;
+  }
+  const bool inside = InPart(f, m, value, box, true) || InPart(f, m, value, box, false);
+  if ((above && PartHolds(f, m, value, box.width, box.height, true)) ||
+      (below && PartHolds(f, m, value, box.width, box.height, false))) {
+    EXPECT_TRUE(inside) << "the caption (" << box.left << "," << box.top << " " << box.width
+                        << " x " << box.height << ") stands outside the area it names";
+  }
+  for (const auto& [sign, part] : {std::pair<std::string, bool>{"+", true}, {"-", false}}) {
+    int found = 0;
+    for (const pc::DrawnText& t : pc::Graphics().texts) {
+      if (t.text != sign || t.box.top < f.top || t.box.top > f.bottom) continue;
+      ++found;
+      EXPECT_TRUE(InPart(f, m, value, t.box, part)) << "\"" << sign << "\" outside its part";
+    }
+    const bool wanted = below && (part ? above : below);
+    if (!wanted) {
+      EXPECT_EQ(found, 0) << "no \"" << sign << "\" without area below zero";
+    } else if (PartHolds(f, m, value, 12, 14, part)) {
+      EXPECT_EQ(found, 1) << "\"" << sign << "\" on its part";
+    }
+  }
+}
+
+// The value labels beside frame `f` (left of its axis or right of it) stand a label's height
+// apart where their columns meet.
+void ExpectLabelsSpaced(const FrameView& f) {
+  std::vector<const pc::DrawnText*> labels;
+  for (const pc::DrawnText& t : pc::Graphics().texts) {
+    const bool beside = t.box.left + t.box.width <= 98 || t.box.left >= 502;
+    const bool value = IsPlainNumber(t.text) || t.text.find("E+") != std::string::npos ||
+                       t.text.find("E-") != std::string::npos || t.text.size() == 3;
+    if (beside && value && t.direction == pc::gfx::kHorizontal && Middle(t) >= f.top - 8 &&
+        Middle(t) <= f.bottom + 8 && t.box.top < f.bottom + 2) {
+      labels.push_back(&t);
+    }
+  }
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    for (std::size_t j = i + 1; j < labels.size(); ++j) {
+      const pc::PixelBox& a = labels[i]->box;
+      const pc::PixelBox& b = labels[j]->box;
+      if (a.left + a.width <= b.left || b.left + b.width <= a.left) continue;
+      const int gap = std::max(a.top - (b.top + b.height), b.top - (a.top + a.height));
+      EXPECT_GE(gap, std::min(a.height, b.height) - 1)
+          << "\"" << labels[i]->text << "\" and \"" << labels[j]->text << "\" crowd each other";
+    }
+  }
+}
+
+TEST_P(MotionTest, TheAreaBetweenLineAndZeroIsShadedWithItsSignAndCaptionInside) {
+  const Motion& m = std::get<0>(GetParam());
+  const Layout& l = std::get<1>(GetParam());
+  const auto velocity = [&](Rational t) { return m.VelocityAt(t); };
+  const auto acceleration = [&](Rational) { return m.a; };
+  tutor::DrawPageOne();
+  ASSERT_TRUE(pc::gfx::IsGraphicsMode());
+  const FrameView a = View(l.upperY, m.aEdges);
+  ExpectShadedArea(a, m, acceleration, ExactChangeInVelocity(m), "change in Velocity");
+  ExpectLabelsSpaced(a);
+  const FrameView v = View(l.lowerY, m.vEdges);
+  ExpectShadedArea(v, m, velocity, ExactDisplacement(m), "Displacement");
+  ExpectLabelsSpaced(v);
+  // The middle times of the upper frame stand under it too, clear of the title below.
+  ExpectTimeNumbers(a, m, true);
+  ExpectTextsClear();
+
+  tutor::DrawPageTwo();
+  const FrameView v2 = View(l.upperY, m.vEdges);
+  ExpectShadedArea(v2, m, velocity, ExactDisplacement(m), "Displacement");
+  ExpectTimeNumbers(v2, m, true);
+  const FrameView s2 = View(l.lowerY, m.sEdges);
+  ExpectLabelsSpaced(s2);
+  // The displacement frame has no shading.
+  for (int y = s2.top; y <= s2.bottom; ++y) {
+    for (int x = 100; x <= 500; ++x) {
+      ASSERT_TRUE(Pixel(x, y) != kShadeAbove && Pixel(x, y) != kShadeBelow) << x << "," << y;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, MotionTest,
                          ::testing::Combine(::testing::ValuesIn(kMotions),
                                             ::testing::Values(kLayouts[0], kLayouts[2])),
@@ -973,6 +1222,170 @@ INSTANTIATE_TEST_SUITE_P(Table, MotionTest,
                            return std::string(std::get<0>(param_info.param).name) +
                                   std::get<1>(param_info.param).name;
                          });
+
+// The pages of a motion on every layout, in the mode of its size on its adapter, and of the
+// student's predictions.
+class WholePageTest : public GraphPagesTest {
+ protected:
+  void SetUp() override { SetMotion(m_); }
+  void TearDown() override {
+    GraphPagesTest::TearDown();
+    tutor::ClearPredictedPoints();
+    tutor::ResetProblemStateForNewRun();
+  }
+  static void SetMotion(const Motion& m) {
+    tutor::ProblemState& p = tutor::Problem();
+    p.value(tutor::Quantity::Acceleration) = testing_support::Number(Decimal(m.a));
+    p.value(tutor::Quantity::InitialVelocity) = testing_support::Number(Decimal(m.u));
+    p.value(tutor::Quantity::FinalVelocity) = testing_support::Number(Decimal(m.v()));
+    p.value(tutor::Quantity::Displacement) = testing_support::Number(Decimal(m.s()));
+    p.value(tutor::Quantity::Time) = testing_support::Number(Decimal(m.t));
+  }
+  const Motion& m_ = kMotions[3];  // thrown up and back
+  ScratchFolder folder_;
+};
+
+TEST_F(WholePageTest, EveryLayoutsPageStandsWholeInItsMode) {
+  struct Case {
+    std::int16_t screen;
+    pc::Adapter adapter;
+    int height;
+  };
+  const Case cases[] = {{1, pc::Adapter::kHercules, 348}, {2, pc::Adapter::kCga, 200},
+                        {3, pc::Adapter::kEga, 350},      {4, pc::Adapter::kVga, 480},
+                        {5, pc::Adapter::kVga, 600},      {2, pc::Adapter::kVga, 200},
+                        {3, pc::Adapter::kVga, 350}};
+  for (const Motion& m : kMotions) {
+    SetMotion(m);
+    tutor::WriteGraphData();
+    for (const Case& c : cases) {
+      Configure(c.screen, c.adapter);
+      tutor::Labels() = {};
+      tutor::WriteGraphData();
+      for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
+        draw();
+        const pc::GraphicsState& g = pc::Graphics();
+        SCOPED_TRACE(std::string(m.name) + ", screen " + std::to_string(c.screen));
+        ASSERT_EQ(g.height, c.height);
+        int timeTitles = 0;
+        for (std::size_t i = 0; i < g.texts.size(); ++i) {
+          const pc::PixelBox& b = g.texts[i].box;
+          EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.left + b.width <= g.width &&
+                      b.top + b.height <= g.height)
+              << "\"" << g.texts[i].text << "\" at " << b.left << "," << b.top << " " << b.width
+              << " x " << b.height << " runs off the page";
+          timeTitles += g.texts[i].text == "Time (Seconds)" ? 1 : 0;
+          for (std::size_t j = i + 1; j < g.texts.size(); ++j) {
+            const pc::PixelBox& o = g.texts[j].box;
+            EXPECT_FALSE(b.left < o.left + o.width && o.left < b.left + b.width &&
+                         b.top < o.top + o.height && o.top < b.top + b.height)
+                << "\"" << g.texts[i].text << "\" and \"" << g.texts[j].text << "\" overlap";
+          }
+        }
+        EXPECT_EQ(timeTitles, 2);
+        // A title's "versus Time" after its name, however large the font.
+        for (std::size_t i = 0; i + 1 < g.texts.size(); ++i) {
+          if (g.texts[i + 1].text != "  versus Time") continue;
+          const pc::PixelBox& name = g.texts[i].box;
+          EXPECT_GE(g.texts[i + 1].box.left, name.left + name.width) << g.texts[i].text;
+        }
+      }
+    }
+  }
+}
+
+// A light magenta diamond's outline centred on (x, row), a ring around the point, and "yours"
+// inside the frame near it; true when found.
+void ExpectPrediction(const FrameView& f, double x, double row, const char* what) {
+  SCOPED_TRACE(what);
+  constexpr std::uint8_t kLightMagenta = 13;
+  const int cx = static_cast<int>(std::lround(x));
+  const int cy = static_cast<int>(std::lround(row));
+  int ring = 0;
+  for (int y = cy - 8; y <= cy + 8; ++y) {
+    for (int px = cx - 8; px <= cx + 8; ++px) ring += Pixel(px, y) == kLightMagenta ? 1 : 0;
+  }
+  EXPECT_GE(ring, 16) << "a ring around " << cx << "," << cy;
+  // Its corners left, right, above and below the point, its middle open.
+  int corners = 0;
+  for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+    for (int r = 4; r <= 7; ++r) corners += Pixel(cx + dx * r, cy + dy * r) == kLightMagenta;
+  }
+  EXPECT_GE(corners, 4);
+  EXPECT_NE(Pixel(cx, cy), kLightMagenta);
+  bool near = false;
+  for (const pc::DrawnText* t : TextsReading("yours")) {
+    const pc::PixelBox& b = t->box;
+    if (b.top < f.top || b.top + b.height > f.bottom || b.left < 100 || b.left + b.width > 500) {
+      continue;
+    }
+    const double dx = std::max({0.0, b.left - x, x - (b.left + b.width)});
+    const double dy = std::max({0.0, b.top - row, row - (b.top + b.height)});
+    near = near || std::hypot(dx, dy) <= 60;
+  }
+  EXPECT_TRUE(near) << "\"yours\" inside the frame near its point";
+}
+
+// The tutor's mark: light cyan around (x, row).
+void ExpectMarkSquare(double x, double row) {
+  const int cx = static_cast<int>(std::lround(x));
+  const int cy = static_cast<int>(std::lround(row));
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) EXPECT_EQ(Pixel(cx + dx, cy + dy), kLightCyan);
+  }
+}
+
+TEST_F(WholePageTest, ThePredictionsStandBesideTheTutorsMarksLabelledYours) {
+  // Thrown up at 15 m/s with A = -10: the velocity is zero at T = 1.5, the height then 11.25.
+  // The student said T = 2 and a height of 15; a second velocity point without a value stands on
+  // the line.
+  const std::vector<tutor::PredictedPoint> points = {
+      {tutor::GraphQuantity::kVelocity, 2.0, 0.0},
+      {tutor::GraphQuantity::kDisplacement, 2.0, 15.0},
+      {tutor::GraphQuantity::kVelocity, 3.0, std::nullopt},
+  };
+  for (const Layout& l : {kLayouts[0], kLayouts[2]}) {
+    Configure(l.screen, pc::Adapter::kVga);
+    tutor::WriteGraphData();
+    tutor::SetPredictedPoints(points);
+    const auto view = [&](int y, const Edges& e) {
+      return FrameView{y, y + l.top, y + l.bottom, e.low.Value(), e.high.Value(), e};
+    };
+    tutor::DrawPageOne();
+    {
+      const FrameView v = view(l.lowerY, m_.vEdges);
+      ExpectPrediction(v, 300, v.RowOf(0), "zero velocity at T = 2, page 1");
+      ExpectPrediction(v, 400, v.RowOf(m_.VelocityAt(Rational::Of(3)).Value()), "on the line");
+      ExpectMarkSquare(250, v.RowOf(0));
+      EXPECT_EQ(TextsReading("V=0 at T=1.50").size(), 1U);
+      EXPECT_EQ(TextsReading("yours").size(), 2U);
+      ExpectTextsClear();
+    }
+    tutor::DrawPageTwo();
+    {
+      const FrameView v = view(l.upperY, m_.vEdges);
+      ExpectPrediction(v, 300, v.RowOf(0), "zero velocity at T = 2, page 2");
+      const FrameView s = view(l.lowerY, m_.sEdges);
+      ExpectPrediction(s, 300, s.RowOf(15), "greatest height 15 at T = 2");
+      ExpectMarkSquare(250, s.RowOf(11.25));
+      EXPECT_EQ(TextsReading("S=11.25 at T=1.50").size(), 1U);
+      EXPECT_EQ(TextsReading("yours").size(), 3U);
+      ExpectTextsClear();
+    }
+    // Cleared, the pages show none.
+    tutor::ClearPredictedPoints();
+    for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
+      draw();
+      EXPECT_TRUE(TextsReading("yours").empty());
+      for (const std::uint8_t p : pc::Graphics().framebuffer) ASSERT_NE(p, 13);
+    }
+  }
+  // At most four points are kept.
+  const std::vector<tutor::PredictedPoint> many(6, {tutor::GraphQuantity::kDisplacement, 1.0, 5.0});
+  tutor::SetPredictedPoints(many);
+  tutor::DrawPageTwo();
+  EXPECT_LE(TextsReading("yours").size(), tutor::kMaxPredictedPoints);
+}
 
 TEST(Trunc, DropsTheFractionTowardsZeroExactly) {
   using tutor::Real6;

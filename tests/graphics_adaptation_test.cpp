@@ -176,7 +176,7 @@ TEST(StartGraphics, EntersTheHighestModeOfTheAdapterFoundWhateverTheScreenNumber
   tutor::ScreenNumber = 0;
 }
 
-TEST(StartGraphics, ALayoutOfFewerRowsGetsTheAdaptersModeOfItsSize) {
+TEST(StartGraphics, ALayoutGetsTheAdaptersModeOfItsSize) {
   struct Case {
     pc::Adapter adapter;
     std::int16_t screen;
@@ -184,10 +184,16 @@ TEST(StartGraphics, ALayoutOfFewerRowsGetsTheAdaptersModeOfItsSize) {
     int height;
   };
   const Case cases[] = {
-      {pc::Adapter::kVga, 1, 640, 200}, {pc::Adapter::kVga, 2, 640, 200},
-      {pc::Adapter::kVga, 3, 640, 350}, {pc::Adapter::kVga, 5, 640, 480},
-      {pc::Adapter::kEga, 2, 640, 200}, {pc::Adapter::kEga, 4, 640, 350},
-      {pc::Adapter::kCga, 2, 640, 200}, {pc::Adapter::kHercules, 2, 720, 348},
+      {pc::Adapter::kVga, 1, 640, 200},
+      {pc::Adapter::kVga, 2, 640, 200},
+      // The layout of 5 needs 600 rows: a VGA's tall mode.
+      {pc::Adapter::kVga, 3, 640, 350},
+      {pc::Adapter::kVga, 5, 640, 600},
+      {pc::Adapter::kVga, 4, 640, 480},
+      {pc::Adapter::kEga, 2, 640, 200},
+      {pc::Adapter::kEga, 4, 640, 350},
+      {pc::Adapter::kCga, 2, 640, 200},
+      {pc::Adapter::kHercules, 2, 720, 348},
   };
   for (const Case& c : cases) {
     HeadlessPc machine;

@@ -141,6 +141,55 @@ TEST_F(GraphicsTest, DetectionFindsTheHighestModeOfTheOfferedAdapter) {
   }
 }
 
+TEST_F(GraphicsTest, TheTallVgaModeIsThereButNeverDetected) {
+  pc_.FrontEnd().SetAdapter(Adapter::kVga);
+  gfx::Init(gfx::kVga, 3, "");
+  EXPECT_EQ(gfx::GraphResult(), gfx::kOk);
+  EXPECT_EQ(std::make_tuple(pc::Graphics().width, pc::Graphics().height, pc::Graphics().colours),
+            std::make_tuple(640, 600, 16));
+  gfx::Init(gfx::kVga, 4, "");
+  EXPECT_EQ(gfx::GraphResult(), gfx::kInvalidMode);
+  EXPECT_EQ(pc::Graphics().height, 600) << "a refused mode changes nothing";
+  int driver = 0, mode = -1;
+  gfx::Detect(driver, mode);
+  EXPECT_EQ(mode, 2);
+}
+
+TEST_F(GraphicsTest, EveryPixelKeepsTheInkItWasSetInLast) {
+  Start();
+  using gfx::Ink;
+  EXPECT_EQ(pc::Graphics().inks.size(), pc::Graphics().framebuffer.size());
+  gfx::SetInk(Ink::kGrid);
+  gfx::Line(10, 20, 60, 20);
+  gfx::SetInk(Ink::kData);
+  gfx::SetLineStyle(gfx::kSolidLine, 0, gfx::kThickWidth);
+  gfx::Line(30, 10, 30, 30);  // crosses the grid line at (30, 20)
+  gfx::SetInk(Ink::kMark);
+  gfx::PutPixel(100, 100, 11);
+  gfx::OutText(200, 200, "ink");
+  const pc::GraphicsState& g = pc::Graphics();
+  EXPECT_EQ(g.InkAt(15, 20), Ink::kGrid);
+  for (const int x : {29, 30, 31}) EXPECT_EQ(g.InkAt(x, 20), Ink::kData) << "drawn last";
+  EXPECT_EQ(g.InkAt(30, 10), Ink::kData);
+  EXPECT_EQ(g.InkAt(100, 100), Ink::kMark);
+  EXPECT_EQ(g.InkAt(99, 100), Ink::kPlain) << "nothing drawn there";
+  EXPECT_EQ(g.InkAt(-1, 5), Ink::kPlain);
+  EXPECT_EQ(g.InkAt(640, 5), Ink::kPlain);
+  int marked = 0;  // the text's strokes in the ink of the time
+  for (int y = 200; y < 215; ++y) {
+    for (int x = 200; x < 230; ++x) marked += g.Pixel(x, y) != 0 && g.InkAt(x, y) == Ink::kMark;
+  }
+  EXPECT_GT(marked, 5);
+  // A new mode starts plain; outside graphics mode the ink is not changed.
+  Start();
+  EXPECT_EQ(pc::Graphics().ink, Ink::kPlain);
+  EXPECT_EQ(pc::Graphics().InkAt(15, 20), Ink::kPlain);
+  gfx::Close();
+  gfx::SetInk(Ink::kData);
+  EXPECT_EQ(pc::Graphics().ink, Ink::kPlain);
+  EXPECT_EQ(gfx::GraphResult(), gfx::kNotStarted);
+}
+
 TEST_F(GraphicsTest, WithoutAnAdapterGraphicsDoesNotStartAndDrawingDoesNothing) {
   int driver = 0, mode = 7;
   gfx::Detect(driver, mode);

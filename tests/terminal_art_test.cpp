@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -536,8 +538,8 @@ TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
     const char* d;
   };
   const std::vector<Layout> layouts = {
-      {1, "Accel", "Veloc", "Displ"},
-      {2, "Accel", "Veloc", "Displ"},
+      {1, "Acceleration\n(m/s\xFD)", "Velocity (m/s)", "Displacement\n(metres)"},
+      {2, "Acceleration\n(m/s\xFD)", "Velocity (m/s)", "Displacement\n(metres)"},
       {4, "Acceleration (m/s\xFD)", "Velocity (m/s)", "Displacement (metres)"},
   };
   const std::vector<std::pair<int, int>> sizes = {{80, 25}, {100, 30}, {120, 40},
@@ -551,9 +553,16 @@ TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
         tutor::DrawPageTwo();
       }
       ASSERT_TRUE(pc::Graphics().graphicsMode);
+      // (A title of two columns, name and unit, is two texts.)
       std::vector<std::string> want;
       for (const std::string& t : page.texts) {
-        want.push_back(t == "{A}" ? layout.a : t == "{V}" ? layout.v : t == "{D}" ? layout.d : t);
+        const std::string title = t == "{A}"   ? layout.a
+                                  : t == "{V}" ? layout.v
+                                  : t == "{D}" ? layout.d
+                                               : t;
+        const std::size_t split = title.find('\n');
+        want.push_back(title.substr(0, split));
+        if (split != std::string::npos) want.push_back(title.substr(split + 1));
       }
       std::sort(want.begin(), want.end());
       for (const auto& [across, down] : sizes) {
@@ -633,26 +642,17 @@ TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
             if (page == 1 && label == m.labels.back()) continue;
             EXPECT_NE(std::find(got.begin(), got.end(), label), got.end()) << label;
           }
-          // No text is written over a line of the data: a text's cells hold no yellow pixel of
-          // the page but its titles' own.
+          // No text is written over a line of the data or a marked point.
+          const std::vector<frontend::ArtKind> kinds =
+              frontend::ArtKinds(pc::Graphics(), across, down);
           for (const ArtText& t : texts) {
-            if (t.up || t.colour == 14) continue;
+            if (t.up) continue;
             for (std::size_t n = 0; n < t.text.size(); ++n) {
               const int c = t.column + static_cast<int>(n);
-              int yellow = 0;
-              // The pixels of cell (row, c): those whose y * down / height is the row.
-              for (int y = (t.row * view.height + down - 1) / down; y * down / view.height == t.row;
-                   ++y) {
-                for (int x = (c * 640 + across - 1) / across; x * across / 640 == c; ++x) {
-                  if (view.Pixel(x, y) != 14) continue;
-                  bool title = false;
-                  for (const pc::DrawnText& d : view.texts) {
-                    title = title || (d.colour == 14 && d.box.Contains(x, y));
-                  }
-                  yellow += title ? 0 : 1;
-                }
-              }
-              EXPECT_EQ(yellow, 0)
+              const frontend::ArtKind k =
+                  kinds[static_cast<std::size_t>(t.row) * static_cast<std::size_t>(across) +
+                        static_cast<std::size_t>(c)];
+              EXPECT_TRUE(k != frontend::ArtKind::kData && k != frontend::ArtKind::kMark)
                   << "\"" << t.text << "\" over the data in cell " << t.row << "," << c;
             }
           }
@@ -695,6 +695,133 @@ TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
                     static_cast<std::size_t>(t.column)];
             EXPECT_EQ(first.glyph, static_cast<char32_t>(t.text[0])) << t.text;
             EXPECT_EQ(second.glyph, static_cast<char32_t>(t.text[1])) << t.text;
+          }
+        }
+        pc::gfx::Close();
+      }
+    }
+  }
+}
+
+// The six motions of a class: speeding up from rest, braking to rest, braking past rest,
+// thrown up with up positive, dropped with down positive, constant velocity.
+struct ClassMotion {
+  const char* name;
+  const char* a;
+  const char* u;
+  const char* v;
+  const char* s;
+  const char* t;
+  const char* aLabel;  // the acceleration's label, where its line stands
+};
+const ClassMotion kClassMotions[] = {
+    {"from rest", "2", "0", "10", "25", "5", "2.00"},
+    {"braking to rest", "-5", "20", "0", "40", "4", "-5.00"},
+    {"braking past rest", "-5", "20", "-10", "30", "6", "-5.00"},
+    {"thrown up", "-10", "15", "-25", "-20", "4", "-10.00"},
+    {"dropped", "9.8", "0", "19.6", "19.6", "2", "9.80"},
+    {"steady", "0", "5", "5", "20", "4", "A=0"},
+};
+
+TEST_F(GraphPageArt, AClassCanReadEveryMotionAtEverySizeWithAndWithoutColour) {
+  const frontend::PairPlan noColour{};  // NO_COLOR: no colour pairs at all
+  const frontend::PairPlan colours = frontend::PlanPairs(256, 256);
+  for (const ClassMotion& m : kClassMotions) {
+    SetMotion(m.a, m.u, m.v, m.s, m.t);
+    tutor::WriteGraphData();
+    for (const std::int16_t screen : {2, 4, 5}) {
+      tutor::ScreenNumber = screen;
+      for (const int page : {1, 2}) {
+        if (page == 1) {
+          tutor::DrawPageOne();
+        } else {
+          tutor::DrawPageTwo();
+        }
+        for (const auto& [columns, rows] :
+             std::vector<std::pair<int, int>>{{80, 25}, {100, 40}, {160, 50}}) {
+          // A figure takes the whole window.
+          const auto [across, down] = frontend::ArtSize(pc::Graphics(), columns, rows, 1, 2);
+          ASSERT_EQ(std::make_pair(across, down), std::make_pair(columns, rows));
+          for (const bool braille : {true, false}) {
+            const frontend::GlyphTable& glyphs = braille ? kUnicode : kAscii;
+            const auto texts = frontend::PlaceTexts(pc::Graphics(), across, down);
+            const auto art = frontend::RenderCharArt(pc::Graphics(), across, down, glyphs, braille);
+            const auto kinds = frontend::ArtKinds(pc::Graphics(), across, down);
+            SCOPED_TRACE(std::string(m.name) + ", screen " + std::to_string(screen) + ", page " +
+                         std::to_string(page) + ", " + std::to_string(across) + " x " +
+                         std::to_string(down) + (braille ? "" : " ASCII") + "\n" +
+                         Dump(art, across));
+            ExpectReadable(texts, art, across, down, glyphs);
+            std::vector<bool> lettered(art.size(), false);
+            for (const ArtText& t : texts) {
+              for (std::size_t n = 0; n < t.text.size(); ++n) {
+                const int r = t.up ? t.row - static_cast<int>(n) : t.row;
+                const int c = t.up ? t.column : t.column + static_cast<int>(n);
+                lettered[static_cast<std::size_t>(r * across + c)] = true;
+              }
+            }
+            // Frame, grid and data each in glyphs of their own, so that they differ without
+            // colour; and without colour no cell of lines is left blank.
+            std::map<frontend::ArtKind, std::set<char32_t>> used;
+            int frameRight = 0;
+            for (std::size_t i = 0; i < art.size(); ++i) {
+              // (A cell of lines next to a text may be left blank, so as not to join it.)
+              if (lettered[i] || kinds[i] == frontend::ArtKind::kEmpty || art[i].glyph == U' ') {
+                continue;
+              }
+              used[kinds[i]].insert(art[i].glyph);
+              if (kinds[i] == frontend::ArtKind::kFrame) {
+                frameRight =
+                    std::max(frameRight, static_cast<int>(i % static_cast<std::size_t>(across)));
+              }
+              for (const frontend::PairPlan* plan : {&noColour, &colours}) {
+                EXPECT_FALSE(frontend::ColourStyle(*plan, art[i].fg, art[i].bg, false).blank)
+                    << "cell " << i << " vanishes";
+              }
+            }
+            for (const auto kind :
+                 {frontend::ArtKind::kData, frontend::ArtKind::kFrame, frontend::ArtKind::kGrid}) {
+              EXPECT_FALSE(used[kind].empty()) << "no cell of kind " << static_cast<int>(kind);
+            }
+            for (const auto& [a, b] :
+                 {std::pair{frontend::ArtKind::kData, frontend::ArtKind::kFrame},
+                  {frontend::ArtKind::kData, frontend::ArtKind::kGrid},
+                  {frontend::ArtKind::kFrame, frontend::ArtKind::kGrid}}) {
+              for (const char32_t g : used[a]) {
+                EXPECT_EQ(used[b].count(g), 0U) << "one glyph for two kinds: " << Utf8(g);
+              }
+            }
+            // The frames take the window's width beside their texts.
+            EXPECT_GE(frameRight, across - 18) << "the frames end at column " << frameRight;
+            // No caption, label or number on the data or a marked point.
+            for (std::size_t i = 0; i < art.size(); ++i) {
+              if (!lettered[i]) continue;
+              EXPECT_TRUE(kinds[i] != frontend::ArtKind::kData &&
+                          kinds[i] != frontend::ArtKind::kMark)
+                  << "a text on the data in row " << i / static_cast<std::size_t>(across);
+            }
+            // Page 1: the constant acceleration's line stands in one row, the row of its label
+            // (A=0 where it is zero): the rows above the upper frame's time numbers.
+            if (page != 1) continue;
+            int timeRow = down;
+            for (const ArtText& t : texts) {
+              if (t.text == "T=0") timeRow = std::min(timeRow, t.row);
+            }
+            std::set<int> dataRows;
+            for (std::size_t i = 0; i < art.size(); ++i) {
+              const int r = static_cast<int>(i / static_cast<std::size_t>(across));
+              if (r < timeRow && kinds[i] == frontend::ArtKind::kData) dataRows.insert(r);
+            }
+            ASSERT_EQ(dataRows.size(), 1U);
+            // (On the CGA layout a label is taller than a row of the larger windows: there it
+            // may stand a row off.)
+            const int slack = screen == 2 ? 1 : 0;
+            bool labelled = false;
+            for (const ArtText& t : texts) {
+              labelled =
+                  labelled || (t.text == m.aLabel && std::abs(t.row - *dataRows.begin()) <= slack);
+            }
+            EXPECT_TRUE(labelled) << m.aLabel << " not in row " << *dataRows.begin();
           }
         }
         pc::gfx::Close();

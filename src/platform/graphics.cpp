@@ -25,7 +25,10 @@ struct ModeInfo {
 constexpr ModeInfo kCgaModes[] = {
     {320, 200, 4, 0}, {320, 200, 4, 1}, {320, 200, 4, 2}, {320, 200, 4, 3}, {640, 200, 2, 0}};
 constexpr ModeInfo kEgaModes[] = {{640, 200, 16, 0}, {640, 350, 16, 0}};
-constexpr ModeInfo kVgaModes[] = {{640, 200, 16, 0}, {640, 350, 16, 0}, {640, 480, 16, 0}};
+constexpr ModeInfo kVgaModes[] = {
+    {640, 200, 16, 0}, {640, 350, 16, 0}, {640, 480, 16, 0}, {640, 600, 16, 0}};
+// The mode detection gives for VGA: its highest standard one, 640 x 480.
+constexpr int kVgaDetectedMode = 2;
 constexpr ModeInfo kHerculesModes[] = {{720, 348, 2, 0}};
 constexpr ModeInfo kAttModes[] = {{320, 200, 4, 0}, {320, 200, 4, 1}, {320, 200, 4, 2},
                                   {320, 200, 4, 3}, {640, 200, 2, 0}, {640, 400, 2, 0}};
@@ -88,8 +91,10 @@ bool Started() {
 
 void Plot(GraphicsState& s, long long x, long long y, std::uint8_t colour) {
   if (x < 0 || y < 0 || x >= s.width || y >= s.height) return;
-  s.framebuffer[static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) +
-                static_cast<std::size_t>(x)] = colour;
+  const std::size_t at =
+      static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x);
+  s.framebuffer[at] = colour;
+  if (at < s.inks.size()) s.inks[at] = s.ink;
 }
 
 void Used(GraphicsState& s, std::uint8_t colour) {
@@ -230,6 +235,14 @@ int LinkedFontNumber(gfx::LinkedFont font) {
 
 }  // namespace
 
+gfx::Ink GraphicsState::InkAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height || inks.size() != framebuffer.size()) {
+    return gfx::Ink::kPlain;
+  }
+  return inks[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+              static_cast<std::size_t>(x)];
+}
+
 std::uint8_t GraphicsState::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return 0;
   return framebuffer[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
@@ -356,7 +369,7 @@ void Detect(int& driver, int& mode) {
       Record(kNotDetected);
       return;
   }
-  mode = static_cast<int>(ModesOf(driver).size()) - 1;
+  mode = driver == kVga ? kVgaDetectedMode : static_cast<int>(ModesOf(driver).size()) - 1;
 }
 
 void Init(int driver, int mode, std::string_view driverDirectory) {
@@ -386,6 +399,8 @@ void Init(int driver, int mode, std::string_view driverDirectory) {
   s.colours = info.colours;
   s.framebuffer.assign(static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height),
                        0);
+  s.inks.assign(s.framebuffer.size(), Ink::kPlain);
+  s.ink = Ink::kPlain;
   s.texts.clear();
   s.colourDrawn = {};
   s.operations = 0;
@@ -475,6 +490,11 @@ void SetTextStyle(int font, int direction, int size) {
   s.font = font;
   s.direction = direction;
   s.size = size;
+}
+
+void SetInk(Ink ink) {
+  if (!Started()) return;
+  Graphics().ink = ink;
 }
 
 void Line(int x1, int y1, int x2, int y2) {

@@ -116,6 +116,21 @@ inline constexpr int kUserLine = 4;    // the pattern given
 inline constexpr int kNormalWidth = 1;
 inline constexpr int kThickWidth = 3;
 
+// What the lines, pixels and texts drawn next stand for, recorded for every pixel they set
+// (GraphicsState::inks): presentations that cannot show the pixels (character art) draw each
+// kind in a way of its own. The pixels themselves are the same whatever the ink.
+enum class Ink : std::uint8_t {
+  kPlain,       // anything else (the start of every mode)
+  kFrame,       // a frame's edges, axes and zero level
+  kGrid,        // the grid inside a frame
+  kData,        // a line of the data
+  kShadeAbove,  // shading of an area above a zero level
+  kShadeBelow,  // shading of an area below a zero level
+  kMark,        // a marked point
+  kPrediction,  // a point someone predicted, beside a marked one
+};
+inline constexpr int kInks = 8;
+
 // The drivers and fonts linked into the platform, in the order programs register them.
 enum class LinkedDriver : std::uint8_t {
   kAttDriver,
@@ -151,7 +166,8 @@ void Detect(int& driver, int& mode);
 // Modes, by driver:
 //   CGA:      0 to 3 320 x 200 in 4 colours (CGA palettes 0 to 3), 4 640 x 200 in 2
 //   EGA:      0 640 x 200, 1 640 x 350, in 16 colours
-//   VGA:      0 640 x 200, 1 640 x 350, 2 640 x 480, in 16 colours
+//   VGA:      0 640 x 200, 1 640 x 350, 2 640 x 480, in 16 colours; 3 640 x 600 in 16, a tall
+//             mode that detection never gives (for layouts made for 600 rows)
 //   Hercules: 0 720 x 348 in 2
 //   AT&T:     0 to 3 320 x 200 in 4 colours, 4 640 x 200 in 2, 5 640 x 400 in 2
 //   PC 3270:  0 720 x 350 in 2
@@ -175,6 +191,9 @@ void SetLineStyle(int style, unsigned pattern, int thickness);
 // loaded from its file records kFontNotFound (kInvalidFontFile for a bad file) and selects
 // font 0 at size 1 in the direction given. See ScaleForSize for what the sizes mean.
 void SetTextStyle(int font, int direction, int size);
+
+// The ink of what is drawn next (kPlain after Init).
+void SetInk(Ink ink);
 
 void Line(int x1, int y1, int x2, int y2);
 void PutPixel(int x, int y, int colour);
@@ -214,6 +233,7 @@ struct GraphicsState {
   int height = 0;
   int colours = 0;                        // colours the mode shows: 2, 4 or 16
   std::vector<std::uint8_t> framebuffer;  // width * height DOS colour numbers, row by row
+  std::vector<gfx::Ink> inks;             // width * height: the ink each pixel was set in last
   std::uint64_t generation = 0;           // counts every change of framebuffer, mode or palette
   std::vector<DrawnText> texts;           // since the start of the mode, at most kMaxTexts
   // When each colour (as drawn) was last used by a line, pixel or text, counted in drawing
@@ -226,6 +246,7 @@ struct GraphicsState {
   // Drawing state.
   int background = 0;
   std::uint8_t drawColour = 15;  // after the colour rule
+  gfx::Ink ink = gfx::Ink::kPlain;
   int lineStyle = gfx::kSolidLine;
   unsigned linePattern = 0xFFFF;
   int thickness = gfx::kNormalWidth;
@@ -245,6 +266,8 @@ struct GraphicsState {
 
   // The pixel at (x, y); 0 off the framebuffer.
   std::uint8_t Pixel(int x, int y) const;
+  // The ink of the pixel at (x, y); kPlain off the framebuffer.
+  gfx::Ink InkAt(int x, int y) const;
   // The palette to show the framebuffer with: the DOS palette, entry 0 the background colour.
   std::array<Rgb, 16> Palette() const;
 };

@@ -14,6 +14,15 @@
 //   nearest free place anywhere. A vertical text is written as a column reading upwards, as it
 //   was drawn, as low in the rows of its box as it fits, else across one row, starting at its
 //   box's top row.
+// - On a figure (a page whose lines tell their ink, pc::gfx::Ink), what each line stands for
+//   decides how it is drawn: the data in full blocks, frames in light box-drawing lines, the
+//   grid in braille dots, shading in shade characters, marked points as discs and predicted
+//   ones as diamonds (ASCII: # - | + . / \ O o). The columns beside the lines are squeezed to
+//   what their texts need, so the frames take the rest of the width; a horizontal text stands
+//   on the row of its middle pixel, where the lines of that value are drawn; a text written
+//   under another from the same place a line apart stays its next line; texts on a row keep two
+//   blank cells apart where they can; and texts keep off the frames where they can and off the
+//   data and the marked points but as a last resort.
 // - When everything drawn lies in the top 200 rows of a taller page (a layout made for CGA's
 //   rows), the picture is cropped below it (a few rows kept) and so uses the whole window.
 // - Where lines of several colours meet in a cell, the cell takes the colour drawn last, as the
@@ -25,6 +34,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/terminal/terminal_screen.h"
@@ -46,6 +56,7 @@ struct ArtText {
   std::uint8_t colour = 15;
   bool vertical = false;  // drawn in the vertical direction
   pc::PixelBox box;       // of what was drawn (the union of a joined run's boxes)
+  int left = 0;           // page column where its first written character starts
   // Where it is written: its first character's cell, then along the row or up the column.
   int row = 0;
   int column = 0;
@@ -60,6 +71,13 @@ struct ArtText {
 // rows of a taller page, else the page itself.
 pc::GraphicsState ArtPage(const pc::GraphicsState& state);
 
+// The cells the page's picture takes in a window of `across` x `down` cells of `cellWidth` x
+// `cellHeight` pixels: the whole window for a figure (a page that tells its frames' ink, whose
+// frames then take the window's width beside their texts), else the largest size of the page's
+// shape (ArtPage's, as shown: PageShape) that the window holds.
+std::pair<int, int> ArtSize(const pc::GraphicsState& state, int across, int down, int cellWidth,
+                            int cellHeight);
+
 // The page's texts (of the page as given, not cropped), runs of single characters joined,
 // blanks trimmed, in drawing order, for a picture `across` cells wide; texts wholly off the page
 // and texts of blanks only left out. Each text's `column` is that of its first written character's
@@ -68,6 +86,23 @@ std::vector<ArtText> JoinTexts(const pc::GraphicsState& state, int across);
 
 // The texts of the page placed on `across` x `down` cells of the cropped picture.
 std::vector<ArtText> PlaceTexts(const pc::GraphicsState& state, int across, int down);
+
+// What a cell of a figure's picture shows, the texts left out.
+enum class ArtKind : std::uint8_t {
+  kEmpty,
+  kData,        // a full block of a line of the data
+  kFrame,       // a frame's edge, axis or zero level, in light box-drawing lines
+  kGrid,        // the grid, in braille dots
+  kShadeAbove,  // shading above zero
+  kShadeBelow,  // shading below zero
+  kMark,        // a marked point
+  kPrediction,  // a predicted point (or one with a marked point)
+  kLines,       // lines of a page that is no figure
+};
+
+// The kinds of the `across` x `down` cells of the page's picture (as RenderCharArt draws it),
+// row by row; every cell kLines or kEmpty on a page that is no figure.
+std::vector<ArtKind> ArtKinds(const pc::GraphicsState& state, int across, int down);
 
 // The page as `across` x `down` cells: braille patterns (2 x 4 dots a cell; without `braille`,
 // an ASCII shape character) in the cell's most frequent line colour over the page background,

@@ -143,16 +143,11 @@ void TerminalFrontEnd::PresentPixelImage(const GraphicsState& g, bool fresh) {
 }
 
 void TerminalFrontEnd::PresentCharArt(const GraphicsState& g, bool fresh) {
-  // The picture at the page's shape, as large as the window holds and centred in it, with
-  // cells of the size the terminal told (twice as high as wide when it did not).
+  // The picture in the cells ArtSize gives, centred, with cells of the size the terminal told
+  // (twice as high as wide when it did not).
   const int cellWidth = pixels_.cellWidth > 0 ? pixels_.cellWidth : 1;
   const int cellHeight = pixels_.cellWidth > 0 && pixels_.cellHeight > 0 ? pixels_.cellHeight : 2;
-  const pc::GraphicsState view = frontend::ArtPage(g);
-  const auto [shapeWidth, shapeHeight] = frontend::PageShape(view.width, view.height);
-  const auto [width, height] =
-      frontend::FitShape(columns_ * cellWidth, lines_ * cellHeight, shapeWidth, shapeHeight);
-  const int across = std::clamp(width / cellWidth, 1, columns_);
-  const int down = std::clamp(height / cellHeight, 1, lines_);
+  const auto [across, down] = frontend::ArtSize(g, columns_, lines_, cellWidth, cellHeight);
   const int left = (columns_ - across) / 2;
   const int top = (lines_ - down) / 2;
   const std::vector<frontend::ArtCell> art =

@@ -105,6 +105,7 @@ void ResetTutorState() {
   PadCursor = PadPosition{};
   PadState = PadFlags{};
   Labels() = GraphLabels{};
+  ClearPredictedPoints();
   for (std::int16_t* value :
        {&frameLeft, &frameTop, &frameRight, &frameBottom, &gridStepX, &gridStepY, &pageX, &pageY}) {
     *value = 0;

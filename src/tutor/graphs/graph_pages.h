@@ -2,12 +2,20 @@
 // (page 1 acceleration and velocity, page 2 velocity and displacement), shown in turn until Esc.
 // The pages are laid out in CGA coordinates and drawn through the graphics adaptation layer.
 // Each frame's vertical axis runs over round values that include zero, with the zero level
-// drawn and labelled and the grid lines numbered; the lines are the solved motion's, its start
-// and end values labelled, the moment the velocity crosses zero and the turning point of the
-// displacement marked with their values; every text stands clear of the lines of the data.
+// drawn and labelled and the grid lines numbered (value labels kept a label's height apart); the
+// lines are the solved motion's, its start and end values labelled, the moment the velocity
+// crosses zero and the turning point of the displacement marked with their values. The area
+// between the acceleration or velocity line and zero is shaded, in green stripes above zero and
+// dotted magenta ones below, with the caption that names it inside it where it fits and a "+"
+// and a "-" on its parts where some lies below zero; every text stands clear of the lines of the
+// data. What each line stands for is told to the graphics library (pc::gfx::Ink) for the
+// character art.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "tutor/problem/real6.h"
@@ -39,14 +47,46 @@ extern std::int16_t pageY;
 void OfferGraphs();
 
 // Draws one titled frame at origin (x, y) for `name` ("Acceleration", "Velocity" or
-// "Displacement"): title, axes, grid, zero level, axis texts, the labels of Labels() and the
-// grid lines' values; sets the frame geometry.
+// "Displacement"): title, the shaded area between the line and zero (acceleration and
+// velocity), axes, grid, zero level, axis texts, the labels of Labels() and the grid lines'
+// values; sets the frame geometry. The title's "versus Time" follows the name however wide it
+// is, and stands below the time numbers of a frame drawn above on the page; the vertical axis
+// title is the longest form that fits the frame's height (the name with its unit, the two side
+// by side, or the name alone).
 void DrawAxisFrame(std::int16_t x, std::int16_t y, std::string_view name);
 
 // Marks the point at `time` (seconds from the start) and `value` (of the quantity) on the frame
 // drawn last: a small light cyan square, and `text` beside it inside the frame where it is clear
 // of every line and text.
 void MarkPoint(double time, double value, std::string_view text);
+
+// The student's predictions, drawn on the graph pages beside the tutor's marks.
+//
+// A predicted point names the graph it belongs to, the moment predicted (seconds from the start)
+// and, where the student predicted a value too, that value in the quantity's units. It is drawn
+// on every frame of that quantity (the velocity's on both pages) as a light magenta ring, larger
+// than MarkPoint's square so that both show where they meet, labelled "yours" inside the frame
+// clear of every line and text. Without a value the ring stands on the graph's line at that
+// moment. A moment outside the motion is drawn at its nearer end, a value beyond the frame at
+// its nearer edge.
+//
+// For the practice's predictions: the moment the velocity is zero is {kVelocity, t, 0.0}; the
+// greatest height is {kDisplacement, t, height}, with t the student's moment of zero velocity
+// (or the tutor's, where the student was not asked for it).
+//
+// The points stay until they are cleared or replaced: the caller sets them before OfferGraphs
+// and clears them after; ResetTutorState clears them too.
+enum class GraphQuantity : std::uint8_t { kAcceleration, kVelocity, kDisplacement };
+struct PredictedPoint {
+  GraphQuantity graph = GraphQuantity::kVelocity;
+  double time = 0;
+  std::optional<double> value;
+};
+inline constexpr std::string_view kPredictionText = "yours";
+// Replaces the predicted points (at most kMaxPredictedPoints are kept; the rest are dropped).
+inline constexpr std::size_t kMaxPredictedPoints = 4;
+void SetPredictedPoints(std::span<const PredictedPoint> points);
+void ClearPredictedPoints();
 
 // Each starts graphics mode and draws one whole page; nothing is drawn when the mode does not
 // start.

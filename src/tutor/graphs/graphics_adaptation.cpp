@@ -36,12 +36,15 @@ void StartGraphics() {
   pc::gfx::Detect(driver, mode);
   // A layout of fewer rows than the adapter's highest mode gets the adapter's mode of its own
   // size, so that the page has the shape the layout was made for: 640 x 200 for the Hercules
-  // and CGA layouts, 640 x 350 for EGA's on a VGA.
+  // and CGA layouts, 640 x 350 for EGA's on a VGA. The layout of ScreenNumber 5 (three times
+  // CGA's rows) needs more than a VGA's 480 and gets its tall mode of 600.
   constexpr int kRows200 = 0;  // EGA and VGA mode 0: 640 x 200
   constexpr int kRows350 = 1;  // VGA mode 1: 640 x 350
+  constexpr int kRows600 = 3;  // VGA mode 3: 640 x 600
   const bool egaOrVga = driver == pc::gfx::kEga || driver == pc::gfx::kVga;
   if (egaOrVga && (ScreenNumber == kHercules || ScreenNumber == kCga)) mode = kRows200;
   if (driver == pc::gfx::kVga && ScreenNumber == kEga) mode = kRows350;
+  if (driver == pc::gfx::kVga && ScreenNumber == kExtra) mode = kRows600;
   pc::gfx::Init(driver, mode, "");
 }
 

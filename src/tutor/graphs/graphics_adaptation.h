@@ -19,7 +19,8 @@ namespace tutor {
 
 // Detects the adapter and enters its highest-resolution mode, with the linked drivers and fonts;
 // where ScreenNumber names a layout of fewer rows (Hercules or CGA on an EGA or VGA, EGA on a
-// VGA), the adapter's mode of that layout's size (640 x 200, 640 x 350) instead.
+// VGA), the adapter's mode of that layout's size (640 x 200, 640 x 350) instead; for the layout
+// of ScreenNumber 5, which needs 600 rows, a VGA's tall mode of 640 x 600.
 // The outcome is not examined: when no adapter is offered the library stays in text mode and
 // pc::gfx::IsGraphicsMode() tells the caller.
 void StartGraphics();

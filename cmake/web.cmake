@@ -51,10 +51,28 @@ if(NOT EMSCRIPTEN)
   return()
 endif()
 
+# How the key wait and the delays suspend the programs: "jspi", the engine's own stack switching
+# (WebAssembly.Suspending, with the C++ exceptions as WebAssembly's own), or "asyncify", the
+# whole module rewritten to unwind and rewind its stack.
+set(TORVA_WEB_SUSPEND asyncify CACHE STRING "jspi or asyncify")
 # Every JavaScript import that suspends the WebAssembly stack. One left out makes its second
 # suspend end in "unreachable".
 set(TORVA_WEB_SUSPENDING_IMPORTS torva_js_wait_key torva_js_sleep)
 list(JOIN TORVA_WEB_SUSPENDING_IMPORTS "," TORVA_WEB_IMPORT_LIST)
+if(TORVA_WEB_SUSPEND STREQUAL "jspi")
+  set(TORVA_WEB_SUSPEND_OPTIONS -fwasm-exceptions)
+  get_directory_property(targets BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      target_compile_options(${target} PRIVATE -fwasm-exceptions)
+    endif()
+  endforeach()
+else()
+  set(TORVA_WEB_SUSPEND_OPTIONS -sASYNCIFY -sASYNCIFY_IMPORTS=[${TORVA_WEB_IMPORT_LIST}]
+    # Room for the deepest suspended call chain (a reference page over a prompt over the pad...).
+    -sASYNCIFY_STACK_SIZE=65536)
+endif()
 set(TORVA_WEB_EXPORTS _torva_start _torva_output _torva_key _torva_load_font
     _torva_frame _torva_frame_width _torva_frame_height _torva_graphics_mode _torva_screen_text
     _torva_screen_cells _torva_cursor _torva_graphics_texts _torva_framebuffer_pixels
@@ -62,13 +80,14 @@ set(TORVA_WEB_EXPORTS _torva_start _torva_output _torva_key _torva_load_font
 list(JOIN TORVA_WEB_EXPORTS "," TORVA_WEB_EXPORT_LIST)
 
 add_executable(torva_web ${TORVA_WEB_DIR}/web_frontend.cpp ${TORVA_WEB_DIR}/web_main.cpp)
+if(TORVA_WEB_SUSPEND STREQUAL "jspi")
+  target_compile_options(torva_web PRIVATE -fwasm-exceptions)
+endif()
 target_link_libraries(torva_web PRIVATE torva_webfront torva_tutor torva_setup torva_warnings)
 set_target_properties(torva_web PROPERTIES OUTPUT_NAME torva SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
 target_link_options(torva_web PRIVATE
-  -sASYNCIFY -sASYNCIFY_IMPORTS=[${TORVA_WEB_IMPORT_LIST}]
-  # Room for the deepest suspended call chain (a reference page over a prompt over the pad...).
-  -sASYNCIFY_STACK_SIZE=65536
+  ${TORVA_WEB_SUSPEND_OPTIONS}
   -sEXPORTED_FUNCTIONS=[${TORVA_WEB_EXPORT_LIST}]
   -sEXPORTED_RUNTIME_METHODS=[ccall,FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8,HEAP32]
   -sMODULARIZE -sEXPORT_NAME=createTorva -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH

@@ -18,10 +18,12 @@ self.addEventListener('install', (event) => {
     // Any GET: from the kept copy, from the network when it is not kept there.
     ? event.addRoutes([{ condition: { requestMethod: 'GET' }, source: { cacheName: CACHE } }]).catch(() => null)
     : null;
-  // Each file from the server itself (not a copy the browser's HTTP cache kept of an older
-  // build); a file that fails stays out of the copy, and comes from the network.
+  // Each file as the server has it now: a copy the browser's HTTP cache kept is taken only when
+  // the server says it is current (so no older build slips in, and the files a first visit has
+  // just fetched are not sent again). A file that fails stays out of the copy, and comes from
+  // the network.
   const kept = caches.open(CACHE).then((cache) => Promise.all(SITE.map((name) =>
-    fetch(new Request(name, { cache: 'reload' }))
+    fetch(new Request(name, { cache: 'no-cache' }))
       .then((response) => (response.ok ? cache.put(name, response) : null))
       .catch(() => null))));
   event.waitUntil(Promise.all([routes, kept]).then(() => self.skipWaiting()));

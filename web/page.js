@@ -186,50 +186,39 @@
   });
   softKeys.addEventListener('input', () => { softKeys.value = ''; });
 
-  // ---- The screen: the module renders, the page puts the pixels on the canvas. The box is
-  // sized for the tallest picture (640 x 480), so that nothing around it moves when the canvas
-  // changes between text and graphics.
-  const BOX_WIDTH = 640;
-  const BOX_HEIGHT = 480;
-  const stage = $('stage');
+  // ---- The screen: the module renders, the page puts the pixels on the canvas, in the box the
+  // page's layout (in index.html, run before the first paint) sized for the window.
+  const { layout, fitCanvas, zoomTo } = window.torvaLayout;
+  const zoom = $('zoom');
+  zoom.checked = kept.get('zoom') === '1';
+  // With Zoom on, the box shows the top window as large as it fits (a phone's cells are small).
+  function followZoom() {
+    if (!zoom.checked || !M || M._torva_graphics_mode()) {
+      zoomTo(null);
+      return;
+    }
+    const list = M._torva_windows() >> 2;
+    const count = M.HEAP32[list];
+    if (!count) {
+      zoomTo(null);
+      return;
+    }
+    const [left, top, right, bottom] = M.HEAP32.subarray(list + 1 + (count - 1) * 4, list + 5 + (count - 1) * 4);
+    zoomTo({ x: (left - 1) * 8, y: (top - 1) * 16, width: (right - left + 1) * 8, height: (bottom - top + 1) * 16 });
+  }
+  zoom.addEventListener('change', () => {
+    kept.set('zoom', zoom.checked ? '1' : '0');
+    followZoom();
+  });
+  // The device keyboard takes the lower part of the window: the screen is fitted to what is left
+  // and kept in view.
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', () => {
+      layout();
+      if (document.activeElement === softKeys) box.scrollIntoView({ block: 'nearest' });
+    });
+  }
   const box = $('screen-box');
-  const side = $('side');
-  let boxScale = 1;  // CSS pixels per pixel of the box
-  // Device pixels per picture pixel: whole factors from 2 up; below that, the largest that fits
-  // to an eighth of a device pixel (drawn smoothed below 1, where dropped rows would cut the
-  // glyphs). Never wider or taller than the room.
-  function deviceScale(room) {
-    if (room >= 2) return Math.floor(room);
-    return Math.max(1 / 8, Math.floor(room * 8) / 8);
-  }
-  function layout() {
-    const ratio = window.devicePixelRatio || 1;
-    const margin = 16;
-    const gap = 8;
-    const width = document.documentElement.clientWidth || window.innerWidth;
-    const height = window.innerHeight;
-    const beside = width >= 700 && width > height * 1.25;
-    stage.classList.toggle('beside', beside);
-    const roomWidth = beside ? width - margin - side.offsetWidth - gap : width - margin;
-    // Below the screen the keys take their own height; a window too low for both keeps at
-    // least half its height for the screen and scrolls to the keys.
-    const below = beside ? 0 : side.offsetHeight + gap;
-    const roomHeight = Math.max(height - margin - below, height / 2);
-    const room = Math.min(roomWidth / BOX_WIDTH, roomHeight / BOX_HEIGHT) * ratio;
-    boxScale = deviceScale(room) / ratio;
-    box.style.width = `${BOX_WIDTH * boxScale}px`;
-    box.style.height = `${BOX_HEIGHT * boxScale}px`;
-    fitCanvas();
-  }
-  function fitCanvas() {
-    if (!canvas.width || !canvas.height) return;
-    const scale = Math.min(BOX_WIDTH / canvas.width, BOX_HEIGHT / canvas.height, 1) * boxScale;
-    canvas.style.width = `${canvas.width * scale}px`;
-    canvas.style.height = `${canvas.height * scale}px`;
-    canvas.classList.toggle('smooth', scale * (window.devicePixelRatio || 1) < 1);
-  }
-  window.addEventListener('resize', layout);
-  layout();
 
   let lastWidth = 0;
   let lastHeight = 0;
@@ -260,6 +249,7 @@
         lastHeight = height;
         fitCanvas();
       }
+      followZoom();
       const bytes = new Uint8ClampedArray(M.HEAPU8.buffer, pixels, width * height * 4);
       context.putImageData(new ImageData(bytes, width, height), 0, 0);
       if (timing.keyAt !== null) {

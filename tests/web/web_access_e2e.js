@@ -264,12 +264,76 @@ test('the screen fits phones and desktop windows, whole, and larger than 640 x 4
     assert.ok(canvas.top >= 0 && canvas.bottom <= viewport.height, `all of it in the window: ${what}`);
     assert.ok(canvas.width >= atLeast, `as large as the room allows: ${what}`);
     assert.ok(Math.abs(canvas.width / canvas.height - 640 / 400) < 0.01, `not stretched: ${what}`);
-    if (viewport.width >= 1280) {
+    if (viewport.width >= 1280 || viewport.height < 400) {
       const keys = await rect(page, '#keys');
-      assert.ok(keys.bottom <= viewport.height && keys.right <= viewport.width, `the keys are in reach: ${what}`);
+      assert.ok(keys.bottom <= viewport.height && keys.right <= viewport.width, `the keys are in reach: ${what}, keys ${JSON.stringify(keys)}`);
+      assert.ok(keys.left >= canvas.right, `the keys beside the screen: ${what}`);
     }
   }
+  // A phone on its side: the Keyboard button brings up the device's keyboard without taking
+  // the screen out of view.
+  await page.tap('#keyboard');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'soft-keys');
+  const typing = await rect(page, '#screen');
+  assert.ok(typing.top >= 0 && typing.bottom <= 390, `the screen stays in view: ${JSON.stringify(typing)}`);
+  await page.tap('#keyboard');
+  // Zoom on the window: the top window (setup's question here) fills the box.
+  await page.setViewport(PHONE);
+  await frames(page);
+  await page.click('#setup-again');
+  await page.click('#setup-yes');
+  await ready(page);
+  const whole = await rect(page, '#screen');
+  const boxBefore = await rect(page, '#screen-box');
+  await page.click('#zoom');
+  await frames(page);
+  const zoomed = await rect(page, '#screen');
+  assert.ok(zoomed.width > whole.width * 2, `the window enlarged: ${JSON.stringify(zoomed)} from ${JSON.stringify(whole)}`);
+  assert.deepEqual(await rect(page, '#screen-box'), boxBefore, 'the box keeps its size');
+  await page.click('#zoom');
+  await frames(page);
+  assert.deepEqual(await rect(page, '#screen'), whole, 'zoom off: the whole screen again');
+  await press(page, 'n');
   await page.owner.close();
+});
+
+// ---- The first visit.
+
+test('the first paint has its final layout: no shift on phones or desktops', async () => {
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 1920, height: 1080 }, PHONE,
+                          { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 }]) {
+    const page = await freshPage(viewport);
+    await page.evaluateOnNewDocument(() => {
+      window.shifted = [];
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.shifted.push({ at: entry.startTime, value: entry.value });
+      }).observe({ type: 'layout-shift', buffered: true });
+    });
+    await open(page);
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
+    const shifted = await page.evaluate(() => window.shifted);
+    const sum = shifted.reduce((total, s) => total + s.value, 0);
+    assert.ok(sum < 0.1, `${viewport.width} x ${viewport.height}: layout shifts ${JSON.stringify(shifted)}`);
+    await page.owner.close();
+  }
+});
+
+test('a first visit fetches each file of the site once, the offline copy included', async () => {
+  const sent = [];
+  const site = await serve(SITE, (name, status, bytes) => sent.push({ name, status, bytes }));
+  const page = await freshPage();
+  try {
+    await open(page, site.url);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    const whole = sent.filter((s) => s.status === 200);
+    const twice = whole.filter((s, i) => whole.findIndex((t) => t.name === s.name) !== i);
+    assert.deepEqual(twice.map((s) => s.name), [], `sent whole twice: ${JSON.stringify(sent)}`);
+    assert.ok(whole.some((s) => s.name.endsWith('.wasm')), 'the module was sent');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.owner.close();
+    await site.close();
+  }
 });
 
 // ---- Stray keys.

@@ -4,7 +4,8 @@
 // setup (first visit, or on request) and the tutor.
 'use strict';
 
-(() => {
+{
+const torvaPage = () => {
   const TUTOR = 0;
   const SETUP = 1;
   const FOLDER = '/torva';
@@ -29,6 +30,9 @@
   const saveRecord = $('save-record');
 
   let M = null;
+  // The module suspends with JSPI (the engine's stack switching), else with Asyncify; the head
+  // chose which module to load.
+  const jspi = (window.torvaEarly || {}).jspi === true;
   let running = null;  // TUTOR or SETUP while a program runs
   let setupRequested = false;  // the running program is being ended for setup
   // For the test hook and the benchmarks: when the last key arrived, and how long (in
@@ -281,7 +285,19 @@
       if (M.torvaKeyWaiter) paint(performance.now());
       catchUpCopy();
       keepRecord();
+      followPlan();
     });
+  }
+  // The Practice key is live only where P starts practice: the plan of action, whose last line
+  // offers it, waiting for a key with no other window over it (elsewhere P is a typed letter,
+  // or the Down arrow's second code in a menu).
+  const practiceKey = $('practice');
+  function followPlan() {
+    const rows = M.UTF8ToString(M._torva_screen_text()).split('\n');
+    const onPlan = running === TUTOR && M._torva_line_input() === 0 && M._torva_graphics_mode() === 0 &&
+      M.HEAP32[M._torva_windows() >> 2] === 1 && rows.some((row) => row.includes('PLAN OF ACTION')) &&
+      rows.some((row) => /\bP: practice\b/.test(row));
+    practiceKey.disabled = !onPlan;
   }
 
   // ---- The text copy for screen readers. The screen is read as blocks: each open window's
@@ -810,8 +826,10 @@
     output.hidden = true;
     startAgain.hidden = true;
     statusLine.textContent = program === SETUP ? 'Setup is running.' : '';
-    const code = await M.ccall('torva_start', 'number', ['number'], [program], { async: true });
+    const code = jspi ? await M._torva_start(program)
+      : await M.ccall('torva_start', 'number', ['number'], [program], { async: true });
     running = null;
+    practiceKey.disabled = true;
     await keepRecord();
     stopTone();
     toneHz = 0;
@@ -912,17 +930,31 @@
       const bytes = early.seeds && await early.seeds[i];
       return bytes ? new Uint8Array(bytes) : fetchBytes(`data/${name}`);
     });
+    const module = early.module || 'torva';
     const compiled = early.wasm ? await early.wasm : null;
-    M = await createTorva({
+    const options = {
       onTone,
       onWaitKey,
       printErr: (text) => console.warn(text),
-      // The module compiled while the scripts loaded, where the browser could.
-      instantiateWasm: compiled ? (imports, receive) => {
-        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance));
+      // The module compiled while the scripts loaded, where the browser could. With JSPI the
+      // key wait and the delays are imports that suspend the run (a promise the page keeps),
+      // and the run is an export that answers with a promise.
+      instantiateWasm: (imports, receive) => {
+        if (jspi) {
+          imports.env.torva_js_wait_key = new WebAssembly.Suspending(() => new Promise((wake) => {
+            options.torvaKeyWaiter = wake;
+            onWaitKey();
+          }));
+          imports.env.torva_js_sleep = new WebAssembly.Suspending((ms) => new Promise((wake) => setTimeout(wake, ms)));
+        }
+        const instance = compiled ? WebAssembly.instantiate(compiled, imports)
+          : WebAssembly.instantiateStreaming(fetch(`${module}.wasm`, { credentials: 'same-origin' }), imports).then((r) => r.instance);
+        instance.then((made) => receive(jspi ? { exports: { ...made.exports, torva_start: WebAssembly.promising(made.exports.torva_start) } } : made))
+          .catch((error) => fail(error));
         return {};
-      } : undefined,
-    });
+      },
+    };
+    M = await createTorva(options);
     performance.mark('torva-module');
     M._torva_set_high_contrast(contrast.checked ? 1 : 0);
     M.FS.mkdir(FOLDER);
@@ -999,10 +1031,15 @@
     timing,
   };
 
-  start().catch((error) => {
+  function fail(error) {
     output.textContent = `The tutor could not start: ${error.message}`;
     output.hidden = false;
     statusLine.textContent = '';
     console.error(error);
-  });
-})();
+  }
+  start().catch(fail);
+};
+// The module may arrive before the page is parsed (the head loads it early).
+if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', torvaPage, { once: true });
+else torvaPage();
+}

@@ -9,9 +9,13 @@
 
 const VERSION = '@TORVA_SITE_VERSION@';
 const CACHE = `torva-site-${VERSION}`;
-const SITE = ['./', 'index.html', 'torva.js', 'torva.wasm', 'vga8x16.psf', 'vga8x16.COPYRIGHT',
-              'data/TORVA.HLP', 'data/TORVA.DEF', 'data/TORVA.DER', 'data/TORVA.EQN',
-              'data/TORVA.PRQ', 'data/SMALL.FNT', 'data/NOTICE-fonts'];
+// Every file of the site (the build writes the list), of the two modules only the one this
+// browser runs: the one that suspends with JSPI where the browser has it, else the one rewritten
+// by Asyncify (the page chooses the same way).
+const FILES = [@TORVA_SITE_LIST@];
+const JSPI = typeof WebAssembly === 'object' && typeof WebAssembly.Suspending === 'function' &&
+             typeof WebAssembly.promising === 'function';
+const SITE = ['./', ...FILES.filter((name) => !(JSPI ? /^torva-asyncify\./ : /^torva\.(js|wasm)$/).test(name))];
 
 self.addEventListener('install', (event) => {
   const routes = event.addRoutes

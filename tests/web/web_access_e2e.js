@@ -319,6 +319,10 @@ test('the first paint has its final layout: no shift on phones or desktops', asy
 });
 
 test('a first visit fetches each file of the site once, the offline copy included', async () => {
+  // The site holds the page's files only (no file of the repository's own, such as .gitattributes).
+  const fs = require('node:fs');
+  const dotted = fs.readdirSync(SITE, { recursive: true }).filter((name) => path.basename(name).startsWith('.'));
+  assert.deepEqual(dotted, []);
   const sent = [];
   const site = await serve(SITE, (name, status, bytes) => sent.push({ name, status, bytes }));
   const page = await freshPage();
@@ -329,6 +333,35 @@ test('a first visit fetches each file of the site once, the offline copy include
     const twice = whole.filter((s, i) => whole.findIndex((t) => t.name === s.name) !== i);
     assert.deepEqual(twice.map((s) => s.name), [], `sent whole twice: ${JSON.stringify(sent)}`);
     assert.ok(whole.some((s) => s.name.endsWith('.wasm')), 'the module was sent');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.owner.close();
+    await site.close();
+  }
+});
+
+// A browser without JSPI (the engine's stack switching) gets the module rewritten by Asyncify,
+// and the same programs run on it: setup, a menu, a reference page, a confirmed exit.
+test('without JSPI the page runs the Asyncify module, and the same programs', async () => {
+  const site = await serve(SITE);
+  const page = await freshPage();
+  // What the page itself asks for (its worker's offline copy follows the worker's own browser).
+  const asked = [];
+  page.on('request', (r) => asked.push(new URL(r.url()).pathname));
+  try {
+    await page.evaluateOnNewDocument(() => { delete WebAssembly.Suspending; delete WebAssembly.promising; });
+    await open(page, site.url);
+    const modules = asked.filter((name) => /\.(js|wasm)$/.test(name) && name !== '/service-worker.js');
+    assert.deepEqual([...new Set(modules)].sort(), ['/torva-asyncify.js', '/torva-asyncify.wasm']);
+    await press(page, 'n');
+    for (const key of [' ', ' ', 'ArrowDown']) await press(page, key);
+    assert.equal(await page.$eval('#screen-copy mark', (e) => e.textContent), 'U : Initial Velocity');
+    await press(page, 'F1');
+    assert.match((await page.evaluate(() => torvaTest.rows())).join('\n'), /ALT\+G/);
+    for (const key of [' ', 'Escape']) await press(page, key);
+    await page.keyboard.press('y');
+    await page.waitForSelector('#start-again:not([hidden])', { timeout: 20000 });
+    assert.equal(await page.$eval('#status', (e) => e.textContent), 'The tutor has ended.');
     assert.deepEqual(page.errors, []);
   } finally {
     await page.owner.close();

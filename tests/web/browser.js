@@ -75,10 +75,12 @@ function missingPieces(site) {
   return null;
 }
 
-// Starts headless chromium with a fresh profile. Resolves to { browser, close }.
-async function launch() {
+// Starts headless chromium with a fresh profile, or with the profile folder `kept` (its caches,
+// workers and stores stay for the next launch; the caller removes it). Resolves to
+// { browser, close }.
+async function launch(kept = null) {
   const puppeteer = require('puppeteer-core');
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'torva-chromium-'));
+  const profile = kept || fs.mkdtempSync(path.join(os.tmpdir(), 'torva-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--no-default-browser-check', '--mute-audio', '--autoplay-policy=no-user-gesture-required',
@@ -92,7 +94,7 @@ async function launch() {
     browser,
     close: async () => {
       await browser.close().catch(() => {});
-      fs.rmSync(profile, { recursive: true, force: true });
+      if (!kept) fs.rmSync(profile, { recursive: true, force: true });
     },
   };
 }

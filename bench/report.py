@@ -74,15 +74,20 @@ def web_rows(w):
                         "  both programs installed, stripped, %s" % label,
                         *compared(ours.get(method), native.get(method), "%.2f", "<= 1.5",
                                   lambda r: r <= 1.5)))
-    ratio = f["ratio_median"]
-    spread = ("%.2f to %.2f" % (f["ratio_low"], f["ratio_high"])
-              if f["ratio_low"] is not None else NA)
-    rows.append(row("Browser: navigation to first complete frame (median of %d pairs)" % f["runs"],
-                    shown("%.1f ms", f["ours_ms"]),
-                    shown("%.1f ms", f["picture_ms"]) + "  static page, picture of that screen",
-                    NA if ratio is None else "%.2f" % ratio, "<= 1.5",
-                    NA if ratio is None else yes(ratio <= 1.5)))
-    rows.append(row("  the same, spread of the pairs' ratios", "-", "-", spread, "-", "-"))
+    site = d.get("site") or {}
+    rows.append(row("  the whole site, gzip -9 (both modules; a visit fetches one)",
+                    shown("%d B", site.get("gzip")), "-", "-", "-", "-"))
+    for kind, what in (("cold", "cold: a browser started afresh"), ("warm", "warm: visited again")):
+        p = f[kind]
+        ratio = p["ratio_median"]
+        spread = ("%.2f to %.2f" % (p["ratio_low"], p["ratio_high"])
+                  if p["ratio_low"] is not None else NA)
+        rows.append(row("Browser: first complete frame, %s (median of %d pairs)" % (what, p["runs"]),
+                        shown("%.1f ms", p["ours_ms"]),
+                        shown("%.1f ms", p["picture_ms"]) + "  static page, picture of that screen",
+                        NA if ratio is None else "%.2f" % ratio, "<= 1.5",
+                        NA if ratio is None else yes(ratio <= 1.5)))
+        rows.append(row("  the same, spread of the pairs' ratios", "-", "-", spread, "-", "-"))
     rows.append(row("Browser: key event to changed canvas (worst of %d)" % k["count"],
                     shown("%d frames", frames), "-", "-", "<= 1 frame",
                     NA if frames is None else yes(frames <= 1)))

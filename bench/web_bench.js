@@ -1,8 +1,10 @@
-// The browser page's figures, for bench/report.py: the bytes a student downloads against what a
-// user would otherwise install (both programs as installed, stripped), each compressed with
-// gzip -9 and with brotli; the time to the first complete screen against a static page showing
-// a picture of that screen, paired run by run in one trace each (navigation to the first frame
-// drawn with the screen, on both pages); and key event to changed canvas.
+// The browser page's figures, for bench/report.py: the bytes a student downloads on a first visit
+// against what a user would otherwise install (both programs as installed, stripped), each
+// compressed with gzip -9 and with brotli, and the whole site's; the time to the first complete
+// screen against a static page showing a picture of that screen (navigation to the first frame
+// drawn with the screen, on both pages), cold (each page the first of a browser started afresh
+// on a profile that has visited both) and warm (visited again in the same browser), paired run
+// by run; and key event to changed canvas.
 //
 // Usage: node bench/web_bench.js SITE OUT_JSON INSTALLED_PROGRAM...
 // Writes null figures (n/a in the table) with the reason when the browser cannot start.
@@ -11,6 +13,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
+const os = require('node:os');
 const { serve, launch, missingPieces } = require('../tests/web/browser.js');
 
 const [site, outPath, ...installed] = process.argv.slice(2);
@@ -53,10 +56,35 @@ function navigationToFrame(events, url, mark) {
   return frame === null ? null : (frame - start) / 1000;
 }
 
+// The first screen's figures of a set of pairs: medians and the spread of the pairs' ratios.
+function pairFigures(pairs) {
+  const ratios = pairs.map((p) => p.ours / p.picture);
+  return {
+    ours_ms: median(pairs.map((p) => p.ours)),
+    picture_ms: median(pairs.map((p) => p.picture)),
+    ratio_median: median(ratios),
+    ratio_low: ratios.length ? Math.min(...ratios) : null,
+    ratio_high: ratios.length ? Math.max(...ratios) : null,
+    runs: pairs.length,
+  };
+}
+
+// Navigates `page` to `url` in a trace of its own; milliseconds from the navigation to the first
+// frame drawn after the page's mark `mark` (`done` tells when the page has made it).
+async function tracedVisit(page, url, mark, done) {
+  await page.tracing.start({ categories: ['blink.user_timing', 'disabled-by-default-devtools.timeline.frame'] });
+  await page.goto(url);
+  await page.waitForFunction(done, { timeout: 20000 });
+  // A few frames more, so that the frame after the mark is in the trace.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 50)))));
+  const events = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8')).traceEvents;
+  return navigationToFrame(events, url, mark);
+}
+
 async function main() {
   const figures = {
-    download: { ours: null, native: compressed(installed), files: 0, programs: installed.length },
-    firstScreen: { ours_ms: null, picture_ms: null, ratio_median: null, ratio_low: null, ratio_high: null, runs: RUNS },
+    download: { ours: null, native: compressed(installed), site: null, files: 0, programs: installed.length },
+    firstScreen: { cold: pairFigures([]), warm: pairFigures([]) },
     keys: { frames_max: null, frames_median: null, ms_median: null, count: 0 },
     reason: null,
   };
@@ -65,22 +93,36 @@ async function main() {
     figures.reason = missing;
     return figures;
   }
-  // Every file the student's browser asks the server for: the page's own requests and its
-  // service worker's offline copy.
+  // The whole site, both modules included (a visit fetches one of them).
+  const siteFiles = fs.readdirSync(site, { recursive: true }).map((name) => path.join(site, name))
+    .filter((file) => fs.statSync(file).isFile());
+  figures.download.site = compressed(siteFiles);
+  // Every file the student's browser asks the server for in full: the page's own requests and
+  // its service worker's offline copy.
   const fetched = new Set();
-  const server = await serve(site, (name) => fetched.add(name));
-  let chromium;
-  try {
-    chromium = await launch();
-  } catch (error) {
-    await server.close();
-    figures.reason = `chromium does not start: ${error.message.split('\n')[0]}`;
-    return figures;
-  }
-  try {
+  const server = await serve(site, (name, status) => { if (status === 200) fetched.add(name); });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'torva-bench-'));
+  const pictureDir = fs.mkdtempSync(path.join(os.tmpdir(), 'torva-picture-'));
+  let pictureServer = null;
+  let chromium = null;
+  const start = async () => {
+    chromium = await launch(profile);
     const page = await chromium.browser.newPage();
     await page.setViewport({ width: 1300, height: 1000 });
-
+    return page;
+  };
+  const stop = async () => {
+    if (chromium) await chromium.close();
+    chromium = null;
+  };
+  try {
+    let page;
+    try {
+      page = await start();
+    } catch (error) {
+      figures.reason = `chromium does not start: ${error.message.split('\n')[0]}`;
+      return figures;
+    }
     // The first visit: setup (answered N), so that later visits start the tutor at once.
     await page.goto(server.url);
     const ready = () => page.waitForFunction(() => window.torvaTest && torvaTest.ready(), { timeout: 20000 });
@@ -89,60 +131,48 @@ async function main() {
     await page.waitForFunction(() => torvaTest.running() === 0 && torvaTest.ready(), { timeout: 20000 });
     await page.waitForFunction(() => !('serviceWorker' in navigator) || navigator.serviceWorker.controller !== null, { timeout: 20000 });
 
-    // Download: every file of the site the page fetched, each compressed as a server would.
+    // Download: every file of the site the first visit fetched, each compressed as a server would.
     figures.download.files = fetched.size;
     const files = [...fetched].map((name) => path.join(site, name.endsWith('/') ? `${name}index.html` : name));
     figures.download.ours = compressed([...new Set(files)].filter((file) => fs.existsSync(file)));
 
-    // The tutor's first complete screen, and the same screen as a picture on a static page,
-    // each run a pair in one trace (the order alternating, so that neither always goes first).
+    // The same screen as a picture on a static page.
     const picture = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
-    const pictureDir = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'torva-picture-'));
     fs.writeFileSync(path.join(pictureDir, 'screen.png'), Buffer.from(picture.split(',')[1], 'base64'));
     fs.writeFileSync(path.join(pictureDir, 'index.html'),
       '<!doctype html><html><head><meta charset="utf-8"><link rel="icon" href="data:,"></head><body>' +
       '<img id="s" src="screen.png" width="640" height="400" style="image-rendering:pixelated" ' +
       'onload="performance.mark(\'picture-shown\');window.shown=true"></body></html>');
-    const pictureServer = await serve(pictureDir);
-    const ours = [];
-    const pictures = [];
-    const ratios = [];
-    const visits = {
-      ours: async () => {
-        await page.goto(server.url);
-        await page.waitForFunction(() => window.torvaTest && torvaTest.timing.firstScreenAt !== null, { timeout: 20000 });
-      },
-      picture: async () => {
-        await page.goto(pictureServer.url);
-        await page.waitForFunction(() => window.shown === true, { timeout: 20000 });
-      },
+    pictureServer = await serve(pictureDir);
+    const visit = {
+      ours: (p) => tracedVisit(p, server.url, 'torva-first-screen', () => window.torvaTest && torvaTest.timing.firstScreenAt !== null),
+      picture: (p) => tracedVisit(p, pictureServer.url, 'picture-shown', () => window.shown === true),
     };
+    await visit.picture(page);
+    await stop();
+
+    const cold = [];
+    const warm = [];
     for (let run = 0; run < RUNS; ++run) {
-      await page.goto('about:blank');
-      await page.tracing.start({ categories: ['blink.user_timing', 'disabled-by-default-devtools.timeline.frame'] });
+      // Cold: each page the first navigation of a browser started afresh.
+      const pair = {};
       for (const name of run % 2 === 0 ? ['ours', 'picture'] : ['picture', 'ours']) {
-        await visits[name]();
-        // A few frames more, so that the frame after the mark is in the trace.
-        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 50)))));
+        page = await start();
+        pair[name] = await visit[name](page);
+        // Warm: both visited once in this browser, then again.
+        if (name === 'ours') await visit.picture(page); else await visit.ours(page);
+        const again = {};
+        for (const second of run % 2 === 0 ? ['ours', 'picture'] : ['picture', 'ours']) again[second] = await visit[second](page);
+        if (again.ours > 0 && again.picture > 0) warm.push(again);
+        await stop();
       }
-      const events = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8')).traceEvents;
-      const oursMs = navigationToFrame(events, server.url, 'torva-first-screen');
-      const pictureMs = navigationToFrame(events, pictureServer.url, 'picture-shown');
-      if (oursMs === null || pictureMs === null || pictureMs <= 0) continue;
-      ours.push(oursMs);
-      pictures.push(pictureMs);
-      ratios.push(oursMs / pictureMs);
+      if (pair.ours > 0 && pair.picture > 0) cold.push(pair);
     }
-    await pictureServer.close();
-    fs.rmSync(pictureDir, { recursive: true, force: true });
-    figures.firstScreen.runs = ratios.length;
-    figures.firstScreen.ours_ms = median(ours);
-    figures.firstScreen.picture_ms = median(pictures);
-    figures.firstScreen.ratio_median = median(ratios);
-    figures.firstScreen.ratio_low = ratios.length ? Math.min(...ratios) : null;
-    figures.firstScreen.ratio_high = ratios.length ? Math.max(...ratios) : null;
+    figures.firstScreen.cold = pairFigures(cold);
+    figures.firstScreen.warm = pairFigures(warm);
 
     // Key to canvas: Space twice reaches the unknown menu; Down and Up then move its highlight.
+    page = await start();
     await page.goto(server.url);
     await ready();
     for (const key of [' ', ' ']) {
@@ -160,8 +190,11 @@ async function main() {
     figures.keys.frames_median = median(samples.map((s) => s.frames));
     figures.keys.ms_median = median(samples.map((s) => s.ms));
   } finally {
-    await chromium.close();
+    await stop();
     await server.close();
+    if (pictureServer) await pictureServer.close();
+    fs.rmSync(pictureDir, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true });
   }
   return figures;
 }

@@ -51,10 +51,37 @@ if(NOT EMSCRIPTEN)
   return()
 endif()
 
+# How the key wait and the delays suspend the programs. "jspi": the engine's own stack switching
+# (JavaScript Promise Integration: WebAssembly.Suspending and WebAssembly.promising), with the
+# C++ exceptions as WebAssembly's own, so that no JavaScript frame stands between the run and its
+# wait; the programs' code is not rewritten. "asyncify": the whole module rewritten to unwind and
+# rewind its stack, for browsers without JSPI. The site (built with "jspi") carries both modules:
+# torva.js/.wasm and, built in a build of its own, torva-asyncify.js/.wasm; the page loads one.
+set(TORVA_WEB_SUSPEND jspi CACHE STRING "jspi or asyncify")
+# Only the module (torva-asyncify.js/.wasm), for the site of a "jspi" build.
+option(TORVA_WEB_MODULE_ONLY "Build the browser module alone, without the site" OFF)
 # Every JavaScript import that suspends the WebAssembly stack. One left out makes its second
-# suspend end in "unreachable".
+# suspend end in "unreachable" (asyncify), or fails to suspend (jspi: the page wraps these).
 set(TORVA_WEB_SUSPENDING_IMPORTS torva_js_wait_key torva_js_sleep)
 list(JOIN TORVA_WEB_SUSPENDING_IMPORTS "," TORVA_WEB_IMPORT_LIST)
+if(TORVA_WEB_SUSPEND STREQUAL "jspi")
+  set(TORVA_WEB_SUSPEND_OPTIONS -fwasm-exceptions)
+  set(TORVA_WEB_MODULE torva)
+  # Every library of the programs compiled with WebAssembly's exceptions (the -fexceptions of
+  # the whole build gives way to it).
+  get_directory_property(targets BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      target_compile_options(${target} PRIVATE -fwasm-exceptions)
+    endif()
+  endforeach()
+else()
+  set(TORVA_WEB_SUSPEND_OPTIONS -sASYNCIFY -sASYNCIFY_IMPORTS=[${TORVA_WEB_IMPORT_LIST}]
+    # Room for the deepest suspended call chain (a reference page over a prompt over the pad...).
+    -sASYNCIFY_STACK_SIZE=65536)
+  set(TORVA_WEB_MODULE torva-asyncify)
+endif()
 set(TORVA_WEB_EXPORTS _torva_start _torva_output _torva_key _torva_load_font
     _torva_frame _torva_frame_width _torva_frame_height _torva_graphics_mode _torva_screen_text
     _torva_screen_cells _torva_cursor _torva_graphics_texts _torva_framebuffer_pixels
@@ -62,13 +89,14 @@ set(TORVA_WEB_EXPORTS _torva_start _torva_output _torva_key _torva_load_font
 list(JOIN TORVA_WEB_EXPORTS "," TORVA_WEB_EXPORT_LIST)
 
 add_executable(torva_web ${TORVA_WEB_DIR}/web_frontend.cpp ${TORVA_WEB_DIR}/web_main.cpp)
+if(TORVA_WEB_SUSPEND STREQUAL "jspi")
+  target_compile_options(torva_web PRIVATE -fwasm-exceptions)
+endif()
 target_link_libraries(torva_web PRIVATE torva_webfront torva_tutor torva_setup torva_warnings)
-set_target_properties(torva_web PROPERTIES OUTPUT_NAME torva SUFFIX .js
+set_target_properties(torva_web PROPERTIES OUTPUT_NAME ${TORVA_WEB_MODULE} SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
 target_link_options(torva_web PRIVATE
-  -sASYNCIFY -sASYNCIFY_IMPORTS=[${TORVA_WEB_IMPORT_LIST}]
-  # Room for the deepest suspended call chain (a reference page over a prompt over the pad...).
-  -sASYNCIFY_STACK_SIZE=65536
+  ${TORVA_WEB_SUSPEND_OPTIONS}
   -sEXPORTED_FUNCTIONS=[${TORVA_WEB_EXPORT_LIST}]
   -sEXPORTED_RUNTIME_METHODS=[ccall,FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8,HEAP32]
   -sMODULARIZE -sEXPORT_NAME=createTorva -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH
@@ -76,6 +104,25 @@ target_link_options(torva_web PRIVATE
   # The page's script travels in the same file, after the module's factory: one request less.
   --extern-post-js ${CMAKE_SOURCE_DIR}/web/page.js)
 set_target_properties(torva_web PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page.js)
+if(TORVA_WEB_MODULE_ONLY)
+  return()
+endif()
+
+# The module for browsers without JSPI, from a build of its own (every library compiled with
+# Emscripten's JavaScript exceptions), looked at again at every build.
+set(TORVA_WEB_FALLBACK ${CMAKE_BINARY_DIR}/asyncify)
+if(TORVA_WEB_SUSPEND STREQUAL "jspi")
+  include(ExternalProject)
+  ExternalProject_Add(torva_web_asyncify
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${TORVA_WEB_FALLBACK}
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DTORVA_TESTS=OFF -DTORVA_WEB_SUSPEND=asyncify
+      -DTORVA_WEB_MODULE_ONLY=ON
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${TORVA_WEB_FALLBACK} --target torva_web
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${TORVA_WEB_FALLBACK}/site/torva-asyncify.js ${TORVA_WEB_FALLBACK}/site/torva-asyncify.wasm)
+endif()
 
 # The page and what it loads: data/ (the reference texts and SMALL.FNT seeded into the working
 # folder, the stroked fonts' notice), the VGA font with its copyright file.
@@ -83,6 +130,9 @@ set(TORVA_SITE ${CMAKE_BINARY_DIR}/site)
 file(GLOB TORVA_WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 list(FILTER TORVA_WEB_PAGE EXCLUDE REGEX ".*/(page|service-worker)\\.js$")
 file(GLOB TORVA_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+# The repository's own files (.gitattributes) are no part of the site.
+list(FILTER TORVA_WEB_PAGE EXCLUDE REGEX "/\\.[^/]*$")
+list(FILTER TORVA_DATA_FILES EXCLUDE REGEX "/\\.[^/]*$")
 set(TORVA_SITE_FILES)
 foreach(source ${TORVA_WEB_PAGE})
   get_filename_component(name ${source} NAME)
@@ -97,6 +147,13 @@ foreach(source ${TORVA_DATA_FILES})
     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${TORVA_SITE}/data/${name} DEPENDS ${source}
     VERBATIM)
 endforeach()
+if(TORVA_WEB_SUSPEND STREQUAL "jspi")
+  list(APPEND TORVA_SITE_FILES ${TORVA_SITE}/torva-asyncify.js ${TORVA_SITE}/torva-asyncify.wasm)
+  add_custom_command(OUTPUT ${TORVA_SITE}/torva-asyncify.js ${TORVA_SITE}/torva-asyncify.wasm
+    COMMAND ${CMAKE_COMMAND} -E copy ${TORVA_WEB_FALLBACK}/site/torva-asyncify.js
+      ${TORVA_WEB_FALLBACK}/site/torva-asyncify.wasm ${TORVA_SITE}
+    DEPENDS torva_web_asyncify ${TORVA_WEB_FALLBACK}/site/torva-asyncify.js VERBATIM)
+endif()
 if(TORVA_HAVE_VGA_FONT)
   list(APPEND TORVA_SITE_FILES ${TORVA_SITE}/vga8x16.psf ${TORVA_SITE}/vga8x16.COPYRIGHT)
   add_custom_command(OUTPUT ${TORVA_SITE}/vga8x16.psf ${TORVA_SITE}/vga8x16.COPYRIGHT
@@ -105,14 +162,15 @@ if(TORVA_HAVE_VGA_FONT)
     DEPENDS ${TORVA_VGA_FONT} ${TORVA_VGA_FONT_COPYRIGHT} VERBATIM)
 endif()
 # The service worker carries the digest of everything else in the site (its version).
-set(TORVA_SITE_DIGESTED ${TORVA_SITE_FILES} ${TORVA_SITE}/torva.js ${TORVA_SITE}/torva.wasm)
+set(TORVA_SITE_DIGESTED ${TORVA_SITE_FILES} ${TORVA_SITE}/${TORVA_WEB_MODULE}.js ${TORVA_SITE}/${TORVA_WEB_MODULE}.wasm)
 list(JOIN TORVA_SITE_DIGESTED "|" TORVA_SITE_DIGESTED_LIST)
 add_custom_command(OUTPUT ${TORVA_SITE}/service-worker.js
   COMMAND ${CMAKE_COMMAND} -DWORKER_IN=${CMAKE_SOURCE_DIR}/web/service-worker.js
     -DWORKER_OUT=${TORVA_SITE}/service-worker.js "-DSITE_FILES=${TORVA_SITE_DIGESTED_LIST}"
+    -DSITE=${TORVA_SITE}
     -P ${CMAKE_CURRENT_LIST_DIR}/stamp_worker.cmake
   # torva.wasm is written with torva.js, at every link.
   DEPENDS ${CMAKE_SOURCE_DIR}/web/service-worker.js ${CMAKE_CURRENT_LIST_DIR}/stamp_worker.cmake
-    ${TORVA_SITE_FILES} ${TORVA_SITE}/torva.js torva_web
+    ${TORVA_SITE_FILES} ${TORVA_SITE}/${TORVA_WEB_MODULE}.js torva_web
   VERBATIM)
 add_custom_target(torva_site ALL DEPENDS ${TORVA_SITE_FILES} ${TORVA_SITE}/service-worker.js)

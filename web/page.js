@@ -4,7 +4,8 @@
 // setup (first visit, or on request) and the tutor.
 'use strict';
 
-(() => {
+{
+const torvaPage = () => {
   const TUTOR = 0;
   const SETUP = 1;
   const FOLDER = '/torva';
@@ -29,6 +30,9 @@
   const saveRecord = $('save-record');
 
   let M = null;
+  // The module suspends with JSPI (the engine's stack switching), else with Asyncify; the head
+  // chose which module to load.
+  const jspi = (window.torvaEarly || {}).jspi === true;
   let running = null;  // TUTOR or SETUP while a program runs
   let setupRequested = false;  // the running program is being ended for setup
   // For the test hook and the benchmarks: when the last key arrived, and how long (in
@@ -186,50 +190,39 @@
   });
   softKeys.addEventListener('input', () => { softKeys.value = ''; });
 
-  // ---- The screen: the module renders, the page puts the pixels on the canvas. The box is
-  // sized for the tallest picture (640 x 480), so that nothing around it moves when the canvas
-  // changes between text and graphics.
-  const BOX_WIDTH = 640;
-  const BOX_HEIGHT = 480;
-  const stage = $('stage');
+  // ---- The screen: the module renders, the page puts the pixels on the canvas, in the box the
+  // page's layout (in index.html, run before the first paint) sized for the window.
+  const { layout, fitCanvas, zoomTo } = window.torvaLayout;
+  const zoom = $('zoom');
+  zoom.checked = kept.get('zoom') === '1';
+  // With Zoom on, the box shows the top window as large as it fits (a phone's cells are small).
+  function followZoom() {
+    if (!zoom.checked || !M || M._torva_graphics_mode()) {
+      zoomTo(null);
+      return;
+    }
+    const list = M._torva_windows() >> 2;
+    const count = M.HEAP32[list];
+    if (!count) {
+      zoomTo(null);
+      return;
+    }
+    const [left, top, right, bottom] = M.HEAP32.subarray(list + 1 + (count - 1) * 4, list + 5 + (count - 1) * 4);
+    zoomTo({ x: (left - 1) * 8, y: (top - 1) * 16, width: (right - left + 1) * 8, height: (bottom - top + 1) * 16 });
+  }
+  zoom.addEventListener('change', () => {
+    kept.set('zoom', zoom.checked ? '1' : '0');
+    followZoom();
+  });
+  // The device keyboard takes the lower part of the window: the screen is fitted to what is left
+  // and kept in view.
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', () => {
+      layout();
+      if (document.activeElement === softKeys) box.scrollIntoView({ block: 'nearest' });
+    });
+  }
   const box = $('screen-box');
-  const side = $('side');
-  let boxScale = 1;  // CSS pixels per pixel of the box
-  // Device pixels per picture pixel: whole factors from 2 up; below that, the largest that fits
-  // to an eighth of a device pixel (drawn smoothed below 1, where dropped rows would cut the
-  // glyphs). Never wider or taller than the room.
-  function deviceScale(room) {
-    if (room >= 2) return Math.floor(room);
-    return Math.max(1 / 8, Math.floor(room * 8) / 8);
-  }
-  function layout() {
-    const ratio = window.devicePixelRatio || 1;
-    const margin = 16;
-    const gap = 8;
-    const width = document.documentElement.clientWidth || window.innerWidth;
-    const height = window.innerHeight;
-    const beside = width >= 700 && width > height * 1.25;
-    stage.classList.toggle('beside', beside);
-    const roomWidth = beside ? width - margin - side.offsetWidth - gap : width - margin;
-    // Below the screen the keys take their own height; a window too low for both keeps at
-    // least half its height for the screen and scrolls to the keys.
-    const below = beside ? 0 : side.offsetHeight + gap;
-    const roomHeight = Math.max(height - margin - below, height / 2);
-    const room = Math.min(roomWidth / BOX_WIDTH, roomHeight / BOX_HEIGHT) * ratio;
-    boxScale = deviceScale(room) / ratio;
-    box.style.width = `${BOX_WIDTH * boxScale}px`;
-    box.style.height = `${BOX_HEIGHT * boxScale}px`;
-    fitCanvas();
-  }
-  function fitCanvas() {
-    if (!canvas.width || !canvas.height) return;
-    const scale = Math.min(BOX_WIDTH / canvas.width, BOX_HEIGHT / canvas.height, 1) * boxScale;
-    canvas.style.width = `${canvas.width * scale}px`;
-    canvas.style.height = `${canvas.height * scale}px`;
-    canvas.classList.toggle('smooth', scale * (window.devicePixelRatio || 1) < 1);
-  }
-  window.addEventListener('resize', layout);
-  layout();
 
   let lastWidth = 0;
   let lastHeight = 0;
@@ -260,6 +253,7 @@
         lastHeight = height;
         fitCanvas();
       }
+      followZoom();
       const bytes = new Uint8ClampedArray(M.HEAPU8.buffer, pixels, width * height * 4);
       context.putImageData(new ImageData(bytes, width, height), 0, 0);
       if (timing.keyAt !== null) {
@@ -291,12 +285,27 @@
       if (M.torvaKeyWaiter) paint(performance.now());
       catchUpCopy();
       keepRecord();
+      followPlan();
     });
   }
+  // The Practice key is live only where P starts practice: the plan of action, whose last line
+  // offers it, waiting for a key with no other window over it (elsewhere P is a typed letter,
+  // or the Down arrow's second code in a menu).
+  const practiceKey = $('practice');
+  function followPlan() {
+    const rows = M.UTF8ToString(M._torva_screen_text()).split('\n');
+    const onPlan = running === TUTOR && M._torva_line_input() === 0 && M._torva_graphics_mode() === 0 &&
+      M.HEAP32[M._torva_windows() >> 2] === 1 && rows.some((row) => row.includes('PLAN OF ACTION')) &&
+      rows.some((row) => /\bP: practice\b/.test(row));
+    practiceKey.disabled = !onPlan;
+  }
 
-  // ---- The text copy for screen readers: the top pop-up window as a region of its own with
-  // its heading and its highlighted entry marked, the line at the cursor, the rest of the
-  // screen; rows change in place, and at each key wait only what changed is announced.
+  // ---- The text copy for screen readers. The screen is read as blocks: each open window's
+  // visible inside, and the backdrop around them, without their frames; a window whose text
+  // stands in columns (a list beside a verdict) gives a block per column. The top window is a
+  // region of its own with its heading and its highlighted entry marked, then the line at the
+  // cursor, then every block in reading order. At each key wait what changed in any block is
+  // announced, in reading order.
   const copy = (() => {
     const windowRegion = $('copy-window');
     const windowHeading = $('copy-window-heading');
@@ -304,12 +313,20 @@
     const cursorLine = $('copy-cursor');
     const screenText = $('screen-text');
     const announcer = $('announce');
-    const FRAME = new Set([...'═║╔╗╚╝╤╧╟╢─│┌┐└┘']);
     const HIGHLIGHT = 4;  // the menus' bar: red behind the entry
+    const GUTTER = 3;  // blank columns that part two columns of text
+    // Box-drawing characters: frames, never read.
+    const isFrame = (ch) => ch >= '\u2500' && ch <= '\u257f';
+    // The screen's way of writing a power of ten, 10~² (a tilde before the superscript two),
+    // read as the superscripts it stands for.
+    const spoken = (line) => line.replace(/~²/g, '⁻²');
     let said = null;  // what stood at the last announcement
     let shown = null;
+    // What each block showed at the announcements so far: its cells' characters by position,
+    // kept while the block's window is open (covered cells keep theirs).
+    let heard = new Map();
 
-    // The screen as cells: rows of { ch, background }.
+    // The screen as cells: rows of { ch, background }, the open windows (bottom first), the cursor.
     function readScreen() {
       const rows = M.UTF8ToString(M._torva_screen_text()).split('\n').slice(0, 25).map((row) => [...row]);
       const at = M._torva_screen_cells();
@@ -325,54 +342,71 @@
       const cursor = M._torva_cursor();
       return { grid, boxes, cursor: { column: cursor >> 8, row: cursor & 255 } };
     }
-    // The screen's way of writing a power of ten, 10~² (a tilde before the superscript two),
-    // read as the superscripts it stands for.
-    const spoken = (line) => line.replace(/~²/g, '⁻²');
     const cellAt = (grid, column, row) => (grid[row - 1] && grid[row - 1][column - 1]) || { ch: ' ', background: 0 };
     // The inside of a box: its frame left out when it has one.
     function inside(grid, b) {
-      const framed = FRAME.has(cellAt(grid, b.left, b.top).ch) && FRAME.has(cellAt(grid, b.right, b.bottom).ch);
+      const framed = isFrame(cellAt(grid, b.left, b.top).ch) && isFrame(cellAt(grid, b.right, b.bottom).ch);
       return framed ? { left: b.left + 1, top: b.top + 1, right: b.right - 1, bottom: b.bottom - 1 } : b;
     }
-    function lines(grid, area, skip) {
-      const out = [];
-      for (let row = area.top; row <= area.bottom; ++row) {
-        let line = '';
-        for (let column = area.left; column <= area.right; ++column) {
-          line += skip && skip(column, row) ? ' ' : cellAt(grid, column, row).ch;
+    // The column ranges of an area's text: split at runs of blank columns with text on both
+    // sides in more than one row.
+    function columns(chars, area) {
+      const width = area.right - area.left + 1;
+      const blank = (i) => chars.every((row) => row[i] === ' ');
+      const rowsWithText = (from, to) => chars.filter((row) => row.slice(from, to + 1).some((ch) => ch !== ' ')).length;
+      const ranges = [];
+      let from = 0;
+      for (let i = 0; i < width;) {
+        if (!blank(i)) { ++i; continue; }
+        let end = i;
+        while (end < width && blank(end)) ++end;
+        if (end - i >= GUTTER && end < width && rowsWithText(from, i - 1) > 1 && rowsWithText(end, width - 1) > 1) {
+          ranges.push([from, i - 1]);
+          from = end;
         }
-        out.push(spoken(line.replace(/\s+$/, '')));
+        i = end;
       }
-      // Drops the indentation every line shares, and the blank lines above and below.
-      const indent = Math.min(...out.filter((l) => l.trim()).map((l) => l.length - l.trimStart().length));
-      const trimmed = out.map((l) => (Number.isFinite(indent) ? l.slice(indent) : l));
-      while (trimmed.length && !trimmed[0].trim()) trimmed.shift();
-      while (trimmed.length && !trimmed[trimmed.length - 1].trim()) trimmed.pop();
-      return trimmed;
+      ranges.push([from, width - 1]);
+      return ranges;
     }
-    // The heading of a window: a line over a line of dashes, else its first line.
-    function heading(text) {
-      for (let i = 0; i + 1 < text.length; ++i) {
-        const title = text[i].trim();
-        const under = text[i + 1].trim();
-        const column = (line) => line.length - line.trimStart().length;
-        if (title && /^-+$/.test(under) && under.length === title.length &&
-            column(text[i]) === column(text[i + 1])) {
-          return title;
+    // A block's lines: the text of one column range, row by row, with its cells' places;
+    // the indentation every line shares, and the blank lines above and below, dropped.
+    function blockLines(chars, area, range) {
+      const out = chars.map((row, i) => {
+        const text = row.slice(range[0], range[1] + 1).join('').replace(/\s+$/, '');
+        return { row: area.top + i, left: area.left + range[0], text };
+      });
+      const indent = Math.min(...out.filter((l) => l.text.trim()).map((l) => l.text.length - l.text.trimStart().length));
+      if (Number.isFinite(indent)) for (const l of out) { l.text = l.text.slice(indent); l.left += indent; }
+      while (out.length && !out[0].text.trim()) out.shift();
+      while (out.length && !out[out.length - 1].text.trim()) out.pop();
+      // One blank line at most between two lines of text.
+      const kept = out.filter((l, i) => l.text.trim() || (i > 0 && out[i - 1].text.trim()));
+      for (const l of kept) l.spoken = spoken(l.text);
+      return kept;
+    }
+    // The heading of a block: a line over a line of dashes, else its first line.
+    function heading(lines) {
+      for (let i = 0; i + 1 < lines.length; ++i) {
+        const title = lines[i].text.trim();
+        const under = lines[i + 1].text.trim();
+        const column = (l) => l.left + l.text.length - l.text.trimStart().length;
+        if (title && /^-+$/.test(under) && under.length === title.length && column(lines[i]) === column(lines[i + 1])) {
+          return spoken(title);
         }
       }
-      return (text.find((l) => l.trim()) || '').trim();
+      return spoken((lines.find((l) => l.text.trim()) || { text: '' }).text.trim());
     }
     // The highlighted entry in an area: the run of cells on the menu bar's colour.
-    function highlighted(grid, area) {
+    function highlighted(grid, area, visible) {
       for (let row = area.top; row <= area.bottom; ++row) {
         let run = '';
         for (let column = area.left; column <= area.right + 1; ++column) {
-          const cell = column <= area.right ? cellAt(grid, column, row) : null;
+          const cell = column <= area.right && visible(column, row) ? cellAt(grid, column, row) : null;
           if (cell && cell.background === HIGHLIGHT) {
             run += cell.ch;
           } else if (run.trim()) {
-            return { row, text: run.trim() };
+            return { row, text: spoken(run.trim()) };
           } else {
             run = '';
           }
@@ -386,25 +420,64 @@
         return { graphics: true, words, key: words.join('\n') };
       }
       const { grid, boxes, cursor } = readScreen();
-      const top = boxes.length ? boxes[boxes.length - 1] : null;
-      const area = top ? inside(grid, top) : { left: 1, top: 1, right: 80, bottom: 25 };
-      const inTop = (column, row) => top && column >= top.left && column <= top.right && row >= top.top && row <= top.bottom;
-      const windowLines = top ? lines(grid, area) : [];
-      const mark = highlighted(grid, area);
-      const rest = lines(grid, { left: 1, top: 1, right: 80, bottom: 25 }, inTop);
-      // The prompt and what is typed: the cursor's row, inside the top window when it is there.
-      const rowArea = inTop(cursor.column, cursor.row) ? area : { left: 1, right: 80 };
+      // Which window each cell shows: the top one covering it (-1, the backdrop).
+      const owner = Array.from({ length: 25 }, () => new Array(80).fill(-1));
+      boxes.forEach((b, i) => {
+        for (let row = Math.max(1, b.top); row <= Math.min(25, b.bottom); ++row) {
+          for (let column = Math.max(1, b.left); column <= Math.min(80, b.right); ++column) owner[row - 1][column - 1] = i;
+        }
+      });
+      const blocks = [];
+      let top = null;
+      let mark = null;
+      for (let i = -1; i < boxes.length; ++i) {
+        const area = i < 0 ? { left: 1, top: 1, right: 80, bottom: 25 } : inside(grid, boxes[i]);
+        const visible = (column, row) => owner[row - 1] && owner[row - 1][column - 1] === i;
+        const chars = [];
+        for (let row = area.top; row <= area.bottom; ++row) {
+          const line = [];
+          for (let column = area.left; column <= area.right; ++column) {
+            const ch = visible(column, row) ? cellAt(grid, column, row).ch : ' ';
+            line.push(isFrame(ch) ? ' ' : ch);
+          }
+          chars.push(line);
+        }
+        const key = i < 0 ? 'backdrop' : `${i}:${boxes[i].left},${boxes[i].top},${boxes[i].right},${boxes[i].bottom}`;
+        // The backdrop's rows are bars of their own (the title, the keys' legend): never columns.
+        const ranges = i < 0 ? [[0, area.right - area.left]] : columns(chars, area);
+        const parts = ranges.map((range) => blockLines(chars, area, range)).filter((l) => l.length);
+        const all = parts.flat();
+        const block = { key, lines: all, parts, heading: heading(all), window: i >= 0 };
+        if (i === boxes.length - 1 && i >= 0) {
+          top = block;
+          mark = highlighted(grid, area, visible);
+        }
+        if (all.length) blocks.push(block);
+        else if (block === top) blocks.push(block);
+      }
+      // Reading order: by the first row each block shows, then its column.
+      const at = (b) => (b.lines.length ? [b.lines[0].row, b.lines[0].left] : [99, 0]);
+      blocks.sort((a, b) => at(a)[0] - at(b)[0] || at(a)[1] - at(b)[1]);
+      // The prompt and what is typed: the cursor's row, inside the top window when it is there;
+      // in a menu, the highlighted entry (the cursor rests on the menu's last row).
+      const lineInput = M._torva_line_input() === 1;
       let atCursor = '';
-      if (cursor.row >= 1 && cursor.row <= 25) {
-        for (let column = rowArea.left; column <= rowArea.right; ++column) atCursor += cellAt(grid, column, cursor.row).ch;
+      if (mark && !lineInput) {
+        atCursor = mark.text;
+      } else if (cursor.row >= 1 && cursor.row <= 25 && cursor.column >= 1 && cursor.column <= 80) {
+        const which = owner[cursor.row - 1][cursor.column - 1];
+        const area = which < 0 ? { left: 1, right: 80 } : inside(grid, boxes[which]);
+        for (let column = area.left; column <= area.right; ++column) {
+          const ch = owner[cursor.row - 1][column - 1] === which ? cellAt(grid, column, cursor.row).ch : ' ';
+          atCursor += isFrame(ch) ? ' ' : ch;
+        }
         atCursor = spoken(atCursor.trim());
       }
       return {
-        graphics: false,
-        box: top ? `${top.left},${top.top},${top.right},${top.bottom}/${boxes.length}` : '',
-        windowLines, heading: heading(windowLines), mark, rest, atCursor,
-        lineInput: M._torva_line_input() === 1,
-        key: JSON.stringify([windowLines, mark, rest, atCursor]),
+        graphics: false, blocks, top, mark, atCursor, lineInput,
+        open: ['backdrop', ...boxes.map((b, i) => `${i}:${b.left},${b.top},${b.right},${b.bottom}`)],
+        heading: top ? top.heading : '',
+        key: JSON.stringify([blocks.map((b) => [b.key, b.parts.map((p) => p.map((l) => l.text))]), mark, atCursor]),
       };
     }
     // Rows of a <pre> as one element each, changed in place.
@@ -434,53 +507,103 @@
         }
       });
     }
+    // The blocks under "The screen", one element each (a heading where the block has one, and
+    // its lines), kept in place while their text stays.
+    function showBlocks(list) {
+      const wanted = list.map((b) => ({ id: b.key, heading: b.window ? b.heading : '', parts: b.parts.map((p) => p.map((l) => l.spoken)) }));
+      while (screenText.children.length > wanted.length) screenText.lastChild.remove();
+      wanted.forEach((w, i) => {
+        let element = screenText.children[i];
+        const content = JSON.stringify(w);
+        if (element && element.dataset.content === content) return;
+        if (!element) {
+          element = document.createElement('div');
+          element.className = 'copy-block';
+          screenText.append(element);
+        }
+        element.dataset.content = content;
+        element.replaceChildren();
+        if (w.heading) {
+          const h = document.createElement('h3');
+          h.textContent = w.heading;
+          element.append(h);
+        }
+        for (const part of w.parts) {
+          const pre = document.createElement('pre');
+          pre.textContent = part.map((l) => `${l}\n`).join('');
+          element.append(pre);
+        }
+      });
+    }
     function show(now) {
       if (now.graphics) {
         windowRegion.hidden = true;
         cursorLine.textContent = '';
-        showLines(screenText, ['A graphics screen with these words:', ...now.words]);
+        showBlocks([{ key: 'graphics', window: false, heading: '', parts: [['A graphics screen with these words:', ...now.words].map((text) => ({ spoken: text }))] }]);
         return;
       }
-      windowRegion.hidden = !now.box;
-      if (now.box) {
-        windowHeading.textContent = now.heading || 'Window';
-        showLines(windowText, now.windowLines, now.mark && now.mark.text);
+      windowRegion.hidden = !now.top;
+      if (now.top) {
+        windowHeading.textContent = now.top.heading || 'Window';
+        const lines = now.top.parts.map((p) => p.map((l) => l.spoken)).reduce((a, p) => (a.length ? [...a, '', ...p] : p), []);
+        showLines(windowText, lines, now.mark && now.mark.text);
       }
       const atCursor = now.atCursor ? `At the cursor: ${now.atCursor}` : '';
       if (cursorLine.textContent !== atCursor) cursorLine.textContent = atCursor;
-      showLines(screenText, now.rest, now.box ? null : now.mark && now.mark.text);
+      showBlocks(now.blocks.filter((b) => b !== now.top));
     }
-    // Lines of `after` not in `before`, as words: frames and runs of blanks left out.
-    function changedLines(before, after) {
-      const old = new Set(before);
-      return after.filter((line) => !old.has(line))
-        .map((line) => line.replace(/[═║╔╗╚╝╤╧╟╢─│┌┐└┘]/g, ' ').replace(/\s+/g, ' ').trim())
-        .filter((line) => line);
+    const words = (line) => line.replace(/\s+/g, ' ').trim();
+    // A whole block in words: its heading first, dashes left out.
+    function wholeBlock(block, mark) {
+      const body = block.lines.map((l) => words(l.spoken)).filter((l) => l && l !== block.heading && !/^-+$/.test(l));
+      if (!block.window) return body;
+      const title = block.heading || 'a window';
+      return [/[.!?:]$/.test(title) ? `Window: ${title}` : `Window: ${title}.`, ...body, ...(mark ? [`Highlighted: ${mark.text}.`] : [])];
     }
-    // What changed since the last announcement, in words.
+    // What changed since the last announcement, in words, block by block in reading order: a new
+    // top window whole, and in every other block the lines with a character that changed.
     function news(before, now) {
       if (now.graphics) {
-        const words = before && before.graphics ? changedLines(before.words, now.words) : now.words;
-        return before && before.graphics ? words.join('. ') : `A graphics screen: ${words.join('. ')}`;
+        const changed = before && before.graphics ? now.words.filter((w) => !before.words.includes(w)) : now.words;
+        return before && before.graphics ? changed.join('. ') : `A graphics screen: ${changed.join('. ')}`;
       }
-      if (!before || before.graphics || before.box !== now.box) {
-        if (now.box) {
-          const body = now.windowLines.map((l) => l.replace(/\s+/g, ' ').trim()).filter((l) => l && l !== now.heading && !/^-+$/.test(l));
-          return [`Window: ${now.heading}.`, ...body, ...(now.mark ? [`Highlighted: ${now.mark.text}.`] : [])].join(' ');
-        }
-        return changedLines([], now.rest).join(' ');
-      }
+      const fresh = !before || before.graphics;
+      const newTop = now.top && (fresh || !before.top || before.top.key !== now.top.key);
       const parts = [];
-      const movedMark = now.mark && (!before.mark || before.mark.text !== now.mark.text || before.mark.row !== now.mark.row);
-      if (movedMark) parts.push(`Highlighted: ${now.mark.text}.`);
-      const markText = now.mark ? now.mark.text : null;
-      // The typed text echoes on the cursor's row; a screen reader speaks the keys already.
-      const echo = (line) => now.lineInput && now.atCursor && now.atCursor.includes(line.trim());
-      for (const line of changedLines(before.windowLines, now.windowLines)) {
-        if (!(markText && line.includes(markText)) && !echo(line)) parts.push(line);
+      for (const block of now.blocks) {
+        if (block === now.top && newTop) {
+          parts.push(...wholeBlock(block, now.mark));
+          continue;
+        }
+        const old = heard.get(block.key) || new Map();
+        const isTop = block === now.top;
+        const movedMark = isTop && now.mark && (!before.mark || before.mark.text !== now.mark.text || before.mark.row !== now.mark.row);
+        if (movedMark) parts.push(`Highlighted: ${now.mark.text}.`);
+        for (const l of block.lines) {
+          const changed = [...l.text].some((ch, i) => ch !== ' ' && old.get((l.row << 8) | (l.left + i)) !== ch);
+          if (!changed) continue;
+          const line = words(l.spoken);
+          if (!line || /^-+$/.test(line)) continue;
+          if (isTop && now.mark && l.row === now.mark.row && line.includes(now.mark.text)) continue;
+          // The typed text echoes on the cursor's row; a screen reader speaks the keys already.
+          if (now.lineInput && now.atCursor && words(now.atCursor).includes(line)) continue;
+          parts.push(line);
+        }
       }
-      for (const line of changedLines(before.rest, now.rest)) if (!echo(line)) parts.push(line);
       return parts.join(' ');
+    }
+    // Keeps what each block showed: covered cells keep what they showed before.
+    function remember(now) {
+      if (now.graphics) return;
+      const next = new Map();
+      // A window wholly covered keeps what it showed.
+      for (const key of now.open) if (heard.has(key)) next.set(key, heard.get(key));
+      for (const block of now.blocks) {
+        const seen = new Map(heard.get(block.key) || []);
+        for (const l of block.lines) [...l.text].forEach((ch, i) => seen.set((l.row << 8) | (l.left + i), ch));
+        next.set(block.key, seen);
+      }
+      heard = next;
     }
     function announce(text) {
       if (!text) return;
@@ -501,6 +624,7 @@
         }
         if (waiting) {
           if (!said || said.key !== now.key) announce(news(said, now));
+          remember(now);
           said = now;
         }
       },
@@ -553,20 +677,85 @@
     if (tabs) tabs.postMessage({ screenFile: bytes });
   }
   // The practice record, kept whenever the tutor has written to it (looked at each key wait).
-  let recordKept = 0;
-  async function keepRecord() {
+  // Every tab of this page works on its own copy of the working folder, so the lines this tab
+  // added since it last met the store are merged into the stored record inside one transaction
+  // (the store runs such transactions one after another): no tab's line is lost, whatever the
+  // order, and the working folder then holds every tab's lines.
+  const latin1 = (bytes) => new TextDecoder('latin1').decode(bytes);
+  const bytesOf = (text) => Uint8Array.from(text, (ch) => ch.charCodeAt(0));
+  const recordLines = (text) => text.split('\r\n').filter((line) => line !== '');
+  // The bytes of a kept file, or null when the record is of another type than the page writes.
+  function keptBytes(entry) {
+    if (!entry || typeof entry !== 'object') return null;
+    return entry.contents instanceof Uint8Array ? entry.contents : null;
+  }
+  let recordBase = '';  // the record as this tab last had it from the store
+  let recordKept = 0;  // the working folder's record at that moment (its time of change)
+  let recordQueue = Promise.resolve();
+  // Lines of `mine` that `base` did not have: what the tutor appended, or, should the file have
+  // been rewritten, every line beyond those of `base`.
+  function addedLines(base, mine) {
+    if (mine.startsWith(base)) return recordLines(mine.slice(base.length));
+    const left = recordLines(base);
+    return recordLines(mine).filter((line) => {
+      const at = left.indexOf(line);
+      if (at < 0) return true;
+      left.splice(at, 1);
+      return false;
+    });
+  }
+  function mergeRecord(stored, added, mine) {
+    if (!stored) return added.length ? `${added.join('\r\n')}\r\n` : '';
+    const lines = added.slice();
+    // The heading line this tab's tutor wrote to its empty record: the stored one stands.
+    const heading = recordLines(stored)[0];
+    if (lines.length && lines[0] === recordLines(mine)[0] && lines[0] === heading) lines.shift();
+    const head = stored.endsWith('\r\n') ? stored : `${stored}\r\n`;
+    return lines.length ? `${head}${lines.join('\r\n')}\r\n` : head;
+  }
+  function keepRecord() {
+    recordQueue = recordQueue.then(keepRecordNow, keepRecordNow);
+    return recordQueue;
+  }
+  async function keepRecordNow() {
     const name = M && findFile(RECORD_FILE);
     if (!name) return;
     const path = `${FOLDER}/${name}`;
     const stat = M.FS.stat(path);
-    const changed = stat.mtime.getTime();
-    if (changed === recordKept) return;
-    recordKept = changed;
-    const bytes = M.FS.readFile(path);
+    if (stat.mtime.getTime() === recordKept) return;
+    const mine = latin1(M.FS.readFile(path));
+    const added = addedLines(recordBase, mine);
+    let merged = null;
+    let setAside = null;
     try {
-      await storeWrite((store) => store.put({ timestamp: new Date(changed), mode: stat.mode, contents: bytes }, path));
+      await storeWrite((store) => {
+        const got = store.get(path);
+        got.onsuccess = () => {
+          const entry = got.result;
+          let stored = '';
+          if (entry !== undefined) {
+            const bytes = keptBytes(entry);
+            if (bytes) {
+              stored = latin1(bytes);
+            } else {
+              // A record this page cannot read is kept beside the new one, never written over.
+              setAside = `${path}.unreadable-${Date.now()}`;
+              store.put(entry, setAside);
+            }
+          }
+          merged = mergeRecord(stored, added, mine);
+          store.put({ timestamp: new Date(), mode: stat.mode, contents: bytesOf(merged) }, path);
+        };
+      });
     } catch (error) {
       say(`This browser did not keep the practice record (${error.message || error}); "Save the practice record" saves it as a file.`);
+      return;
+    }
+    recordBase = merged;
+    if (merged !== mine) M.FS.writeFile(path, bytesOf(merged));
+    recordKept = M.FS.stat(path).mtime.getTime();
+    if (setAside) {
+      say(`The practice record kept in this browser could not be read; it is kept as it was (under ${setAside.slice(FOLDER.length + 1)}), and a new record holds this visit's questions.`);
     }
   }
   async function forgetScreenFile() {
@@ -598,15 +787,28 @@
     if (!response.ok) throw new Error(`${path}: ${response.status} ${response.statusText}`);
     return new Uint8Array(await response.arrayBuffer());
   }
-  // The records read at the start, put into the working folder; a record that is no readable
-  // file is left out.
+  // The records read at the start, put into the working folder. A record of another type than
+  // the page writes is said so and left in the store as it is (setup asks again for its answer;
+  // a practice record is kept beside the next one).
   function restoreFolder(entries) {
+    const recordPath = `${FOLDER}/${RECORD_FILE}`.toLowerCase();
     for (const { path, entry } of entries) {
-      const kept = path === SCREEN_PATH || path.toLowerCase() === `${FOLDER}/${RECORD_FILE}`.toLowerCase();
-      if (!kept || !entry || !(entry.contents instanceof Uint8Array)) continue;
-      M.FS.writeFile(path, entry.contents);
+      const isScreen = path === SCREEN_PATH;
+      const isRecord = typeof path === 'string' && path.toLowerCase() === recordPath;
+      if (!isScreen && !isRecord) continue;
+      const bytes = keptBytes(entry);
+      if (!bytes) {
+        say(isScreen ? 'The setup answer kept in this browser could not be read, so setup asks again.'
+          : 'The practice record kept in this browser could not be read; it is kept as it was, and a new record holds this visit\'s questions.');
+        continue;
+      }
+      M.FS.writeFile(path, bytes);
       const time = entry.timestamp instanceof Date ? entry.timestamp.getTime() : Date.now();
       M.FS.utime(path, time, time);
+      if (isRecord) {
+        recordBase = latin1(bytes);
+        recordKept = M.FS.stat(path).mtime.getTime();
+      }
     }
   }
   // The help page as this page's keys have it: the second keys of the function keys are the
@@ -624,8 +826,10 @@
     output.hidden = true;
     startAgain.hidden = true;
     statusLine.textContent = program === SETUP ? 'Setup is running.' : '';
-    const code = await M.ccall('torva_start', 'number', ['number'], [program], { async: true });
+    const code = jspi ? await M._torva_start(program)
+      : await M.ccall('torva_start', 'number', ['number'], [program], { async: true });
     running = null;
+    practiceKey.disabled = true;
     await keepRecord();
     stopTone();
     toneHz = 0;
@@ -672,6 +876,8 @@
   // The practice record, kept in the working folder (IndexedDB), saved as a file of the
   // visitor's downloads.
   saveRecord.addEventListener('click', async () => {
+    // With the lines other tabs kept meanwhile.
+    if (M) await keepRecord();
     const file = M && findFile(RECORD_FILE);
     if (!file) {
       statusLine.textContent = 'No practice question has been worked yet.';
@@ -724,17 +930,31 @@
       const bytes = early.seeds && await early.seeds[i];
       return bytes ? new Uint8Array(bytes) : fetchBytes(`data/${name}`);
     });
+    const module = early.module || 'torva';
     const compiled = early.wasm ? await early.wasm : null;
-    M = await createTorva({
+    const options = {
       onTone,
       onWaitKey,
       printErr: (text) => console.warn(text),
-      // The module compiled while the scripts loaded, where the browser could.
-      instantiateWasm: compiled ? (imports, receive) => {
-        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance));
+      // The module compiled while the scripts loaded, where the browser could. With JSPI the
+      // key wait and the delays are imports that suspend the run (a promise the page keeps),
+      // and the run is an export that answers with a promise.
+      instantiateWasm: (imports, receive) => {
+        if (jspi) {
+          imports.env.torva_js_wait_key = new WebAssembly.Suspending(() => new Promise((wake) => {
+            options.torvaKeyWaiter = wake;
+            onWaitKey();
+          }));
+          imports.env.torva_js_sleep = new WebAssembly.Suspending((ms) => new Promise((wake) => setTimeout(wake, ms)));
+        }
+        const instance = compiled ? WebAssembly.instantiate(compiled, imports)
+          : WebAssembly.instantiateStreaming(fetch(`${module}.wasm`, { credentials: 'same-origin' }), imports).then((r) => r.instance);
+        instance.then((made) => receive(jspi ? { exports: { ...made.exports, torva_start: WebAssembly.promising(made.exports.torva_start) } } : made))
+          .catch((error) => fail(error));
         return {};
-      } : undefined,
-    });
+      },
+    };
+    M = await createTorva(options);
     performance.mark('torva-module');
     M._torva_set_high_contrast(contrast.checked ? 1 : 0);
     M.FS.mkdir(FOLDER);
@@ -761,12 +981,26 @@
     await session(false);
   }
 
-  // The site for a reload without network (and the browser's check for a newer build), once
-  // the first screen stands: nothing it downloads holds the screen back.
+  // The site for a reload without network, once the first screen stands: nothing it downloads
+  // holds the screen back. The browser is asked for a newer build at every load and whenever
+  // the page is shown again; a newer build's worker takes over the page (it has the whole new
+  // build by then), and the page says that a reload brings it.
   function keepOffline() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
-    navigator.serviceWorker.register('service-worker.js').catch((error) => console.warn('No offline copy:', error));
+    const workers = navigator.serviceWorker;
+    let controlled = workers.controller !== null;
+    workers.addEventListener('controllerchange', () => {
+      if (controlled) $('update').hidden = false;
+      controlled = true;
+    });
+    workers.register('service-worker.js').then((registration) => {
+      // register() alone does not look again for a worker it already has.
+      const check = () => registration.update().catch(() => { /* offline: the kept copy serves */ });
+      check();
+      document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'visible') check(); });
+    }).catch((error) => console.warn('No offline copy:', error));
   }
+  $('reload').addEventListener('click', () => location.reload());
 
   // What the end-to-end tests and the benchmarks read.
   window.torvaTest = {
@@ -797,10 +1031,15 @@
     timing,
   };
 
-  start().catch((error) => {
+  function fail(error) {
     output.textContent = `The tutor could not start: ${error.message}`;
     output.hidden = false;
     statusLine.textContent = '';
     console.error(error);
-  });
-})();
+  }
+  start().catch(fail);
+};
+// The module may arrive before the page is parsed (the head loads it early).
+if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', torvaPage, { once: true });
+else torvaPage();
+}

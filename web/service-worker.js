@@ -9,19 +9,25 @@
 
 const VERSION = '@TORVA_SITE_VERSION@';
 const CACHE = `torva-site-${VERSION}`;
-const SITE = ['./', 'index.html', 'torva.js', 'torva.wasm', 'vga8x16.psf', 'vga8x16.COPYRIGHT',
-              'data/TORVA.HLP', 'data/TORVA.DEF', 'data/TORVA.DER', 'data/TORVA.EQN',
-              'data/TORVA.PRQ', 'data/SMALL.FNT', 'data/NOTICE-fonts'];
+// Every file of the site (the build writes the list), of the two modules only the one this
+// browser runs: the one that suspends with JSPI where the browser has it, else the one rewritten
+// by Asyncify (the page chooses the same way).
+const FILES = [@TORVA_SITE_LIST@];
+const JSPI = typeof WebAssembly === 'object' && typeof WebAssembly.Suspending === 'function' &&
+             typeof WebAssembly.promising === 'function';
+const SITE = ['./', ...FILES.filter((name) => !(JSPI ? /^torva-asyncify\./ : /^torva\.(js|wasm)$/).test(name))];
 
 self.addEventListener('install', (event) => {
   const routes = event.addRoutes
     // Any GET: from the kept copy, from the network when it is not kept there.
     ? event.addRoutes([{ condition: { requestMethod: 'GET' }, source: { cacheName: CACHE } }]).catch(() => null)
     : null;
-  // Each file from the server itself (not a copy the browser's HTTP cache kept of an older
-  // build); a file that fails stays out of the copy, and comes from the network.
+  // Each file as the server has it now: a copy the browser's HTTP cache kept is taken only when
+  // the server says it is current (so no older build slips in, and the files a first visit has
+  // just fetched are not sent again). A file that fails stays out of the copy, and comes from
+  // the network.
   const kept = caches.open(CACHE).then((cache) => Promise.all(SITE.map((name) =>
-    fetch(new Request(name, { cache: 'reload' }))
+    fetch(new Request(name, { cache: 'no-cache' }))
       .then((response) => (response.ok ? cache.put(name, response) : null))
       .catch(() => null))));
   event.waitUntil(Promise.all([routes, kept]).then(() => self.skipWaiting()));

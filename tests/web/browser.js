@@ -2,6 +2,7 @@
 // chromium in headless mode under puppeteer-core (which downloads no browser).
 'use strict';
 
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
@@ -15,20 +16,30 @@ const TYPES = {
 
 // Serves `root` on 127.0.0.1 (a free port), gzip-compressed for clients that ask, as a web
 // server would (each file compressed once, as servers keep precompressed copies, and again
-// when it changes).
-// `served` (optional) hears the path of every request. Resolves to { url, close }.
+// when it changes), with validators: an ETag of the contents, to be asked again each time
+// (no-cache), and 304 Not Modified for a copy that is still current.
+// `served` (optional) hears each request: its path, status and the bytes of its body.
+// Resolves to { url, close }.
 function serve(folder, served = null) {
   const root = path.resolve(folder);
   const compressed = new Map();
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    if (served) served(name);
+    const send = (status, headers, body) => {
+      if (served) served(name, status, body ? body.length : 0);
+      response.writeHead(status, headers).end(body);
+    };
     const file = path.join(root, name.endsWith('/') ? `${name}index.html` : name);
-    if (file !== root && !file.startsWith(root + path.sep)) { response.writeHead(403).end(); return; }
+    if (file !== root && !file.startsWith(root + path.sep)) { send(403); return; }
     fs.stat(file, (statError, stat) => fs.readFile(file, (error, bytes) => {
-      if (statError || error) { response.writeHead(404).end(); return; }
+      if (statError || error) { send(404); return; }
+      const tag = `"${crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 24)}"`;
       const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                        'Cache-Control': 'no-store' };
+                        'Cache-Control': 'no-cache', ETag: tag, Vary: 'Accept-Encoding' };
+      if ((request.headers['if-none-match'] || '').split(/\s*,\s*/).includes(tag)) {
+        send(304, headers);
+        return;
+      }
       if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
         headers['Content-Encoding'] = 'gzip';
         const kept = compressed.get(file);
@@ -37,7 +48,7 @@ function serve(folder, served = null) {
         }
         bytes = compressed.get(file).bytes;
       }
-      response.writeHead(200, headers).end(bytes);
+      send(200, headers, bytes);
     }));
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
@@ -64,10 +75,12 @@ function missingPieces(site) {
   return null;
 }
 
-// Starts headless chromium with a fresh profile. Resolves to { browser, close }.
-async function launch() {
+// Starts headless chromium with a fresh profile, or with the profile folder `kept` (its caches,
+// workers and stores stay for the next launch; the caller removes it). Resolves to
+// { browser, close }.
+async function launch(kept = null) {
   const puppeteer = require('puppeteer-core');
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'torva-chromium-'));
+  const profile = kept || fs.mkdtempSync(path.join(os.tmpdir(), 'torva-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--no-default-browser-check', '--mute-audio', '--autoplay-policy=no-user-gesture-required',
@@ -81,7 +94,7 @@ async function launch() {
     browser,
     close: async () => {
       await browser.close().catch(() => {});
-      fs.rmSync(profile, { recursive: true, force: true });
+      if (!kept) fs.rmSync(profile, { recursive: true, force: true });
     },
   };
 }

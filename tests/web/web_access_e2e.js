@@ -154,6 +154,7 @@ test('a whole problem read and answered through the text copy alone', async () =
   for (let step = 0; step < 200; ++step) {
     const v = await view(page);
     said.push(...v.said.slice(said.length));
+    assert.doesNotMatch(v.all, /[\u2500-\u257f]/, `no frame characters in the copy: ${v.all}`);
     let keys;
     if (/Do you have a graphics/.test(v.window)) {
       keys = ['y'];
@@ -173,6 +174,7 @@ test('a whole problem read and answered through the text copy alone', async () =
       const moved = await view(page);
       assert.equal(moved.marked, 'U : Initial Velocity');
       assert.equal(moved.said[moved.said.length - 1], 'Highlighted: U : Initial Velocity.');
+      assert.equal(moved.cursor, 'At the cursor: U : Initial Velocity', 'the cursor line names the highlighted entry');
       keys = ['ArrowUp', 'Enter'];
     } else if (v.heading === 'PICKING an EQUATION') {
       keys = v.marked === 'V = U + (A x T)' ? ['Enter'] : ['ArrowDown'];
@@ -193,8 +195,12 @@ test('a whole problem read and answered through the text copy alone', async () =
       answered = true;
       keys = ['2', 'Enter'];
     } else if (/graphs of your results/.test(v.heading)) {
-      // The tutor's own values stand in the copy by now.
+      // The tutor's own values stand in the copy by now, the verdict in a block of its own.
       assert.match(v.all, /Acceleration\s+=\s+2\.00/);
+      assert.match(v.all, /Right: it agrees with mine to\n/, v.all);
+      // The answer's announcement: the verdict first, the tutor's values, then the question.
+      const last = v.said[v.said.length - 1];
+      assert.match(last, /^Right: it agrees with mine to the 1 figure you gave\. .*Acceleration = 2\.00 m\/s².* Window: .*graphs of your results/, last);
       keys = ['y'];
     } else if (/Have you finished/.test(v.all)) {
       break;
@@ -213,9 +219,11 @@ test('a whole problem read and answered through the text copy alone', async () =
   assert.ok(said.some((s) => s.includes('10⁻²')), 'the power of ten is said as superscripts');
   assert.ok(said.some((s) => s.includes('V² = U² + 2AS')));
   assert.ok(!said.some((s) => /[║═╔╗╚╝]/.test(s)), 'no frames are said');
-  // Only what changed is said: a yes/no answer says the next question, not the whole screen.
-  const question = said.find((s) => s.startsWith('Does the question give you Final Velocity'));
+  // Only what changed is said: a yes/no answer says the value just given and the next
+  // question, not the whole screen.
+  const question = said.find((s) => s.includes('Does the question give you Final Velocity'));
   assert.ok(question && question.length < 160, `said: ${question}`);
+  assert.match(question, /^Initial Velocity = 0\.00 m\/s Does the question/, 'the value given, then the question');
   // The accessibility tree has the window as a region named by its heading.
   await page.goto(server.url);
   await ready(page);
@@ -225,6 +233,9 @@ test('a whole problem read and answered through the text copy alone', async () =
   const walk = (node) => { if (node.role === 'region') regions.push(node.name); (node.children || []).forEach(walk); };
   walk(tree);
   assert.ok(regions.includes('Your Unknown'), `regions: ${regions}`);
+  // The page's heading; the screen passes a screen reader's browse-mode keys to the tutor.
+  assert.equal(await page.$$eval('h1', (h) => h.length), 1);
+  assert.equal(await page.$eval('#screen', (e) => e.getAttribute('role')), 'application');
   assert.deepEqual(page.errors, []);
   await page.owner.close();
 });
@@ -253,12 +264,109 @@ test('the screen fits phones and desktop windows, whole, and larger than 640 x 4
     assert.ok(canvas.top >= 0 && canvas.bottom <= viewport.height, `all of it in the window: ${what}`);
     assert.ok(canvas.width >= atLeast, `as large as the room allows: ${what}`);
     assert.ok(Math.abs(canvas.width / canvas.height - 640 / 400) < 0.01, `not stretched: ${what}`);
-    if (viewport.width >= 1280) {
+    if (viewport.width >= 1280 || viewport.height < 400) {
       const keys = await rect(page, '#keys');
-      assert.ok(keys.bottom <= viewport.height && keys.right <= viewport.width, `the keys are in reach: ${what}`);
+      assert.ok(keys.bottom <= viewport.height && keys.right <= viewport.width, `the keys are in reach: ${what}, keys ${JSON.stringify(keys)}`);
+      assert.ok(keys.left >= canvas.right, `the keys beside the screen: ${what}`);
     }
   }
+  // A phone on its side: the Keyboard button brings up the device's keyboard without taking
+  // the screen out of view.
+  await page.tap('#keyboard');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'soft-keys');
+  const typing = await rect(page, '#screen');
+  assert.ok(typing.top >= 0 && typing.bottom <= 390, `the screen stays in view: ${JSON.stringify(typing)}`);
+  await page.tap('#keyboard');
+  // Zoom on the window: the top window (setup's question here) fills the box.
+  await page.setViewport(PHONE);
+  await frames(page);
+  await page.click('#setup-again');
+  await page.click('#setup-yes');
+  await ready(page);
+  const whole = await rect(page, '#screen');
+  const boxBefore = await rect(page, '#screen-box');
+  await page.click('#zoom');
+  await frames(page);
+  const zoomed = await rect(page, '#screen');
+  assert.ok(zoomed.width > whole.width * 2, `the window enlarged: ${JSON.stringify(zoomed)} from ${JSON.stringify(whole)}`);
+  assert.deepEqual(await rect(page, '#screen-box'), boxBefore, 'the box keeps its size');
+  await page.click('#zoom');
+  await frames(page);
+  assert.deepEqual(await rect(page, '#screen'), whole, 'zoom off: the whole screen again');
+  await press(page, 'n');
   await page.owner.close();
+});
+
+// ---- The first visit.
+
+test('the first paint has its final layout: no shift on phones or desktops', async () => {
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 1920, height: 1080 }, PHONE,
+                          { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 }]) {
+    const page = await freshPage(viewport);
+    await page.evaluateOnNewDocument(() => {
+      window.shifted = [];
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.shifted.push({ at: entry.startTime, value: entry.value });
+      }).observe({ type: 'layout-shift', buffered: true });
+    });
+    await open(page);
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
+    const shifted = await page.evaluate(() => window.shifted);
+    const sum = shifted.reduce((total, s) => total + s.value, 0);
+    assert.ok(sum < 0.1, `${viewport.width} x ${viewport.height}: layout shifts ${JSON.stringify(shifted)}`);
+    await page.owner.close();
+  }
+});
+
+test('a first visit fetches each file of the site once, the offline copy included', async () => {
+  // The site holds the page's files only (no file of the repository's own, such as .gitattributes).
+  const fs = require('node:fs');
+  const dotted = fs.readdirSync(SITE, { recursive: true }).filter((name) => path.basename(name).startsWith('.'));
+  assert.deepEqual(dotted, []);
+  const sent = [];
+  const site = await serve(SITE, (name, status, bytes) => sent.push({ name, status, bytes }));
+  const page = await freshPage();
+  try {
+    await open(page, site.url);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    const whole = sent.filter((s) => s.status === 200);
+    const twice = whole.filter((s, i) => whole.findIndex((t) => t.name === s.name) !== i);
+    assert.deepEqual(twice.map((s) => s.name), [], `sent whole twice: ${JSON.stringify(sent)}`);
+    assert.ok(whole.some((s) => s.name.endsWith('.wasm')), 'the module was sent');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.owner.close();
+    await site.close();
+  }
+});
+
+// A browser without JSPI (the engine's stack switching) gets the module rewritten by Asyncify,
+// and the same programs run on it: setup, a menu, a reference page, a confirmed exit.
+test('without JSPI the page runs the Asyncify module, and the same programs', async () => {
+  const site = await serve(SITE);
+  const page = await freshPage();
+  // What the page itself asks for (its worker's offline copy follows the worker's own browser).
+  const asked = [];
+  page.on('request', (r) => asked.push(new URL(r.url()).pathname));
+  try {
+    await page.evaluateOnNewDocument(() => { delete WebAssembly.Suspending; delete WebAssembly.promising; });
+    await open(page, site.url);
+    const modules = asked.filter((name) => /\.(js|wasm)$/.test(name) && name !== '/service-worker.js');
+    assert.deepEqual([...new Set(modules)].sort(), ['/torva-asyncify.js', '/torva-asyncify.wasm']);
+    await press(page, 'n');
+    for (const key of [' ', ' ', 'ArrowDown']) await press(page, key);
+    assert.equal(await page.$eval('#screen-copy mark', (e) => e.textContent), 'U : Initial Velocity');
+    await press(page, 'F1');
+    assert.match((await page.evaluate(() => torvaTest.rows())).join('\n'), /ALT\+G/);
+    for (const key of [' ', 'Escape']) await press(page, key);
+    await page.keyboard.press('y');
+    await page.waitForSelector('#start-again:not([hidden])', { timeout: 20000 });
+    assert.equal(await page.$eval('#status', (e) => e.textContent), 'The tutor has ended.');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.owner.close();
+    await site.close();
+  }
 });
 
 // ---- Stray keys.
@@ -402,6 +510,120 @@ test('two tabs: the later setup answer stands, whatever the older tab does at it
   await newer.owner.close();
 });
 
+// ---- The practice record.
+
+// One braking car with fixed numbers, for the working folder's bank (read when practice starts).
+const CAR_BANK = 'QUESTION stop\r\nTEXT A car at {U} m/s brakes steadily and stops in {T} s. Take its\r\n' +
+  'TEXT direction of motion as positive. What is its acceleration?\r\n' +
+  'GIVE U 20.0\r\nGIVE T 4.0\r\nGIVE V 0\r\n' +
+  'ASK A for the car\'s acceleration\r\nPOSITIVE its direction of motion\r\nEND\r\n';
+const NAMES = { Space: ' ', Enter: 'Enter', Esc: 'Escape', Down: 'ArrowDown', Up: 'ArrowUp' };
+async function keys(page, script) {
+  for (const token of script.match(/"[^"]*"|\S+/g)) {
+    for (const key of token.startsWith('"') ? [...token.slice(1, -1)] : [NAMES[token] || token]) await press(page, key);
+  }
+}
+const until = (page, text) => page.waitForFunction((t) => torvaTest.rows().join('\n').includes(t), { timeout: 20000 }, text);
+// From the plan of action: practice begins with the car's question (its text said when it
+// comes, before the step's window).
+async function startPractice(page) {
+  await page.evaluate((bank) => torvaTest.writeFile('TORVA.PRQ', bank), CAR_BANK);
+  await until(page, 'PLAN OF ACTION');
+  await page.click('#practice');
+  await ready(page);
+  const said = await page.evaluate(() => torvaTest.announced());
+  assert.match(said[said.length - 1], /^A car at 20\.0 m\/s brakes steadily and stops in 4\.0 s\. .*Window: /, said[said.length - 1]);
+}
+// The car's question worked to its verdict; the record has its line once the tutor asks
+// whether all questions are done.
+async function work(page) {
+  await keys(page, 'Enter N 2 Y "20.0" Enter Y "0" Enter Y "5" Enter');
+  await until(page, 'The question does not give the displacement.');
+  await keys(page, 'Space Y "4.0" Enter N Down Down Enter Esc "-5.00" Enter');
+  await until(page, 'Right: it agrees with mine');
+  await keys(page, 'Space');
+  await until(page, 'Have you finished');
+}
+async function practise(page) {
+  await startPractice(page);
+  await work(page);
+}
+const storedRecord = (page) => inStore(page, `async (db) => {
+    const r = ${request};
+    const open = await r(db.open('/torva'));
+    const store = open.transaction(['FILE_DATA']).objectStore('FILE_DATA');
+    const keys = await r(store.getAllKeys());
+    const values = await r(store.getAll());
+    open.close();
+    return keys.map((key, i) => ({ key, text: values[i].contents instanceof Uint8Array ? new TextDecoder('latin1').decode(values[i].contents) : values[i].contents }));
+  }`);
+const recordLines = (text) => text.split('\r\n').filter((line) => line.includes(',stop,'));
+
+test('two tabs practising: every line of both is kept in the store and reaches both, whatever the order', async () => {
+  const first = await freshPage();
+  await open(first);
+  await press(first, 'n');
+  const second = await freshPage(DESKTOP, first.owner);
+  await open(second);
+  // The first tab's line, then the second's (which never saw it), then the first's again.
+  await first.bringToFront();
+  await keys(first, 'Space');
+  await practise(first);
+  await second.bringToFront();
+  await keys(second, 'Space');
+  await practise(second);
+  // The first tab's next question (no plan of action within a practice session).
+  await first.bringToFront();
+  await keys(first, 'N Space');
+  await work(first);
+  const stored = (await storedRecord(first)).find((e) => e.key === '/torva/PRACTICE.CSV');
+  assert.ok(stored, 'the record is in the store');
+  assert.equal(recordLines(stored.text).length, 3, `every tab's line: ${stored.text}`);
+  assert.match(stored.text, /^date,question,numbers,second tries,verdict\r\n[^d]/, 'one heading line');
+  // The working folder of the tab that wrote last holds them all, and so does a new visit's.
+  assert.equal(recordLines(await first.evaluate(() => torvaTest.readFile('PRACTICE.CSV'))).length, 3);
+  await second.close();
+  const third = await freshPage(DESKTOP, first.owner);
+  await open(third);
+  assert.equal(await third.evaluate(() => torvaTest.readFile('PRACTICE.CSV')), stored.text);
+  assert.deepEqual([...first.errors, ...third.errors], []);
+  await first.owner.close();
+});
+test('a kept record of another type is said so and kept as it was, beside the new record', async () => {
+  const page = await freshPage();
+  await open(page);
+  await press(page, 'n');
+  const damage = (path, entry) => inStore(page, `async (db) => {
+      const r = ${request};
+      const open = await r(db.open('/torva'));
+      const t = open.transaction(['FILE_DATA'], 'readwrite');
+      t.objectStore('FILE_DATA').put(${entry}, '${path}');
+      await new Promise((done) => { t.oncomplete = done; });
+      open.close();
+    }`);
+  // The setup answer as a number, not a file's bytes: said, and setup asks again.
+  await damage('/torva/ScreenNo.TXT', `{ timestamp: new Date(), mode: 33206, contents: 4 }`);
+  await open(page);
+  assert.match(await page.$eval('#notice', (e) => e.textContent), /setup answer kept in this browser could not be read/);
+  assert.match((await page.evaluate(() => torvaTest.rows())).join('\n'), /Do you have a graphics/);
+  await press(page, 'n');
+  // The practice record as text, not bytes: said, and kept under a name of its own when the
+  // next question's line is written.
+  await damage('/torva/PRACTICE.CSV', `{ timestamp: new Date(), mode: 33206, contents: 'a teacher\\'s lines' }`);
+  await open(page);
+  assert.match(await page.$eval('#notice', (e) => e.textContent), /practice record kept in this browser could not be read/);
+  await keys(page, 'Space');
+  await practise(page);
+  await page.waitForFunction(() => /kept as it was \(under PRACTICE\.CSV\.unreadable-/.test(document.getElementById('notice').textContent), { timeout: 20000 });
+  const entries = await storedRecord(page);
+  const aside = entries.filter((e) => e.key.startsWith('/torva/PRACTICE.CSV.unreadable-'));
+  assert.deepEqual(aside.map((e) => e.text), ['a teacher\'s lines'], 'the damaged record is kept as it was');
+  const record = entries.find((e) => e.key === '/torva/PRACTICE.CSV');
+  assert.equal(recordLines(record.text).length, 1);
+  assert.deepEqual(page.errors, []);
+  await page.owner.close();
+});
+
 // ---- Offline.
 
 test('a reload without network brings the tutor up from the offline copy', async () => {
@@ -447,12 +669,18 @@ test('a newer build of the site replaces the offline copy, and no visit mixes th
     edit('service-worker.js', (text) => text.replace(/const VERSION = '[^']*'/, "const VERSION = 'newer-build'"));
     assert.match(fs.readFileSync(path.join(folder, 'service-worker.js'), 'latin1'), /newer-build/, 'the worker names its version');
 
-    // This visit still starts from the kept copy; the browser then finds the new worker.
+    // This visit still starts from the kept copy; the page asks for a newer build at once, and
+    // says so when it has it; its reload button brings it.
     await open(page, site.url);
+    assert.doesNotMatch(await footer(), /A newer build/);
+    await page.waitForSelector('#update:not([hidden])', { timeout: 20000 });
+    assert.match(await page.$eval('#update', (e) => e.textContent), /A new version is ready:\s+reload/);
     await page.waitForFunction(() => caches.keys().then((names) => names.length === 1 && names[0].endsWith('newer-build')), { timeout: 20000 });
-    await page.waitForFunction(() => navigator.serviceWorker.controller &&
-      navigator.serviceWorker.controller.state === 'activated', { timeout: 20000 });
     assert.notEqual(oldCopy, (await keptCopies())[0]);
+    await Promise.all([page.waitForNavigation(), page.click('#reload')]);
+    await ready(page);
+    assert.match(await footer(), /A newer build/, 'the reload shows the new build');
+    assert.equal(await page.$eval('#update', (e) => e.hidden), true);
 
     for (const online of [true, false]) {
       if (!online) await site.close();

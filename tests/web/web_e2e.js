@@ -254,11 +254,15 @@ test('the Practice key poses a question, each step is checked, and the record is
     'GIVE U 20.0\r\nGIVE T 4.0\r\nGIVE V 0\r\n' +
     'ASK A for the car\'s acceleration\r\nPOSITIVE its direction of motion\r\nEND\r\n'));
   await page.focus('#screen');
+  const practiceLive = () => page.$eval('#practice', (e) => !e.disabled);
+  assert.equal(await practiceLive(), false, 'no Practice key on the introduction');
   await type('Space');
   await waitForText('PLAN OF ACTION');
+  assert.equal(await practiceLive(), true, 'the Practice key on the plan of action');
   await page.click('#practice');
   await ready();
   await waitForText('A car at 20.0 m/s brakes steadily');
+  assert.equal(await practiceLive(), false, 'no Practice key in the menu, where P would move the highlight');
   await type('Enter N 2 Y "20.0" Enter Y "0" Enter Y "5" Enter');
   await waitForText('The question does not give the displacement.');
   await type('Space Y "4.0" Enter N Down Down Enter Esc "-5.00" Enter');

@@ -538,7 +538,7 @@ std::string DescribeFileProblem(std::string_view name, FileProblem problem, bool
     case FileProblem::kReadOnly:
       return n + " is read-only";
     case FileProblem::kFolderReadOnly:
-      return n + " cannot be made: its folder is read-only";
+      return n + " cannot be made in a read-only folder";
     case FileProblem::kTooLarge:
       return n + " is too large";
     case FileProblem::kBusy:

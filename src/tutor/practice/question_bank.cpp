@@ -385,7 +385,7 @@ Bank ParseBank(std::string_view bytes) {
   }
   if (open) return fail(open->line, "the question " + open->name + " has no END");
   if (bank.questions.empty())
-    return fail(static_cast<int>(lines.size()), "the bank holds no question");
+    return fail(std::max(1, static_cast<int>(lines.size())), "the bank holds no question");
   return bank;
 }
 

@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs them.
 #
 #   scripts/fuzz.sh smoke            replays every committed case in fuzz/corpus/, then fuzzes each
-#                                    target in turn for a short time (about 3 minutes in all; set
+#                                    target in turn for a short time (about 3.5 minutes in all; set
 #                                    FUZZ_SMOKE_SECONDS for the time per target, default 35)
 #   scripts/fuzz.sh long [seconds]   fuzzes all targets at once, each for `seconds` (default 3600),
 #                                    keeping the corpus grown in build/fuzz/corpus/<target> from one
@@ -12,8 +12,9 @@
 # Targets: fuzz_torva_run (a whole tutor run fed with key codes), fuzz_setup_run (the same for
 # setup), fuzz_files (the files the programs read, with fuzzed contents), fuzz_numbers (the number
 # parser and formats), fuzz_terminal_input (the terminal front end's input path: key decoder, reply
-# filter, probe). A finding is a file crash-*/timeout-*/leak-* beside the target's log; replay
-# it with build/fuzz/fuzz/<target> FILE, and keep it as a case by copying it into fuzz/corpus/<target>/.
+# filter, probe), fuzz_bank (the practice bank's parser and the seeded draw). A finding is a file
+# crash-*/timeout-*/leak-* beside the target's log; replay it with build/fuzz/fuzz/<target> FILE,
+# and keep it as a case by copying it into fuzz/corpus/<target>/.
 # FUZZ_BUILD chooses another build folder; FUZZ_TARGETS a subset of the targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,13 +22,14 @@ top=$(pwd)
 
 mode=${1:-smoke}
 build=${FUZZ_BUILD:-build/fuzz}
-targets=${FUZZ_TARGETS:-"fuzz_torva_run fuzz_setup_run fuzz_files fuzz_numbers fuzz_terminal_input"}
+targets=${FUZZ_TARGETS:-"fuzz_torva_run fuzz_setup_run fuzz_files fuzz_numbers fuzz_terminal_input fuzz_bank"}
 
 max_len() {
   case $1 in
     fuzz_torva_run) echo 2048 ;;
     fuzz_setup_run) echo 256 ;;
     fuzz_files) echo 16384 ;;
+    fuzz_bank) echo 4096 ;;
     *) echo 1024 ;;
   esac
 }

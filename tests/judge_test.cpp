@@ -300,6 +300,22 @@ TEST(Judge, TheExpectedRangeWidensAgreementNotTheSlips) {
             "Right: it agrees with mine to the 1 figure you gave.");
 }
 
+// A question may ask for more figures than its data give: an answer with fewer agrees only to
+// what it gives.
+TEST(Judge, TheFiguresAQuestionAsksFor) {
+  tutor::Expected e;
+  e.value = {7.7231};
+  e.dataFigures = 2;
+  e.askedFigures = 3;
+  const tutor::Verdict few = tutor::Judge({7.7, 0.05, 2}, e);
+  EXPECT_EQ(few.kind, VerdictKind::kFewFigures);
+  EXPECT_EQ(few.sentence, "It agrees to your 2 figures; the question asks 3: give 3.");
+  EXPECT_LE(tutor::WrapWords(few.sentence, tutor::kVerdictWidth).size(), tutor::kVerdictLines);
+  EXPECT_EQ(tutor::Judge({7.72, 0.005, 3}, e).kind, VerdictKind::kRight);
+  e.askedFigures = 0;
+  EXPECT_EQ(tutor::Judge({7.7, 0.05, 2}, e).kind, VerdictKind::kRight);
+}
+
 // The longest sentences each kind can make fit the verdict's two lines.
 TEST(Judge, EverySentenceFitsTwoLines) {
   std::vector<tutor::Verdict> verdicts = {tutor::NotANumberVerdict()};

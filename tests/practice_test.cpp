@@ -3,15 +3,26 @@
 // damaged bank that leaves the ordinary loop running.
 #include "tutor/practice/practice.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "frontend/headless/headless.h"
 #include "platform/clock.h"
+#include "platform/runtime.h"
 #include "support/harness.h"
 #include "tutor/driver/problem_loop.h"
+#include "tutor/practice/practice_record.h"
 #include "tutor/problem/problem.h"
+#include "windows/run_program.h"
 #include "windows/window_stack.h"
 
 namespace {
@@ -22,6 +33,7 @@ using testing_support::Keys;
 using testing_support::ScratchFolder;
 using testing_support::ScreenDump;
 using Event = frontend::HeadlessFrontEnd::Event;
+using namespace std::string_literals;
 
 // One braking car with fixed numbers, so the keys below know them.
 constexpr const char* kStopBank =
@@ -39,6 +51,11 @@ constexpr const char* kTwoPassBank =
     "TEXT direction of motion as positive. How far does it go?\r\n"
     "GIVE U 20.0\r\nGIVE T 4.0\r\nGIVE V 0\r\n"
     "ASK S how far the car goes\r\nPOSITIVE its direction of motion\r\nEND\r\n";
+
+// The keys of kStopBank's question worked right at once under torva --practice, from the
+// question on screen to the verdict's key.
+constexpr const char* kStopKeys = R"(Enter N 2 Y "20.0" Enter Y "0" Enter N Y "4.0" Enter N )"
+                                  R"(Down Down Enter Esc "-5.00" Enter Space )";
 
 class PracticeTest : public ::testing::Test {
  protected:
@@ -232,6 +249,219 @@ TEST_F(PracticeTest, TheLaterMomentAskedIsRightOnTheAnswersScreenToo) {
   EXPECT_GT(Seen("Right: it agrees with mine to"), 1) << "the answers screen's verdict" << All();
   EXPECT_EQ(Seen("other root"), 0) << All();
   EXPECT_EQ(Seen("1 question, 1 right first time"), 1) << All();
+}
+
+// What stands at the record's name is never written through nor replaced: the student is told,
+// the file is as it was, and the session's tally still comes.
+TEST_F(PracticeTest, ARecordThatIsALinkIsNeverWrittenThrough) {
+  folder_.Write("TORVA.PRQ", kStopBank);
+  const ScratchFolder own;
+  const std::filesystem::path diary = own.Path() / "diary.txt";
+  {
+    std::ofstream out(diary, std::ios::binary);
+    out << "private words\r\n";
+  }
+  ::chmod(diary.c_str(), 0600);
+  std::filesystem::create_symlink(diary, folder_.Path() / "PRACTICE.CSV");
+  pc::SetWorkingDirectory(folder_.Path());
+  tutor::RequestedPractice().start = true;
+  const auto result = Run("Space "s + kStopKeys + "Space Y Space");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_EQ(Seen("PRACTICE.CSV is a link, not a file: this question is not recorded in it."), 1)
+      << All();
+  EXPECT_EQ(Seen("1 question, 1 right first time"), 1);
+  std::ifstream in(diary, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "private words\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_.Path() / "PRACTICE.CSV"));
+}
+
+// A given in km/h: the question shows it so, the student types it in m/s, and the record keeps
+// it as drawn. A name that a spreadsheet would read as a formula is kept as text.
+TEST_F(PracticeTest, AGivenInKmPerHourIsRecordedAsDrawnAndAFormulaNameAsText) {
+  folder_.Write("TORVA.PRQ",
+                "QUESTION -2-3-A1\r\n"
+                "TEXT A car at {U} km/h brakes steadily and stops in {T} s. Take its\r\n"
+                "TEXT direction of motion as positive. What is its acceleration?\r\n"
+                "GIVE U 72 km/h\r\nGIVE T 4.0\r\nGIVE V 0\r\nFIGURES 2\r\n"
+                "ASK A for the car's acceleration\r\nPOSITIVE its direction of motion\r\nEND\r\n");
+  tutor::RequestedPractice().start = true;
+  const auto result = Run("Space "s + kStopKeys + "Y Space");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_GT(Seen("A car at 72 km/h brakes steadily"), 0) << All();
+  EXPECT_GT(Seen("your answer to 2 figures."), 0) << All();
+  EXPECT_EQ(Seen("1 question, 1 right first time"), 1) << All();
+  EXPECT_EQ(folder_.Read("PRACTICE.CSV"),
+            "date,question,numbers,second tries,verdict\r\n"
+            "2026-12-22 12:00,\"'-2-3-A1\",U=72 km/h V=0 T=4.0,,right\r\n");
+}
+
+TEST(PracticeRecord, AFieldASpreadsheetWouldTakeForAFormulaIsWrittenAsText) {
+  struct Case {
+    const char* field;
+    const char* written;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "plain"},
+      {"", ""},
+      {"-2-3-A1", "\"'-2-3-A1\""},
+      {"=1+1", "\"'=1+1\""},
+      {"+A1", "\"'+A1\""},
+      {"@SUM(A1)", "\"'@SUM(A1)\""},
+      {"\t=1", "\"'\t=1\""},
+      {"\r=1", "\"'\r=1\""},
+      {"=\"x\",1", "\"'=\"\"x\"\",1\""},
+      {"a,b", "\"a,b\""},
+      {"say \"so\"", "\"say \"\"so\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"U=-9.80 T=2.0", "U=-9.80 T=2.0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tutor::practice::CsvField(c.field), c.written) << c.field;
+}
+
+// Banks that cannot be read are named as what they are, and the ordinary loop runs.
+struct BankFault {
+  const char* what;
+  std::function<void(const std::filesystem::path& bank)> make;
+  const char* message;
+};
+
+class PracticeBankFaultTest : public PracticeTest,
+                              public ::testing::WithParamInterface<BankFault> {};
+
+TEST_P(PracticeBankFaultTest, IsNamedAndTheOrdinaryLoopRuns) {
+  std::filesystem::remove(folder_.Path() / "TORVA.PRQ");
+  GetParam().make(folder_.Path() / "TORVA.PRQ");
+  const auto result = Run("Space P Space Space Enter");
+  EXPECT_TRUE(result.keysExhausted);
+  EXPECT_EQ(Seen(GetParam().message), 1) << All();
+  EXPECT_GT(Seen("Your Unknown"), 0);
+  EXPECT_FALSE(tutor::practice::SessionActive());
+}
+
+void WriteBank(const std::filesystem::path& bank, const std::string& bytes) {
+  std::ofstream out(bank, std::ios::binary);
+  out << bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Banks, PracticeBankFaultTest,
+    ::testing::Values(
+        BankFault{"missing", [](const std::filesystem::path&) {},
+                  "TORVA.PRQ is not there: no practice questions."},
+        BankFault{"pipe", [](const std::filesystem::path& b) { ::mkfifo(b.c_str(), 0666); },
+                  "TORVA.PRQ is a named pipe, not a file: no practice questions."},
+        BankFault{
+            "zeros",
+            [](const std::filesystem::path& b) { std::filesystem::create_symlink("/dev/zero", b); },
+            "TORVA.PRQ is a link to a device, not to a file: no practice questions."},
+        BankFault{"folder",
+                  [](const std::filesystem::path& b) { std::filesystem::create_directory(b); },
+                  "TORVA.PRQ is a folder, not a file: no practice questions."},
+        BankFault{
+            "nowhere",
+            [](const std::filesystem::path& b) { std::filesystem::create_symlink("gone.prq", b); },
+            "TORVA.PRQ is a link to nothing: no practice questions."},
+        // 5 MB of questions: refused whole, not cut into a question without its END.
+        BankFault{"large",
+                  [](const std::filesystem::path& b) {
+                    std::string bytes;
+                    for (int i = 0; bytes.size() < 5000000; ++i) {
+                      bytes += "QUESTION q" + std::to_string(i) +
+                               "\r\nTEXT Go {U}.\r\nGIVE U 1.0 2.0\r\nASK V how fast\r\n"
+                               "POSITIVE up\r\nEND\r\n";
+                    }
+                    WriteBank(b, bytes);
+                  },
+                  "TORVA.PRQ is over the 1 MiB a bank may hold: no practice questions."},
+        BankFault{"nul",
+                  [](const std::filesystem::path& b) {
+                    WriteBank(b, "; notes\r\nQUESTION a\r\nTEXT Go\0\r\n"s);
+                  },
+                  "TORVA.PRQ, line 3: a NUL byte, which no line of text holds"},
+        BankFault{"overflow",
+                  [](const std::filesystem::path& b) {
+                    WriteBank(b,
+                              "QUESTION a\r\nGIVE U -9223372036854775808 9223372036854775807\r\n");
+                  },
+                  "TORVA.PRQ, line 2: GIVE's numbers have more figures than the tutor's"}),
+    [](const ::testing::TestParamInfo<BankFault>& param) { return std::string(param.param.what); });
+
+// A question that can never be drawn is named with its line and passed over; a bank of nothing
+// else says so and the ordinary loop runs.
+TEST_F(PracticeTest, AQuestionThatCannotBeDrawnIsNamedAndPassedOver) {
+  const std::string never =
+      "QUESTION never\r\nTEXT Go {U}.\r\nGIVE U 1.0 2.0\r\nASK A how fast it speeds up\r\n"
+      "POSITIVE up\r\nEND\r\n";
+  folder_.Write("TORVA.PRQ", never + kStopBank);
+  tutor::RequestedPractice().start = true;
+  // Seed 0 shuffles the two questions into the bank's order (its first number is odd), so the
+  // question that cannot be drawn is tried first.
+  tutor::RequestedPractice().seed = 0;
+  // The introduction's key, then the sentence's.
+  const auto result = Run("Space Space "s + kStopKeys + "Y Space");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  // The sentence wraps onto the window's second row.
+  EXPECT_EQ(
+      SeenTogether("TORVA.PRQ, line 1: no numbers drawn for never have an answer:", "passed over."),
+      1)
+      << All();
+  EXPECT_EQ(Seen("1 question, 1 right first time"), 1) << All();
+}
+
+TEST_F(PracticeTest, ABankOfQuestionsThatCannotBeDrawnSaysSo) {
+  std::string bank;
+  for (int i = 0; i < 3; ++i) {
+    bank += "QUESTION never" + std::to_string(i) +
+            "\r\nTEXT Go {U}.\r\nGIVE U 1.0 2.0\r\nKEEP U > 1.5\r\nKEEP U < 1.5\r\n"
+            "ASK V how fast\r\nPOSITIVE up\r\nEND\r\n";
+  }
+  folder_.Write("TORVA.PRQ", bank);
+  const auto result = Run("Space P Space");
+  EXPECT_TRUE(result.keysExhausted);
+  // Which question is met first depends on the seed; each has its line.
+  int named = 0;
+  for (int line : {1, 9, 17}) {
+    named += SeenTogether("TORVA.PRQ, line " + std::to_string(line) + ": no draw of never" +
+                              std::to_string((line - 1) / 8) + " keeps its KEEP rules (nor for 2",
+                          "others): no question of the bank can be drawn.");
+  }
+  EXPECT_EQ(named, 1) << All();
+  // The pass goes on as the ordinary loop's: the number format is asked next.
+  EXPECT_FALSE(tutor::practice::SessionActive());
+}
+
+// A front end that ends the program (as Ctrl+C does in the terminal) at the `stopAt`-th time it
+// is asked during long work.
+class StoppingFrontEnd : public frontend::HeadlessFrontEnd {
+ public:
+  StoppingFrontEnd(std::vector<std::uint8_t> keys, long stopAt)
+      : HeadlessFrontEnd(std::move(keys)), stopAt_(stopAt) {}
+  void Busy() override {
+    if (++calls_ >= stopAt_) throw pc::ProgramEnd{130};
+  }
+  long Calls() const { return calls_; }
+
+ private:
+  long stopAt_;
+  long calls_ = 0;
+};
+
+// Drawing from a bank of 1 MiB of questions that can never be drawn: the draw asks the front
+// end as it goes, so Ctrl+C ends the program there.
+TEST_F(PracticeTest, CtrlCDuringALongDrawEndsTheProgram) {
+  std::string bank;
+  for (int i = 0; bank.size() < (1 << 20) - 200; ++i) {
+    bank += "QUESTION q" + std::to_string(i) +
+            "\r\nTEXT Go {U}.\r\nGIVE U 1.0 2.0\r\nASK A how fast\r\nPOSITIVE up\r\nEND\r\n";
+  }
+  folder_.Write("TORVA.PRQ", bank);
+  tutor::RequestedPractice().start = true;
+  StoppingFrontEnd frontEnd(Keys("Space"), 5000);
+  const windows::ProgramOutcome outcome = windows::RunProgram(
+      frontEnd, [] { tutor::RunTorva(); }, windows::Machine::kAsPrepared);
+  EXPECT_TRUE(outcome.ended);
+  EXPECT_EQ(outcome.exitCode, 130);
+  EXPECT_EQ(frontEnd.Calls(), 5000);
 }
 
 TEST(PracticeTally, CountsInWords) {

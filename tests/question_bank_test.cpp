@@ -30,10 +30,19 @@ using tutor::Index;
 using tutor::Interval;
 using tutor::Quantity;
 using namespace tutor::practice;
+using namespace std::string_literals;
 
 std::string ReadData(const std::string& name) {
   std::ifstream in(std::filesystem::path(TORVA_SOURCE_DIR) / "data" / name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A given's value in SI, exactly from its decimal text and its unit's factor.
+Big SiOf(const DrawnGiven& given) {
+  const Big number(given.number);
+  if (given.unit == nullptr) return number;
+  return number * Big(std::to_string(given.unit->numerator)) /
+         Big(std::to_string(given.unit->denominator));
 }
 
 // The motion that the givens fix, worked from their decimal texts: every quantity, or nothing
@@ -45,7 +54,7 @@ struct Motion {
 std::optional<Motion> WorkMotion(const Drawn& drawn, bool later) {
   std::array<std::optional<Big>, 6> k;
   for (std::size_t i = 0; i < 6; ++i) {
-    if (drawn.givens[i].present) k[i] = Big(drawn.givens[i].typed);
+    if (drawn.givens[i].present) k[i] = SiOf(drawn.givens[i]);
   }
   auto& a = k[Index(Quantity::Acceleration)];
   auto& u = k[Index(Quantity::InitialVelocity)];
@@ -109,7 +118,7 @@ std::optional<Motion> WorkMotion(const Drawn& drawn, bool later) {
 // says with one other quantity, or the average velocity of U and V, or of S and T.
 std::optional<Big> AverageOnly(const Drawn& drawn, Quantity asked) {
   const auto& g = drawn.givens;
-  const auto at = [&g](Quantity q) { return Big(g[Index(q)].typed); };
+  const auto at = [&g](Quantity q) { return SiOf(g[Index(q)]); };
   const auto has = [&g](Quantity q) { return g[Index(q)].present; };
   if (has(Quantity::AverageVelocity)) {
     const Big av = at(Quantity::AverageVelocity);
@@ -122,12 +131,10 @@ std::optional<Big> AverageOnly(const Drawn& drawn, Quantity asked) {
       return Big("2") * av - at(Quantity::FinalVelocity);
   }
   if (asked != Quantity::AverageVelocity) return std::nullopt;
-  if (g[Index(Quantity::InitialVelocity)].present && g[Index(Quantity::FinalVelocity)].present)
-    return (Big(g[Index(Quantity::InitialVelocity)].typed) +
-            Big(g[Index(Quantity::FinalVelocity)].typed)) /
-           Big("2");
-  if (g[Index(Quantity::Displacement)].present && g[Index(Quantity::Time)].present)
-    return Big(g[Index(Quantity::Displacement)].typed) / Big(g[Index(Quantity::Time)].typed);
+  if (has(Quantity::InitialVelocity) && has(Quantity::FinalVelocity))
+    return (at(Quantity::InitialVelocity) + at(Quantity::FinalVelocity)) / Big("2");
+  if (has(Quantity::Displacement) && has(Quantity::Time))
+    return at(Quantity::Displacement) / at(Quantity::Time);
   return std::nullopt;
 }
 
@@ -202,6 +209,20 @@ TEST(QuestionBank, EveryQuestionOverManySeedsIsAnsweredRightByTheSolver) {
       if (motion) {
         EXPECT_GE(motion->t.Sign(), 0) << where;
       }
+      // The motion keeps the question's rules, worked exactly (at a rule's bound, within the
+      // rounding of the tutor's numbers).
+      for (const KeepRule& rule : question.keeps) {
+        const std::size_t i = Index(rule.quantity);
+        const Big value = drawn->givens[i].present          ? SiOf(drawn->givens[i])
+                          : rule.quantity == question.asked ? exact
+                          : motion                          ? Of(*motion, rule.quantity)
+                                                            : Big("1e300");
+        ASSERT_TRUE(motion || drawn->givens[i].present || rule.quantity == question.asked)
+            << where << ": the test cannot work the rule's quantity";
+        const double v = value.ToDouble();
+        EXPECT_TRUE(rule.Keeps(v) || std::fabs(v - rule.bound) <= 1e-9 * std::fabs(rule.bound))
+            << where << ": the rule of line " << rule.line << " is broken by " << v;
+      }
       ASSERT_FALSE(drawn->passes.empty()) << where;
       EXPECT_EQ(drawn->passes.back(), question.asked) << where;
       if (drawn->passes.size() == 2) {
@@ -219,20 +240,68 @@ TEST(QuestionBank, EveryQuestionOverManySeedsIsAnsweredRightByTheSolver) {
   }
 }
 
+// The figures of a bound as typed: its digits from the first that is not zero ("0.80": 2).
+int FiguresOf(const std::string& bound) {
+  int figures = 0;
+  bool started = false;
+  for (const char c : bound) {
+    if (c < '0' || c > '9') continue;
+    started = started || c != '0';
+    figures += started ? 1 : 0;
+  }
+  return figures;
+}
+
+// Each question of the bank says how many figures its answer wants, no more than its data have
+// (the fewest figures of a bound that is not an exact zero), and shows it after its words; its
+// words take the direction the question takes as positive, as the sign's sentence says.
+TEST(QuestionBank, EveryQuestionAsksForTheFiguresItsDataHold) {
+  const Bank bank = ParseBank(ReadData("TORVA.PRQ"));
+  ASSERT_EQ(bank.error, "");
+  for (const Question& question : bank.questions) {
+    int fewest = 99;
+    for (const GivenRange& given : question.givens) {
+      for (const std::string& bound : {given.low, given.high}) {
+        if (FiguresOf(bound) > 0) fewest = std::min(fewest, FiguresOf(bound));
+      }
+    }
+    EXPECT_GE(question.figures, 2) << question.name;
+    EXPECT_LE(question.figures, fewest) << question.name;
+    Rng rng(1);
+    const auto drawn = Draw(question, rng);
+    ASSERT_TRUE(drawn) << question.name;
+    EXPECT_TRUE(drawn->text.ends_with(" " + FiguresSentence(question.figures))) << drawn->text;
+    EXPECT_NE(question.text.find("Take " + question.positive + " as positive"), std::string::npos)
+        << question.name;
+  }
+  EXPECT_EQ(FiguresSentence(3), "Give your answer to 3 figures.");
+  EXPECT_EQ(FiguresSentence(1), "Give your answer to 1 figure.");
+}
+
 TEST(QuestionBank, CoversEveryKindOfQuestion) {
   const Bank bank = ParseBank(ReadData("TORVA.PRQ"));
   ASSERT_EQ(bank.error, "");
   std::set<std::string> positive;
   std::set<Quantity> asked;
   int later = 0;
+  std::set<std::string> units;
+  int kept = 0;
   for (const Question& q : bank.questions) {
     positive.insert(q.positive);
     asked.insert(q.asked);
     later += q.laterMoment ? 1 : 0;
+    for (const GivenRange& given : q.givens) {
+      if (given.unit != nullptr) units.insert(std::string(given.unit->name));
+    }
+    kept += q.keeps.empty() ? 0 : 1;
   }
   EXPECT_TRUE(positive.count("up") && positive.count("down"));
   EXPECT_EQ(asked.size(), 6U);
   EXPECT_GE(later, 1);
+  // Givens in other units than SI, for practice in converting them, and rules that keep draws
+  // sensible.
+  EXPECT_TRUE(units.count("km/h") && units.count("min"));
+  EXPECT_GE(kept, 5);
 }
 
 // The generator gives the same numbers for the same seed, on every machine: the first values of
@@ -350,6 +419,13 @@ TEST(QuestionBank, ReadsAQuestionWhole) {
   EXPECT_EQ(q.givens[2].decimals, 2);
 }
 
+constexpr const char* kTooManyFigures =
+    "line 2: GIVE's numbers have more figures than the tutor's numbers hold (11)";
+constexpr const char* kBeyondRange =
+    "line 2: GIVE's numbers lie beyond the tutor's numbers (about 2.9E-39 to 1.7E38)";
+constexpr const char* kKeepForm =
+    "line 2: KEEP needs a quantity, < <= > or >= and a number, such as KEEP S > 0";
+
 // Each damaged bank gives one message naming the line of the fault, and no questions.
 TEST(QuestionBank, ADamagedBankNamesTheLine) {
   const std::string good = "TEXT Go {U}.\rGIVE U 1.0 2.0\rASK V how fast\rPOSITIVE up\r";
@@ -393,6 +469,43 @@ TEST(QuestionBank, ADamagedBankNamesTheLine) {
       {"QUESTION a\rTEXT Go {U.\rGIVE U 1.0 2.0\rASK V how fast\rPOSITIVE up\rEND\r",
        "line 6: a '{' in the TEXT has no '}'"},
       {"; only notes\r\r", "line 2: the bank holds no question"},
+      // Bounds of any length, read without overflow and refused where the tutor's numbers cannot
+      // hold them.
+      {"QUESTION a\rGIVE U -9223372036854775808 9223372036854775807\r", kTooManyFigures},
+      {"QUESTION a\rGIVE U 9999999999999999999 99999999999999999990\r", kTooManyFigures},
+      {"QUESTION a\rGIVE U " + std::string(5000, '9') + "\r", kTooManyFigures},
+      {"QUESTION a\rGIVE U 1.000000000000\r", kTooManyFigures},
+      {"QUESTION a\rGIVE U 0.5 123456789012\r", kTooManyFigures},
+      {"QUESTION a\rGIVE U 0 0." + std::string(39, '0') + "1\r", kBeyondRange},
+      {"QUESTION a\rGIVE S 0." + std::string(37, '0') + "1 0." + std::string(37, '0') + "9 mm\r",
+       kBeyondRange},
+      {"QUESTION a\rGIVE U 40 80 km\r", "line 2: GIVE's unit km is for displacement, not velocity"},
+      {"QUESTION a\rGIVE U 40 80 furlong\r",
+       "line 2: GIVE's unit furlong is not one the tutor knows"},
+      {"QUESTION a\rGIVE U km/h\r",
+       "line 2: GIVE needs one or two plain numbers, such as 12.0 30.0"},
+      // A unit after a slot is its GIVE's.
+      {"QUESTION a\rTEXT Go {U} km/h.\rGIVE U 1.0 2.0\rASK V how fast\rPOSITIVE up\rEND\r",
+       "line 6: the TEXT writes km/h after {U}, but its GIVE is in m/s"},
+      {"QUESTION a\rTEXT Go {U} now.\rGIVE U 40 80 km/h\rASK V how fast\rPOSITIVE up\rEND\r",
+       "line 6: the TEXT needs km/h after {U}, the unit of its GIVE"},
+      // KEEP and FIGURES.
+      {"QUESTION a\rKEEP X > 0\r", kKeepForm},
+      {"QUESTION a\rKEEP S 0\r", kKeepForm},
+      {"QUESTION a\rKEEP S >> 0\r", kKeepForm},
+      {"QUESTION a\rKEEP S > zero\r", kKeepForm},
+      {"QUESTION a\rKEEP V < 5 km\r", kKeepForm},
+      {"QUESTION a\rTEXT Go {U}.\rKEEP T < 0\rGIVE U 1.0 2.0\rASK V how fast\rPOSITIVE up\rEND\r",
+       "line 3: a time is never negative: no draw keeps this rule"},
+      {"QUESTION a\r" + good + "KEEP U > 2.0\rEND\r",
+       "line 6: no value that GIVE U draws keeps this rule"},
+      {"QUESTION a\rFIGURES 0\r", "line 2: FIGURES needs a whole number from 1 to 11"},
+      {"QUESTION a\rFIGURES 12\r", "line 2: FIGURES needs a whole number from 1 to 11"},
+      {"QUESTION a\rFIGURES two\r", "line 2: FIGURES needs a whole number from 1 to 11"},
+      {"QUESTION a\rFIGURES 2\rFIGURES 3\r", "line 3: FIGURES is given twice"},
+      // NUL bytes, in a question's line or in a note.
+      {"QUESTION a\rTEXT Go\0 {U}.\r"s, "line 2: a NUL byte, which no line of text holds"},
+      {"; a note\0\rQUESTION a\r"s, "line 1: a NUL byte, which no line of text holds"},
   };
   for (const Case& c : cases) {
     const Bank bank = ParseBank(c.bank);
@@ -425,6 +538,132 @@ TEST(PracticeDraw, AgreementOfATypedValueWithARange) {
       {10, 0, {10.0001, 10.0001}, false, "beyond the floor, exact typed value"},
   };
   for (const Case& c : cases) EXPECT_EQ(Agrees(c.value, c.half, c.range), c.agrees) << c.why;
+}
+
+// A given in another unit: shown and typed as drawn, worked in SI as the tutor reads a value
+// typed with that unit, and its half unit scaled with it.
+TEST(PracticeDraw, AGivenInAnotherUnitIsShownAsTypedAndWorkedInSi) {
+  const Bank bank = ParseBank(
+      "QUESTION a\rTEXT A car at {U} km/h stops in {T} s.\rGIVE U 40 80 km/h\rGIVE T 4.0 9.0\r"
+      "GIVE V 0\rASK A how fast it slows\rPOSITIVE its direction of motion\rEND\r");
+  ASSERT_EQ(bank.error, "");
+  ASSERT_NE(bank.questions[0].Given(Quantity::InitialVelocity)->unit, nullptr);
+  Rng rng(3);
+  std::set<std::string> seen;
+  for (int i = 0; i < 200; ++i) {
+    const auto drawn = Draw(bank.questions[0], rng);
+    ASSERT_TRUE(drawn);
+    const DrawnGiven& u = drawn->givens[Index(Quantity::InitialVelocity)];
+    seen.insert(u.number);
+    EXPECT_EQ(u.typed, u.number + " km/h");
+    EXPECT_NE(drawn->text.find("A car at " + u.number + " km/h stops"), std::string::npos)
+        << drawn->text;
+    const double si = Big(u.number).ToDouble() / 3.6;
+    EXPECT_NEAR(u.value.ToDouble(), si, 1e-11 * si);
+    EXPECT_NEAR(u.halfUnit, 0.5 / 3.6, 1e-15);
+    // The answer from the speed in m/s: A = -U / T.
+    const double t = drawn->givens[Index(Quantity::Time)].value.ToDouble();
+    EXPECT_NEAR(drawn->answer.ToDouble(), -si / t, 1e-9 * si / t);
+  }
+  EXPECT_EQ(seen.size(), 41U);  // 40 to 80 km/h, every one drawn
+}
+
+// Bounds of up to 11 figures are drawn on their steps, and the draws stay between them.
+TEST(PracticeDraw, BoundsOfElevenFiguresAreDrawnBetweenThem) {
+  const Bank bank = ParseBank(
+      "QUESTION a\rTEXT Go {U} and {T}.\rGIVE U -99999999.999 -99999999.990\r"
+      "GIVE T 0.0000000001 0.0000000009\rGIVE A 0\rASK S how far\rPOSITIVE up\rEND\r");
+  ASSERT_EQ(bank.error, "");
+  Rng rng(11);
+  for (int i = 0; i < 100; ++i) {
+    const auto drawn = Draw(bank.questions[0], rng);
+    ASSERT_TRUE(drawn);
+    const std::string& u = drawn->givens[Index(Quantity::InitialVelocity)].number;
+    EXPECT_TRUE(u.starts_with("-99999999.99") && u.size() == 13) << u;
+    const std::string& t = drawn->givens[Index(Quantity::Time)].number;
+    EXPECT_TRUE(t.starts_with("0.000000000") && t.size() == 12 && t.back() != '0') << t;
+  }
+}
+
+// A stone thrown up and seen a few seconds later: without its rule, some draws put it below the
+// hand; with KEEP S > 0 none does (worked exactly), and a rule on a given keeps only the values
+// it allows.
+TEST(PracticeDraw, KeepRulesKeepOnlyTheDrawsThatMakeSense) {
+  const std::string question =
+      "QUESTION a\rTEXT Up at {U} m/s, {T} s later, g = {A} m/s\xFD.\rGIVE U 10.0 15.0\r"
+      "GIVE T 2.0 3.0\rGIVE A -9.80\rASK V for its velocity\rPOSITIVE up\r";
+  for (const bool kept : {false, true}) {
+    const Bank bank = ParseBank(question + (kept ? "KEEP S > 0\rKEEP U >= 12.0\r" : "") + "END\r");
+    ASSERT_EQ(bank.error, "");
+    Rng rng(17);
+    int below = 0;
+    int slow = 0;
+    for (int i = 0; i < 300; ++i) {
+      const auto drawn = Draw(bank.questions[0], rng);
+      ASSERT_TRUE(drawn);
+      const auto motion = WorkMotion(*drawn, false);
+      ASSERT_TRUE(motion);
+      below += motion->s.Sign() <= 0 ? 1 : 0;
+      slow += motion->u.ToDouble() < 12.0 ? 1 : 0;
+    }
+    if (kept) {
+      EXPECT_EQ(below, 0);
+      EXPECT_EQ(slow, 0);
+    } else {
+      EXPECT_GT(below, 30);
+      EXPECT_GT(slow, 100);
+    }
+  }
+}
+
+// The draw asks before each of its tries whether to stop, and gives up on a question after its
+// tries, saying why.
+TEST(PracticeDraw, TheDrawAsksWhetherToStopAndGivesUpAfterItsTries) {
+  struct Case {
+    const char* what;
+    std::string question;
+    DrawFault fault;
+  };
+  const std::string words = "QUESTION a\rTEXT Go {U}.\rPOSITIVE up\r";
+  const std::vector<Case> cases = {
+      // U alone fixes no acceleration.
+      {"a question the solver never answers", words + "GIVE U 1.0 2.0\rASK A how fast\rEND\r",
+       DrawFault::kUnanswered},
+      {"a rule no motion drawn keeps",
+       words + "GIVE U 1.0 2.0\rGIVE T 1.0 2.0\rGIVE A 1.0\rKEEP V > 100\rASK V how fast\rEND\r",
+       DrawFault::kNotKept},
+  };
+  for (const Case& c : cases) {
+    const Bank bank = ParseBank(c.question);
+    ASSERT_EQ(bank.error, "") << c.what;
+    Rng rng(1);
+    int asked = 0;
+    DrawFault fault = DrawFault::kNone;
+    EXPECT_FALSE(Draw(
+        bank.questions[0], rng, [&asked] { return ++asked < 0; }, &fault))
+        << c.what;
+    EXPECT_EQ(fault, c.fault) << c.what;
+    EXPECT_EQ(asked, kDrawAttempts) << c.what;
+    // Asked to stop at the third try, it stops there.
+    asked = 0;
+    EXPECT_FALSE(Draw(
+        bank.questions[0], rng, [&asked] { return ++asked == 3; }, &fault));
+    EXPECT_EQ(fault, DrawFault::kStopped) << c.what;
+    EXPECT_EQ(asked, 3) << c.what;
+  }
+}
+
+TEST(QuestionBank, AQuestionThatCannotBeDrawnIsNamedWithItsLine) {
+  Question question;
+  question.name = "fall";
+  question.line = 12;
+  EXPECT_EQ(UndrawableText(question, false, 0, false),
+            "line 12: no numbers drawn for fall have an answer: passed over.");
+  EXPECT_EQ(UndrawableText(question, true, 1, false),
+            "line 12: no draw of fall keeps its KEEP rules (nor for 1 other): passed over.");
+  EXPECT_EQ(UndrawableText(question, false, 9999, true),
+            "line 12: no numbers drawn for fall have an answer (nor for 9999 others): no question "
+            "of the bank can be drawn.");
 }
 
 }  // namespace

@@ -21,6 +21,9 @@
 // - A file is read-only when none of its write permission bits is set, or when this process may
 //   not write it; creating it is then error 5. A folder is read-only in the same way: a writable
 //   file in a read-only folder is written in place, and a new file there is error 5.
+// - Appending a line (AppendLine) is the one write that is not a replacement: the line goes to
+//   the end of the file in one write, under an advisory lock, through no link; a file that is
+//   not a regular one is never opened for it.
 // - Error trapping: while I/O checking is on (the default) a failing operation stops the program
 //   with the run time's report (RunError). While it is off, the failure's error number is kept
 //   as the pending result, later operations do nothing until it is read, and IoResult() returns
@@ -120,8 +123,58 @@ std::filesystem::path ResolveFileNameIn(const std::filesystem::path& folder, std
 // read. Like the text files, it never opens a device nor waits on a pipe.
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t limit);
 
+// Why a file was not read or written, or what stands in its place.
+enum class FileProblem : std::uint8_t {
+  kNone,
+  kMissing,     // nothing has the name
+  kLink,        // a symbolic link, where links are not followed
+  kBrokenLink,  // a symbolic link to nothing
+  kFolder,
+  kPipe,    // a named pipe (FIFO)
+  kDevice,  // a character or block device
+  kSocket,
+  kDenied,          // this process may not read it
+  kReadOnly,        // no write permission bit is set, or this process may not write it
+  kFolderReadOnly,  // a new file, in a folder that cannot be written
+  kTooLarge,        // longer than the reader's limit
+  kBusy,            // another program held its lock for longer than a writer waits
+  kDiskError,       // the device failed the read or the write (a full disk)
+};
+
+// "NAME is a folder, not a file", "NAME is a link to a device, not to a file" (`throughLink`:
+// the name is a link followed to what stands there), "NAME is not there", "NAME is read-only",
+// ...: a sentence without its full stop, for messages.
+std::string DescribeFileProblem(std::string_view name, FileProblem problem,
+                                bool throughLink = false);
+
+struct WholeFile {
+  std::string bytes;  // empty unless problem is kNone
+  FileProblem problem = FileProblem::kNone;
+  bool throughLink = false;  // the name is a symbolic link, followed
+};
+
+// The bytes of the regular file at `path` (links followed), read in parts with the front end
+// asked between them (FrontEnd::Busy). What stands there instead (a folder, a pipe, a device, a
+// socket, a link to nothing, nothing) is named and never opened, a file of more than `limit`
+// bytes is kTooLarge, and nothing is waited on.
+WholeFile ReadWholeFile(const std::filesystem::path& path, std::size_t limit);
+
+// Appends `line` and a line end (CR LF) to the file `name` of the working folder (found whatever
+// its case; made with 0666 less the umask when it is not there), as one write under an advisory
+// lock, so that lines appended at once by several programs each stay whole and none is lost.
+// The file is opened through no link; a link, a folder, a pipe, a device or a socket in its
+// place is refused and left as it is, and so is a read-only file (as the files layer judges
+// it). Into an empty file `header` and a line end go first, in the same write; after a last line
+// without its line end (a damaged file), a line end goes first. The old contents are never read
+// nor changed: a write that fails (a full disk) is cut back, leaving the file as it was. A lock
+// that another program holds is waited for a few seconds, the front end asked meanwhile
+// (FrontEnd::Busy), and asked once more just before the write; where the folder's file system
+// takes no locks the line is appended without one. kNone when the line was appended.
+FileProblem AppendLine(std::string_view name, std::string_view line, std::string_view header);
+
 // Test seam: until ClearFileFaults, every operation of kind `op` on a file whose name matches
-// `name` (any case) fails with `errorNumber`.
+// `name` (any case) fails with `errorNumber`. For AppendLine, a fault of kOpen or kWrite fails
+// it with kDiskError before anything is written.
 enum class FileOperation : std::uint8_t { kOpen, kRead, kWrite, kClose };
 void InjectFileFault(std::string_view name, FileOperation op, int errorNumber);
 void ClearFileFaults();

@@ -9,6 +9,7 @@ Usage: torva_e2e.py PATH_TO_torva DATA_DIR      (KEEP=1 leaves the tmux servers 
 import os
 import re
 import sys
+import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -358,6 +359,28 @@ def practice_question():
                "record line: %r" % record)
 
 
+def ctrl_c_during_a_long_draw():
+    """torva --practice on a bank of 1 MiB of questions that no draw can answer: Ctrl+C while the
+    tutor is still trying them ends it with 130, before it has tried them all."""
+    bank = bytearray()
+    i = 0
+    while len(bank) < (1 << 20) - 200:
+        bank += (b"QUESTION q%d\r\nTEXT Go {U}.\r\nGIVE U 1.0 2.0\r\nASK A how fast\r\n"
+                 b"POSITIVE up\r\nEND\r\n" % i)
+        i += 1
+    w = work(extra={"TORVA.PRQ": bytes(bank)})
+    with Session(TORVA, w, args=["--practice", "--seed", "5"]) as s, case(s):
+        s.wait_for(r"Press SPACEBAR to proceed")
+        s.send("Space")
+        time.sleep(1)
+        expect("TORVA.PRQ, line" not in s.screen(),
+               "the draws ended before Ctrl+C: the test shows nothing")
+        s.send("C-c")
+        end = s.wait_end(timeout=5)
+        expect(end == "exit 130", "Ctrl+C during the draws: %s" % end)
+        s.check_restored()
+
+
 if __name__ == "__main__":
     sys.exit(1 if run_cases({
         "keys, glyphs and colours": keys_glyphs_and_colours,
@@ -369,4 +392,5 @@ if __name__ == "__main__":
         "a whole problem at 80 x 23": whole_problem_at_80_by_23,
         "the notice of a small window": small_window_notice,
         "a practice question": practice_question,
+        "Ctrl+C during a long draw": ctrl_c_during_a_long_draw,
     }) else 0)

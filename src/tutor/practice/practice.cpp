@@ -1,12 +1,14 @@
 #include "tutor/practice/practice.h"
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/frontend.h"
 #include "tutor/driver/prompt_windows.h"
 #include "tutor/practice/practice_draw.h"
 #include "tutor/practice/practice_record.h"
@@ -28,6 +30,7 @@ PracticeRequest& RequestedPractice() {
 namespace practice {
 namespace {
 
+// The largest bank read: some thousands of questions.
 constexpr std::size_t kBankLimit = 1 << 20;
 
 struct Session {
@@ -36,6 +39,9 @@ struct Session {
   std::optional<Rng> rng;
   std::vector<std::size_t> order;
   std::size_t next = 0;
+  // Questions of the bank (by index) that gave no numbers: passed over for the rest of the
+  // session.
+  std::vector<bool> undrawable;
   int questions = 0;
   int rightFirstTime = 0;
   // The question in hand, from its draw to its record line.
@@ -63,12 +69,16 @@ bool SessionActive() {
 bool BeginSession() {
   Session& s = TheSession();
   s = Session{};
-  const auto bytes = pc::ReadRegularFile(pc::ResolveFileName(kBankFile), kBankLimit);
+  const pc::WholeFile file = pc::ReadWholeFile(pc::ResolveFileName(kBankFile), kBankLimit);
   std::string fault;
-  if (!bytes) {
-    fault = std::string(kBankFile) + " is not there: no practice questions.";
+  if (file.problem == pc::FileProblem::kTooLarge) {
+    fault = std::string(kBankFile) +
+            " is over the 1 MiB a bank may hold: no practice questions.";
+  } else if (file.problem != pc::FileProblem::kNone) {
+    fault = pc::DescribeFileProblem(kBankFile, file.problem, file.throughLink) +
+            ": no practice questions.";
   } else {
-    s.bank = ParseBank(*bytes);
+    s.bank = ParseBank(file.bytes);
     if (!s.bank.error.empty()) fault = std::string(kBankFile) + ", " + s.bank.error;
   }
   if (!fault.empty()) {
@@ -76,6 +86,7 @@ bool BeginSession() {
     s = Session{};
     return false;
   }
+  s.undrawable.assign(s.bank.questions.size(), false);
   const PracticeRequest& request = RequestedPractice();
   const std::uint64_t seed =
       request.seed
@@ -89,16 +100,36 @@ bool BeginSession() {
 void RunPracticeQuestion() {
   Session& s = TheSession();
   std::optional<Drawn> drawn;
-  // A question whose ranges give no numbers the solver answers is passed over.
+  // A question whose ranges give no numbers the solver answers (or its rules keep) is passed
+  // over, and named.
+  const Question* firstFailed = nullptr;
+  DrawFault firstFault = DrawFault::kNone;
+  std::size_t failed = 0;
+  const auto stopAsked = [] {
+    if (pc::HasFrontEnd()) pc::CurrentFrontEnd().Busy();
+    return false;
+  };
   for (std::size_t tries = 0; !drawn && tries < s.bank.questions.size(); ++tries) {
     if (s.next >= s.order.size()) {
       s.order = SessionOrder(s.bank.questions.size(), *s.rng);
       s.next = 0;
     }
-    drawn = Draw(s.bank.questions[s.order[s.next++]], *s.rng);
+    const std::size_t index = s.order[s.next++];
+    if (s.undrawable[index]) continue;
+    DrawFault fault = DrawFault::kNone;
+    drawn = Draw(s.bank.questions[index], *s.rng, stopAsked, &fault);
+    if (drawn) break;
+    s.undrawable[index] = true;
+    if (failed++ == 0) {
+      firstFailed = &s.bank.questions[index];
+      firstFault = fault;
+    }
+  }
+  if (firstFailed != nullptr) {
+    Tell(std::string(kBankFile) + ", " +
+         UndrawableText(*firstFailed, firstFault == DrawFault::kNotKept, failed - 1, !drawn));
   }
   if (!drawn) {
-    Tell("No question of the bank can be drawn: see TORVA.PRQ.");
     s.active = false;
     FillVariables();  // the values window the problem loop closes
     return;

@@ -13,39 +13,49 @@ namespace tutor::practice {
 
 namespace {
 
-constexpr int kDrawAttempts = 100;
-
-// The bound "12.05" with `decimals` 3 as the count of steps 12050, exactly from its digits.
-long long Steps(std::string_view text, int decimals) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  long long steps = 0;
-  int fraction = -1;  // decimals read so far, once past the point
-  for (const char c : text) {
-    if (c == '.') {
-      fraction = 0;
-      continue;
-    }
-    steps = steps * 10 + (c - '0');
-    if (fraction >= 0) ++fraction;
-  }
-  for (int i = std::max(fraction, 0); i < decimals; ++i) steps *= 10;
-  return negative ? -steps : steps;
-}
-
-// The count of steps as the decimal text with `decimals` places.
+// The count of steps as the decimal text with `decimals` places. The bank holds counts of at
+// most kMaxFigures digits, so its magnitude is safe to take.
 std::string StepsText(long long steps, int decimals) {
   const bool negative = steps < 0;
-  std::string digits = std::to_string(negative ? -steps : steps);
+  std::string digits = std::to_string(negative ? 0 - static_cast<unsigned long long>(steps)
+                                               : static_cast<unsigned long long>(steps));
   if (decimals > 0) {
     if (digits.size() <= static_cast<std::size_t>(decimals))
       digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
     digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
   }
   return negative ? "-" + digits : digits;
+}
+
+// Whether the rules on the given quantities hold for the values drawn: checked before the
+// solver's work, which a draw they refuse does not need.
+bool KeepsGivenRules(const Question& question, const std::array<Real6, kQuantityCount>& values,
+                     const std::array<bool, kQuantityCount>& given) {
+  for (const KeepRule& rule : question.keeps) {
+    const std::size_t i = Index(rule.quantity);
+    if (given[i] && !rule.Keeps(values[i].ToDouble())) return false;
+  }
+  return true;
+}
+
+// Whether the motion drawn keeps every rule: a given's value, the answer, the first pass's
+// value, or what the tutor's solver finds for the quantity from all of those (the answer's
+// moment, where the question asks for one of two).
+bool KeepsRules(const Question& question, const Drawn& drawn,
+                std::array<Real6, kQuantityCount> values, std::array<bool, kQuantityCount> given) {
+  if (drawn.passes.size() == 2) {
+    values[Index(drawn.passes[0])] = drawn.firstPassValue;
+    given[Index(drawn.passes[0])] = true;
+  }
+  values[Index(question.asked)] = drawn.answer;
+  given[Index(question.asked)] = true;
+  for (const KeepRule& rule : question.keeps) {
+    const std::size_t i = Index(rule.quantity);
+    const std::optional<Real6> value =
+        given[i] ? values[i] : SolveFor(values, given, rule.quantity, false).value;
+    if (!value || !rule.Keeps(value->ToDouble())) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -108,8 +118,15 @@ SolveOutcome SolveFor(const std::array<Real6, kQuantityCount>& values,
   return outcome;
 }
 
-std::optional<Drawn> Draw(const Question& question, Rng& rng) {
+std::optional<Drawn> Draw(const Question& question, Rng& rng,
+                          const std::function<bool()>& stopAsked, DrawFault* fault) {
+  if (fault != nullptr) *fault = DrawFault::kNone;
+  bool refusedByRule = false;
   for (int attempt = 0; attempt < kDrawAttempts; ++attempt) {
+    if (stopAsked && stopAsked()) {
+      if (fault != nullptr) *fault = DrawFault::kStopped;
+      return std::nullopt;
+    }
     Drawn drawn;
     drawn.question = &question;
     std::array<std::string, kQuantityCount> slots;
@@ -117,28 +134,34 @@ std::optional<Drawn> Draw(const Question& question, Rng& rng) {
     std::array<double, kQuantityCount> halfUnits{};
     std::array<bool, kQuantityCount> given{};
     for (const GivenRange& range : question.givens) {
-      const long long low = Steps(range.low, range.decimals);
-      const long long high = Steps(range.high, range.decimals);
       const long long steps =
-          low + static_cast<long long>(rng.Below(static_cast<std::uint64_t>(high - low) + 1));
+          range.lowSteps + static_cast<long long>(rng.Below(
+                               static_cast<std::uint64_t>(range.highSteps - range.lowSteps) + 1));
       DrawnGiven& g = drawn.givens[Index(range.quantity)];
       g.present = true;
-      g.typed = StepsText(steps, range.decimals);
-      const ParsedNumber parsed = ParseNumber(g.typed);
-      g.value = parsed.value;
-      g.halfUnit = parsed.halfUnit;
-      slots[Index(range.quantity)] = g.typed[0] == '-' ? g.typed.substr(1) : g.typed;
+      g.number = StepsText(steps, range.decimals);
+      g.unit = range.unit;
+      g.typed = range.unit == nullptr ? g.number : g.number + " " + std::string(range.unit->name);
+      // As the tutor reads the value typed with its unit: in SI, its half unit scaled with it.
+      const TypedValue read = ReadTypedValue(g.typed, range.quantity);
+      g.value = read.number.value;
+      g.halfUnit = read.number.halfUnit;
+      slots[Index(range.quantity)] = g.number[0] == '-' ? g.number.substr(1) : g.number;
       values[Index(range.quantity)] = g.value;
       halfUnits[Index(range.quantity)] = g.halfUnit;
       given[Index(range.quantity)] = true;
     }
     drawn.text = FillText(question, slots);
+    if (!KeepsGivenRules(question, values, given)) {
+      refusedByRule = true;
+      continue;
+    }
 
     const Quantity asked = question.asked;
     // A question is posed only where its givens agree to their figures, and its answer lies in
     // the range they leave it.
     const auto posed = [](const SolveOutcome& o) {
-      return o.value && o.agrees && Agrees(o.value->ToDouble(), 0, o.range);
+      return o.value && o.agrees && o.range.Contains(o.value->ToDouble());
     };
     const SolveOutcome direct = SolveFor(values, given, asked, question.laterMoment, halfUnits);
     if (direct.value) {
@@ -146,6 +169,10 @@ std::optional<Drawn> Draw(const Question& question, Rng& rng) {
       drawn.passes = {asked};
       drawn.answer = *direct.value;
       drawn.answerRange = direct.range;
+      if (!KeepsRules(question, drawn, values, given)) {
+        refusedByRule = true;
+        continue;
+      }
       return drawn;
     }
     if (!direct.twoEquations || !direct.agrees) continue;
@@ -165,10 +192,16 @@ std::optional<Drawn> Draw(const Question& question, Rng& rng) {
     if (!posed(secondPass)) continue;
     drawn.passes = {first, asked};
     drawn.firstPassValue = *firstPass.value;
+    drawn.firstPassRange = firstPass.range;
     drawn.answer = *secondPass.value;
     drawn.answerRange = secondPass.range;
+    if (!KeepsRules(question, drawn, values, given)) {
+      refusedByRule = true;
+      continue;
+    }
     return drawn;
   }
+  if (fault != nullptr) *fault = refusedByRule ? DrawFault::kNotKept : DrawFault::kUnanswered;
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "tutor/practice/question_bank.h"
 #include "tutor/problem/problem.h"
 #include "tutor/problem/real6.h"
+#include "tutor/problem/units.h"
 #include "tutor/solving/solver.h"
 
 namespace tutor::practice {
@@ -36,9 +38,13 @@ bool Agrees(double value, double halfUnit, const Interval& expected);
 
 struct DrawnGiven {
   bool present = false;
-  std::string typed;    // the value with its sign, as the student would type it ("-9.80")
-  Real6 value;          // ParseNumber of `typed`
-  double halfUnit = 0;  // half a unit of its last digit; 0 for an exact zero
+  // The value with its sign and the bank's unit, if any, as the student would type it ("-9.80",
+  // "56 km/h").
+  std::string typed;
+  std::string number;          // its number alone, with its sign ("-9.80", "56")
+  const Unit* unit = nullptr;  // the bank's unit; nullptr: SI
+  Real6 value;                 // `typed` read as the tutor reads a typed value: in SI
+  double halfUnit = 0;         // half a unit of its last digit, in SI; 0 for an exact zero
 };
 
 struct Drawn {
@@ -48,9 +54,10 @@ struct Drawn {
   // The unknown of each pass: the asked quantity alone, or first the quantity the tutor's
   // refusal of a two-equation route names and then the asked one.
   std::vector<Quantity> passes;
-  Real6 firstPassValue;  // two passes: the tutor's value of passes[0]
-  Real6 answer;          // the tutor's value of the asked quantity
-  Interval answerRange;  // every value the answer may take within the data's figures
+  Real6 firstPassValue;     // two passes: the tutor's value of passes[0]
+  Interval firstPassRange;  // and the range the data's figures leave it
+  Real6 answer;             // the tutor's value of the asked quantity
+  Interval answerRange;     // every value the answer may take within the data's figures
 };
 
 // What the tutor's solver gives for `unknown` with the given quantities of `values` (status 'Y'
@@ -69,10 +76,25 @@ SolveOutcome SolveFor(const std::array<Real6, kQuantityCount>& values,
                       const std::array<bool, kQuantityCount>& given, Quantity unknown, bool later,
                       const std::array<double, kQuantityCount>& halfUnits = {});
 
-// Draws the question's numbers: up to 100 draws until the tutor's solver answers them (in one
-// pass, or two where it names the quantity to find first) with every value in range and every
-// given agreeing with the others to its figures. Nullopt when none of them works.
-std::optional<Drawn> Draw(const Question& question, Rng& rng);
+// Why Draw gave no numbers.
+enum class DrawFault : std::uint8_t {
+  kNone,
+  kUnanswered,  // the tutor's solver answered none of the draws
+  kNotKept,     // draws were refused by the question's KEEP rules (and the rest not answered)
+  kStopped,     // the front end asked to stop
+};
+
+// The draws Draw makes of one question before it gives up on it.
+inline constexpr int kDrawAttempts = 100;
+
+// Draws the question's numbers: up to kDrawAttempts draws until the tutor's solver answers them
+// (in one pass, or two where it names the quantity to find first) with every value in range,
+// every given agreeing with the others to its figures, and the motion keeping the question's
+// KEEP rules. Before each draw `stopAsked` (if set) is
+// asked whether to stop, so that a front end can end the work (it may also throw there, as
+// FrontEnd::Busy does). Nullopt when none of them works; `fault` (if set) then says why.
+std::optional<Drawn> Draw(const Question& question, Rng& rng,
+                          const std::function<bool()>& stopAsked = {}, DrawFault* fault = nullptr);
 
 // The order in which a session takes the bank's questions: every question once, shuffled.
 std::vector<std::size_t> SessionOrder(std::size_t count, Rng& rng);

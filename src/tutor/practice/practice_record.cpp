@@ -1,6 +1,7 @@
 #include "tutor/practice/practice_record.h"
 
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -8,13 +9,15 @@
 #include "tutor/practice/question_bank.h"
 
 namespace tutor::practice {
-namespace {
 
-constexpr std::size_t kRecordLimit = 1 << 20;
-
-std::string Csv(const std::string& field) {
-  if (field.find_first_of(",\"") == std::string::npos) return field;
-  std::string out = "\"";
+std::string CsvField(std::string_view field) {
+  // A spreadsheet takes a field that begins with one of these for a formula (or, after a tab or
+  // CR, may strip them and find one): a quote mark in front makes it text, shown as it is.
+  const bool formula =
+      !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
+  if (!formula && field.find_first_of(",\"\r\n") == std::string_view::npos)
+    return std::string(field);
+  std::string out = formula ? "\"'" : "\"";
   for (const char c : field) {
     if (c == '"') out += '"';
     out += c;
@@ -22,14 +25,17 @@ std::string Csv(const std::string& field) {
   return out + "\"";
 }
 
+namespace {
+
 std::string Two(int n) {
   return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
 }
 
 }  // namespace
 
-// Appends the question's line to the record, through the files layer (the file is replaced whole
-// with the line added). A record that cannot be written is said so; the session goes on.
+// Appends the question's line to the record, through the files layer: one whole line added at
+// its end, the old lines never read nor changed. A record that cannot be written is said so;
+// the session goes on.
 void AppendRecord(const Drawn& drawn, const QuestionRecord& record) {
   const pc::SystemDateValue date = pc::SystemDate();
   const pc::SystemTimeValue time = pc::SystemTime();
@@ -43,24 +49,17 @@ void AppendRecord(const Drawn& drawn, const QuestionRecord& record) {
   for (const std::string& step : record.secondTries) tries += (tries.empty() ? "" : "; ") + step;
   const std::string line = std::to_string(date.year) + "-" + Two(date.month) + "-" + Two(date.day) +
                            " " + Two(time.hour) + ":" + Two(time.minute) + "," +
-                           Csv(drawn.question->name) + "," + Csv(numbers) + "," + Csv(tries) + "," +
-                           Csv(record.verdict);
-  std::string before;
-  if (const auto old = pc::ReadRegularFile(pc::ResolveFileName(kRecordFile), kRecordLimit)) {
-    before = *old;
-  }
-  if (before.empty()) before = std::string(kRecordHeader) + "\r\n";
-  if (before.size() >= 2 && before.substr(before.size() - 2) != "\r\n") before += "\r\n";
-  pc::TextFile file;
-  pc::SetIoChecking(false);
-  pc::OpenForWriting(file, kRecordFile);
-  pc::WriteText(file, before);
-  pc::WriteText(file, line);
-  pc::WriteLineEnd(file);
-  pc::CloseFile(file);
-  const int result = pc::IoResult();
-  pc::SetIoChecking(true);
-  if (result != 0) Tell(std::string("The record could not be written to ") + kRecordFile + ".");
+                           CsvField(drawn.question->name) + "," + CsvField(numbers) + "," +
+                           CsvField(tries) + "," + CsvField(record.verdict);
+  const pc::FileProblem problem = pc::AppendLine(kRecordFile, line, kRecordHeader);
+  if (problem != pc::FileProblem::kNone) Tell(RecordProblemText(problem));
+}
+
+std::string RecordProblemText(pc::FileProblem problem) {
+  if (problem == pc::FileProblem::kDiskError)
+    return std::string("The record could not be written to ") + kRecordFile +
+           ", which is kept as it was.";
+  return pc::DescribeFileProblem(kRecordFile, problem) + ": this question is not recorded in it.";
 }
 
 }  // namespace tutor::practice

@@ -209,7 +209,7 @@ void RunPass(const Drawn& drawn, std::size_t pass, QuestionRecord& record) {
   const bool later = unknown == question.asked && question.laterMoment;
   PracticeVerdict verdict;
   ShowAnswersJudgedBy([&] {
-    verdict = JudgeAnswer(later);
+    verdict = JudgeAnswer(later, unknown == question.asked ? question.figures : 0);
     return verdict.verdict;
   });
   Tell(verdict.sentence);

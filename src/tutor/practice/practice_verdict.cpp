@@ -57,10 +57,12 @@ std::string RecordWord(const Verdict& verdict) {
   return "far off";
 }
 
-PracticeVerdict JudgeAnswer(bool later) {
+PracticeVerdict JudgeAnswer(bool later, int askedFigures) {
   const ProblemState& p = Problem();
   const TypedAnswer typed{p.studentAnswer.ToDouble(), p.answerHalfUnit, p.answerFigures};
-  const Verdict verdict = Judge(typed, ExpectedAnswer(p, later));
+  Expected expected = ExpectedAnswer(p, later);
+  expected.askedFigures = askedFigures;
+  const Verdict verdict = Judge(typed, expected);
   return {verdict, verdict.kind == VerdictKind::kRight, verdict.sentence, RecordWord(verdict)};
 }
 

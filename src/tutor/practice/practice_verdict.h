@@ -24,8 +24,9 @@ struct PracticeVerdict {
 std::string RecordWord(const Verdict& verdict);
 
 // The student's answer (Problem().studentAnswer) judged as the answers screen judges it, against
-// the value the student's own data give by the equation chosen, or for `later` the later root.
-PracticeVerdict JudgeAnswer(bool later);
+// the value the student's own data give by the equation chosen, or for `later` the later root;
+// `askedFigures` the figures the question asks for (0: none).
+PracticeVerdict JudgeAnswer(bool later, int askedFigures);
 
 // Before the graph pages: where the velocity crosses zero within the motion's time, asks for that
 // moment and, for a stone thrown up with up positive (`positiveWay` "up"), the greatest height;

@@ -242,12 +242,14 @@ Verdict Judge(const TypedAnswer& typed, const Expected& expected) {
     if (std::optional<Verdict> slip = FindSlip(typed, expected, true)) return *slip;
   }
   if (rightBy) {
-    if (typed.figures > 0 && typed.figures < expected.dataFigures) {
+    const bool asked = expected.askedFigures > expected.dataFigures;
+    const int needed = asked ? expected.askedFigures : expected.dataFigures;
+    if (typed.figures > 0 && typed.figures < needed) {
       Verdict verdict;
       verdict.kind = VerdictKind::kFewFigures;
-      verdict.sentence = "It agrees to your " + FiguresWord(typed.figures) + "; the data give " +
-                         std::to_string(expected.dataFigures) + ": give " +
-                         std::to_string(expected.dataFigures) + ".";
+      verdict.sentence = "It agrees to your " + FiguresWord(typed.figures) +
+                         (asked ? "; the question asks " : "; the data give ") +
+                         std::to_string(needed) + ": give " + std::to_string(needed) + ".";
       return verdict;
     }
     return RightVerdict(typed, *rightBy);

@@ -96,6 +96,8 @@ struct Expected {
   // The fewest significant figures of the givens the answer depends on (0: none to count, for
   // exact givens or none at all). An answer with fewer agrees only to what it gives.
   int dataFigures = 0;
+  // The figures the question asks for (0: it does not say); an answer with fewer is told so too.
+  int askedFigures = 0;
   bool time = false;  // the quantity is a time: a negative one is never another slip
 };
 

@@ -17,6 +17,7 @@ void ResetProblem() {
   p.value(Quantity::AverageVelocity) = Real6::FromInt(1);
   p.status = "NNNNNN";
   p.halfUnits = {};
+  p.hintsGiven = 0;
 }
 
 void ResetProblemStateForNewRun() {

@@ -134,7 +134,7 @@ std::string Render(const Expr& e, const Texts& texts, bool bare) {
         // A letter, ½, a root or a bracketed sum follows without a sign (2AS, ½AT², 2(S - UT));
         // a number, a bracketed negative number and av V follow " x ".
         const bool letter = IsLetterStart(part) && part.find(' ') == std::string::npos;
-        const bool bracket = part.size() > 1 && part[0] == '(' && part[1] != '-';
+        const bool bracket = e.parts[i].kind == Expr::Kind::kBracket;
         if (i > 0) out += (letter || bracket) && !afterExponent ? "" : " x ";
         out += part;
         afterExponent = part.find('E') != std::string::npos;
@@ -367,9 +367,11 @@ std::string Hint(const ProblemState& p, int level) {
     if (unknown == Q::Time && p.laterTime) {
       other = " It is there again at " + ValueText(*p.laterTime, p.numberFormat) + " s.";
     } else if (p.otherMomentValue && p.laterTime) {
-      other = " At " + ValueText(*p.laterTime, p.numberFormat) + " s, " + u + " = " +
-              ValueText(*p.otherMomentValue, p.numberFormat) + " " + std::string(SiUnit(unknown)) +
-              ".";
+      const std::string otherValue =
+          ValueText(*p.otherMomentValue, p.numberFormat) + " " + std::string(SiUnit(unknown));
+      const std::string time = ValueText(*p.laterTime, p.numberFormat) + " s";
+      other = unknown == Q::InitialVelocity ? " Or U = " + otherValue + ", taking " + time + "."
+                                            : " At " + time + ", " + u + " = " + otherValue + ".";
     }
     if (!other.empty()) {
       for (std::string& c : candidates) c += other;

@@ -237,11 +237,29 @@ class SlipSearch {
         model_(model),
         problem_(problem) {}
 
-  // The first slip that makes the link hold, the sides in `order` (their indices in the line).
-  std::optional<Found> Find(const std::vector<int>& order) {
+  // The first slip that makes the link hold, side by side in `order` (their indices in the
+  // line). A side that already comes to a value of the problem (`comesToValue`, by the order's
+  // place) is not searched for a letter or number put in the wrong place, or a unit: there such a
+  // change would only make it another value.
+  std::optional<Found> Find(const std::vector<int>& order, const std::vector<bool>& comesToValue) {
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const int side = order[k];
+      if (std::optional<Found> f = TryShapes(side)) return f;
+      if (comesToValue[k]) continue;
+      if (std::optional<Found> f = TrySwaps(side)) return f;
+      if (std::optional<Found> f = TryExchanges(side)) return f;
+      if (std::optional<Found> f = TryUnits(side)) return f;
+    }
+    return std::nullopt;
+  }
+
+  const Shape& shape() const { return shape_; }
+
+ private:
+  std::optional<Found> TryShapes(int side) {
     for (const LineSlip kind : {LineSlip::kSign, LineSlip::kTwice, LineSlip::kHalf,
                                 LineSlip::kSquareMissing, LineSlip::kSquareTooMany}) {
-      for (const int side : order) {
+      {
         std::vector<int> nodes = NodesOf(line_, line_.sides[static_cast<std::size_t>(side)]);
         // A sign typed is the likelier slip, and a short term the plainer pointer.
         if (kind == LineSlip::kSign) {
@@ -256,19 +274,9 @@ class SlipSearch {
         }
       }
     }
-    for (const int side : order) {
-      if (std::optional<Found> f = TrySwaps(side)) return f;
-    }
-    if (std::optional<Found> f = TryExchanges()) return f;
-    for (const int side : order) {
-      if (std::optional<Found> f = TryUnits(side)) return f;
-    }
     return std::nullopt;
   }
 
-  const Shape& shape() const { return shape_; }
-
- private:
   bool MinusTyped(int i) const {
     if (NodeOf(line_, i).kind == PadNodeKind::kNegate) return true;
     const int parent = shape_.parent[static_cast<std::size_t>(i)];
@@ -355,14 +363,12 @@ class SlipSearch {
     return std::nullopt;
   }
 
-  // Two letters, or two numbers, that have changed places.
-  std::optional<Found> TryExchanges() {
+  // Two letters, or two numbers, of one side that have changed places.
+  std::optional<Found> TryExchanges(int side) {
     std::vector<int> leaves;
-    for (std::size_t k = link_; k <= static_cast<std::size_t>(link_) + 1; ++k) {
-      for (const int i : NodesOf(line_, line_.sides[k])) {
-        const PadNodeKind kind = NodeOf(line_, i).kind;
-        if (kind == PadNodeKind::kQuantity || kind == PadNodeKind::kNumber) leaves.push_back(i);
-      }
+    for (const int i : NodesOf(line_, line_.sides[static_cast<std::size_t>(side)])) {
+      const PadNodeKind kind = NodeOf(line_, i).kind;
+      if (kind == PadNodeKind::kQuantity || kind == PadNodeKind::kNumber) leaves.push_back(i);
     }
     for (std::size_t a = 0; a < leaves.size(); ++a) {
       for (std::size_t b = a + 1; b < leaves.size(); ++b) {
@@ -380,8 +386,7 @@ class SlipSearch {
         f.slip = LineSlip::kSwapped;
         f.node = leaves[a];
         f.other = leaves[b];
-        const int sa = shape_.side[static_cast<std::size_t>(leaves[a])];
-        f.side = sa == shape_.side[static_cast<std::size_t>(leaves[b])] ? sa : -1;
+        f.side = side;
         return f;
       }
     }
@@ -407,12 +412,13 @@ class SlipSearch {
         PadNode& target = changed.nodes[static_cast<std::size_t>(i)];
         target.value = node.value * factor;
         target.range = node.range * Interval::Point(factor);
-        if (!Holds(changed)) continue;
+        const Unit* named = NamedUnit(unit, target.range);
+        if (named == nullptr || !Holds(changed)) continue;
         Found f;
         f.slip = LineSlip::kUnit;
         f.side = side;
         f.node = i;
-        f.unit = NamedUnit(unit, target.range);
+        f.unit = named;
         return f;
       }
     }
@@ -431,14 +437,15 @@ class SlipSearch {
     return found;
   }
 
-  // Of the units with the factor of `unit`, the one a converted number reads right in: the only
-  // one with that factor, or the one of the kind of a quantity the converted value is.
+  // Of the units with the factor of `unit`, the one a converted number reads right in: the one
+  // of the kind of a quantity whose value the converted number is. None where it is no value of
+  // the problem (an intermediate result) or only one of another kind (5 read as 5 g is no
+  // displacement).
   const Unit* NamedUnit(const Unit& unit, Interval converted) const {
     std::vector<const Unit*> same;
     for (const Unit& u : Units()) {
       if (u.numerator == unit.numerator && u.denominator == unit.denominator) same.push_back(&u);
     }
-    if (same.size() == 1) return same.front();
     const QuantityRanges values = model_.At(model_.Ranges());
     for (const Quantity q : kQuantities) {
       if (!model_.Fixed(q) || !Overlap(converted, values[Index(q)])) continue;
@@ -473,6 +480,13 @@ std::optional<Quantity> SideValue(const PadLine& line, int root, const MotionMod
     if (Decide(withValue, root, at, model, kTryBudget) == Decision::kHolds) return q;
   }
   return std::nullopt;
+}
+
+bool HasNumbers(const PadLine& line, int root) {
+  for (const int i : NodesOf(line, root)) {
+    if (NodeOf(line, i).kind == PadNodeKind::kNumber) return true;
+  }
+  return false;
 }
 
 // ---- Sentences --------------------------------------------------------------------------------
@@ -572,9 +586,8 @@ std::string SlipSentence(const Found& f, const Words& words, const PadLine& line
         }
         break;
       case LineSlip::kUnit:
-        body = f.unit != nullptr ? name(f.node) + " looks like " + std::string(f.unit->name) +
-                                       ": put it in " + std::string(SiUnit(f.unit->kind)) + "."
-                                 : "is " + name(f.node) + " in a unit not converted to SI?";
+        body = name(f.node) + " looks like " + std::string(f.unit->name) + ": put it in " +
+               std::string(SiUnit(f.unit->kind)) + ".";
         break;
       case LineSlip::kNone:
         break;
@@ -596,7 +609,8 @@ std::string AmbiguitySentence(std::string_view text, const std::vector<Ambiguity
     const std::string whole(text.substr(place->begin, place->end - place->begin));
     if (kind == AmbiguityKind::kSeconds) {
       const std::string number(text.substr(place->begin, place->split - place->begin));
-      const std::string seconds = number + " seconds", times = number + " times S";
+      const std::string seconds = number + (number == "1" ? " second" : " seconds");
+      const std::string times = number + " times S";
       const bool s = holding.secondsForS;
       clauses.push_back(whole + " means " + (s ? seconds : times));
       longer.push_back(clauses.back() + ", not " + (s ? times : seconds));
@@ -618,8 +632,8 @@ std::string AmbiguitySentence(std::string_view text, const std::vector<Ambiguity
 }
 
 // A factor the equations are written with (the 2 of 2AS, the 0.5 or 1/2 of ½AT²) is exact where
-// it is no value of the problem: 0.5 standing for 0.45 to 0.55 would let a line off by a tenth
-// pass.
+// it is no value of the problem (not within the range of one): 0.5 standing for 0.45 to 0.55
+// would let a line off by a tenth pass.
 PadLine WithExactFactors(PadLine line, const MotionModel& model) {
   const Shape shape = ShapeOf(line);
   const QuantityRanges values = model.At(model.Ranges());
@@ -629,7 +643,7 @@ PadLine WithExactFactors(PadLine line, const MotionModel& model) {
     const int parent = shape.parent[i];
     if (parent < 0 || NodeOf(line, parent).kind != PadNodeKind::kProduct) continue;
     const bool aValue = std::any_of(kQuantities.begin(), kQuantities.end(), [&](Quantity q) {
-      return model.Fixed(q) && Overlap(node.range, values[Index(q)]);
+      return model.Fixed(q) && values[Index(q)].Contains(node.value);
     });
     if (!aValue) node.range = Interval::Point(node.value);
   }
@@ -732,13 +746,26 @@ LineVerdict CheckPadLine(std::string_view text, const ProblemState& problem) {
   const int right = line.sides[static_cast<std::size_t>(link) + 1];
   const std::optional<Quantity> leftIs = SideValue(line, left, model);
   const std::optional<Quantity> rightIs = SideValue(line, right, model);
-  std::vector<int> order = {link, link + 1};
-  if (leftIs && !rightIs) order = {link + 1, link};
+  // The side likelier to hold the slip first: one with typed numbers that comes to no value of
+  // the problem, else the longer.
+  auto isPlain = [&](int root, bool comesToValue) {
+    return comesToValue || !HasNumbers(line, root);
+  };
+  const bool leftPlain = isPlain(left, leftIs.has_value());
+  const bool rightPlain = isPlain(right, rightIs.has_value());
+  const std::size_t leftLength = NodeOf(line, left).end - NodeOf(line, left).begin;
+  const std::size_t rightLength = NodeOf(line, right).end - NodeOf(line, right).begin;
+  const bool rightFirst = leftPlain != rightPlain ? leftPlain : rightLength > leftLength;
+  const std::vector<int> order =
+      rightFirst ? std::vector<int>{link + 1, link} : std::vector<int>{link, link + 1};
+  const std::vector<bool> valued = rightFirst
+                                       ? std::vector<bool>{rightIs.has_value(), leftIs.has_value()}
+                                       : std::vector<bool>{leftIs.has_value(), rightIs.has_value()};
   SlipSearch search(line, link, model, problem);
   LineVerdict v;
   v.judgement = LineJudgement::kOff;
   v.link = link + 1;
-  if (const std::optional<Found> found = search.Find(order)) {
+  if (const std::optional<Found> found = search.Find(order, valued)) {
     v.slip = found->slip;
     v.side = found->side < 0 ? LineSide::kBoth
                              : (found->side == link ? LineSide::kLeft : LineSide::kRight);

@@ -32,8 +32,9 @@ enum class LineSlip {
   kHalf,           // a term half what it should be (a 2 left out, or a ½ too many)
   kSquareMissing,  // a letter, number or bracket that should be squared
   kSquareTooMany,  // a square that should not be there
-  kSwapped,        // a quantity, or a given's number, where another belongs
-  kUnit,           // a number in a unit not converted to SI
+  kSwapped,        // a quantity, or a given's number, where another belongs; or two of a side
+                   // that changed places
+  kUnit,           // a number that is a value of the problem in a unit not converted to SI
 };
 
 enum class LineSide { kNone, kLeft, kRight, kBoth };

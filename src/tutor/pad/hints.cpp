@@ -4,9 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "tutor/pad/pad_check.h"
@@ -21,238 +22,116 @@ namespace {
 
 using Q = Quantity;
 
-constexpr char kHalfSign = '\xAB';
-constexpr char kSquareSign = '\xFD';
-constexpr char kRootSign = '\xFB';
-
-// A formula to be written out, with the quantities' letters or the student's numbers.
-struct Expr {
-  enum class Kind {
-    kLetter,
-    kHalf,
-    kWhole,
-    kSum,
-    kImplied,
-    kTimes,
-    kOver,
-    kSquare,
-    kRoot,
-    kNegate,
-    kBracket
-  };
-  Kind kind = Kind::kWhole;
-  Quantity q = Q::Acceleration;
-  int whole = 0;
-  std::vector<Expr> parts;
-  std::vector<bool> minus;  // kSum
-};
-
-Expr L(Quantity q) {
-  Expr e;
-  e.kind = Expr::Kind::kLetter;
-  e.q = q;
-  return e;
-}
-Expr Whole(int n) {
-  Expr e;
-  e.whole = n;
-  return e;
-}
-Expr Half() {
-  Expr e;
-  e.kind = Expr::Kind::kHalf;
-  return e;
-}
-Expr Of(Expr::Kind kind, std::vector<Expr> parts) {
-  Expr e;
-  e.kind = kind;
-  e.parts = std::move(parts);
-  return e;
-}
-Expr Sum(Expr a, Expr b, bool subtract = false) {
-  Expr e = Of(Expr::Kind::kSum, {std::move(a), std::move(b)});
-  e.minus = {false, subtract};
-  return e;
-}
-Expr Implied(std::vector<Expr> parts) {
-  return Of(Expr::Kind::kImplied, std::move(parts));
-}
-Expr Times(Expr a, Expr b) {
-  return Of(Expr::Kind::kTimes, {std::move(a), std::move(b)});
-}
-Expr Over(Expr a, Expr b) {
-  return Of(Expr::Kind::kOver, {std::move(a), std::move(b)});
-}
-Expr Sq(Expr a) {
-  return Of(Expr::Kind::kSquare, {std::move(a)});
-}
-Expr Root(Expr a) {
-  return Of(Expr::Kind::kRoot, {std::move(a)});
-}
-Expr Neg(Expr a) {
-  return Of(Expr::Kind::kNegate, {std::move(a)});
-}
-Expr Br(Expr a) {
-  return Of(Expr::Kind::kBracket, {std::move(a)});
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (const std::string_view part : parts) out.append(part);
+  return out;
 }
 
-// The text each quantity is written as: its number where one is put in.
-using Texts = std::array<std::optional<std::string>, kQuantityCount>;
-
-bool IsLetterStart(const std::string& s) {
-  if (s.empty()) return false;
-  const char c = s.front();
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == kRootSign || c == kHalfSign;
-}
-
-// `bare`: a negative number may stand without brackets here (the start of a side or bracket).
-std::string Render(const Expr& e, const Texts& texts, bool bare) {
-  switch (e.kind) {
-    case Expr::Kind::kLetter: {
-      const std::optional<std::string>& number = texts[Index(e.q)];
-      if (!number) return std::string(kQuantityLetters[Index(e.q)]);
-      if (!bare && number->front() == '-') return "(" + *number + ")";
-      return *number;
-    }
-    case Expr::Kind::kHalf:
-      return std::string(1, kHalfSign);
-    case Expr::Kind::kWhole:
-      return std::to_string(e.whole);
-    case Expr::Kind::kSum: {
-      std::string out = Render(e.parts[0], texts, bare);
-      for (std::size_t i = 1; i < e.parts.size(); ++i) {
-        out += e.minus[i] ? " - " : " + ";
-        out += Render(e.parts[i], texts, false);
-      }
-      return out;
-    }
-    case Expr::Kind::kImplied: {
-      std::string out;
-      bool afterExponent = false;
-      for (std::size_t i = 0; i < e.parts.size(); ++i) {
-        const std::string part = Render(e.parts[i], texts, false);
-        // A letter, ½, a root or a bracketed sum follows without a sign (2AS, ½AT², 2(S - UT));
-        // a number, a bracketed negative number and av V follow " x ".
-        const bool letter = IsLetterStart(part) && part.find(' ') == std::string::npos;
-        const bool bracket = e.parts[i].kind == Expr::Kind::kBracket;
-        if (i > 0) out += (letter || bracket) && !afterExponent ? "" : " x ";
-        out += part;
-        afterExponent = part.find('E') != std::string::npos;
-      }
-      return out;
-    }
-    case Expr::Kind::kTimes:
-      return Render(e.parts[0], texts, false) + " x " + Render(e.parts[1], texts, false);
-    case Expr::Kind::kOver:
-      return Render(e.parts[0], texts, bare) + " / " + Render(e.parts[1], texts, false);
-    case Expr::Kind::kSquare:
-      return Render(e.parts[0], texts, false) + std::string(1, kSquareSign);
-    case Expr::Kind::kRoot:
-      return std::string(1, kRootSign) + "(" + Render(e.parts[0], texts, true) + ")";
-    case Expr::Kind::kNegate:
-      return "-" + Render(e.parts[0], texts, false);
-    case Expr::Kind::kBracket:
-      return "(" + Render(e.parts[0], texts, true) + ")";
-  }
-  return {};
-}
-
-struct Formula {
-  Expr left;
-  Expr right;
-};
-
-std::string Written(const Formula& f, const Texts& texts) {
-  return Render(f.left, texts, true) + " = " + Render(f.right, texts, true);
-}
-
-// The equation as the pad shows it.
-Formula EquationFormula(char digit) {
+// The equation rearranged for `unknown`, as written on paper in code page 437 (½ ABh, ² FDh, the
+// root FBh): `negativeRoot` takes the root with the minus sign, `zeroAcceleration` the time of
+// S = UT. Empty where the equation does not hold the unknown.
+std::string_view Rearranged(char digit, Quantity unknown, bool negativeRoot,
+                            bool zeroAcceleration) {
   switch (digit) {
     case '1':
-      return {L(Q::AverageVelocity),
-              Implied({Half(), Br(Sum(L(Q::FinalVelocity), L(Q::InitialVelocity)))})};
-    case '2':
-      return {L(Q::AverageVelocity), Over(L(Q::Displacement), L(Q::Time))};
-    case '3':
-      return {L(Q::FinalVelocity),
-              Sum(L(Q::InitialVelocity), Br(Times(L(Q::Acceleration), L(Q::Time))))};
-    case '4':
-      return {Sq(L(Q::FinalVelocity)),
-              Sum(Sq(L(Q::InitialVelocity)),
-                  Implied({Whole(2), L(Q::Acceleration), L(Q::Displacement)}))};
-    default:
-      return {L(Q::Displacement), Sum(Implied({L(Q::InitialVelocity), L(Q::Time)}),
-                                      Implied({Half(), L(Q::Acceleration), Sq(L(Q::Time))}))};
-  }
-}
-
-// The equation rearranged for `unknown`; `negativeRoot` takes the root with the minus sign.
-std::optional<Formula> Rearranged(char digit, Quantity unknown, bool negativeRoot,
-                                  bool zeroAcceleration) {
-  const Expr a = L(Q::Acceleration), u = L(Q::InitialVelocity), v = L(Q::FinalVelocity),
-             s = L(Q::Displacement), t = L(Q::Time), av = L(Q::AverageVelocity);
-  auto root = [negativeRoot](Expr inside) {
-    return negativeRoot ? Neg(Root(std::move(inside))) : Root(std::move(inside));
-  };
-  const Expr twoAS = Implied({Whole(2), a, s});
-  const Expr squares = Br(Sum(Sq(v), Sq(u), true));
-  switch (digit) {
-    case '1':
-      if (unknown == Q::FinalVelocity) return Formula{v, Sum(Implied({Whole(2), av}), u, true)};
-      if (unknown == Q::InitialVelocity) return Formula{u, Sum(Implied({Whole(2), av}), v, true)};
+      if (unknown == Q::FinalVelocity) return "V = 2 av V - U";
+      if (unknown == Q::InitialVelocity) return "U = 2 av V - V";
       break;
     case '2':
-      if (unknown == Q::Displacement) return Formula{s, Times(av, t)};
-      if (unknown == Q::Time) return Formula{t, Over(s, av)};
+      if (unknown == Q::Displacement) return "S = av V x T";
+      if (unknown == Q::Time) return "T = S / av V";
       break;
     case '3':
-      if (unknown == Q::InitialVelocity) return Formula{u, Sum(v, Br(Times(a, t)), true)};
-      if (unknown == Q::Acceleration) return Formula{a, Over(Br(Sum(v, u, true)), t)};
-      if (unknown == Q::Time) return Formula{t, Over(Br(Sum(v, u, true)), a)};
+      if (unknown == Q::InitialVelocity) return "U = V - (A x T)";
+      if (unknown == Q::Acceleration) return "A = (V - U) / T";
+      if (unknown == Q::Time) return "T = (V - U) / A";
       break;
     case '4':
-      if (unknown == Q::FinalVelocity) return Formula{v, root(Sum(Sq(u), twoAS))};
-      if (unknown == Q::InitialVelocity) return Formula{u, root(Sum(Sq(v), twoAS, true))};
-      if (unknown == Q::Acceleration) return Formula{a, Over(squares, Br(Implied({Whole(2), s})))};
-      if (unknown == Q::Displacement) return Formula{s, Over(squares, Br(Implied({Whole(2), a})))};
+      if (unknown == Q::FinalVelocity) {
+        return negativeRoot ? "V = -\xFB(U\xFD + 2AS)" : "V = \xFB(U\xFD + 2AS)";
+      }
+      if (unknown == Q::InitialVelocity) {
+        return negativeRoot ? "U = -\xFB(V\xFD - 2AS)" : "U = \xFB(V\xFD - 2AS)";
+      }
+      if (unknown == Q::Acceleration) return "A = (V\xFD - U\xFD) / (2S)";
+      if (unknown == Q::Displacement) return "S = (V\xFD - U\xFD) / (2A)";
       break;
     case '5':
-      if (unknown == Q::InitialVelocity) {
-        return Formula{u, Over(Br(Sum(s, Implied({Half(), a, Sq(t)}), true)), t)};
-      }
-      if (unknown == Q::Acceleration) {
-        return Formula{a, Over(Implied({Whole(2), Br(Sum(s, Implied({u, t}), true))}), Sq(t))};
-      }
+      if (unknown == Q::InitialVelocity)
+        return "U = (S - \xAB"
+               "AT\xFD) / T";
+      if (unknown == Q::Acceleration) return "A = 2(S - UT) / T\xFD";
       if (unknown == Q::Time) {
-        if (zeroAcceleration) return Formula{t, Over(s, u)};
-        const Expr r = Root(Sum(Sq(u), twoAS));
-        Expr top = Sum(Neg(u), r, negativeRoot);
-        return Formula{t, Over(Br(std::move(top)), a)};
+        if (zeroAcceleration) return "T = S / U";
+        return negativeRoot ? "T = (-U - \xFB(U\xFD + 2AS)) / A"
+                            : "T = (-U + \xFB(U\xFD + 2AS)) / A";
       }
       break;
     default:
-      break;
+      return {};
   }
-  // Already written for the unknown.
-  const Formula f = EquationFormula(digit);
-  if (f.left.kind == Expr::Kind::kLetter && f.left.q == unknown) return f;
-  return std::nullopt;
+  // Written for the unknown already.
+  const std::string_view equation = EquationText(digit);
+  const std::string_view letter = kQuantityLetters[Index(unknown)];
+  return equation.starts_with(letter) && equation.substr(letter.size()).starts_with(" =")
+             ? equation
+             : std::string_view();
 }
 
-std::vector<Quantity> EquationQuantities(char digit) {
-  switch (digit) {
-    case '1':
-      return {Q::InitialVelocity, Q::FinalVelocity, Q::AverageVelocity};
-    case '2':
-      return {Q::Displacement, Q::Time, Q::AverageVelocity};
-    case '3':
-      return {Q::Acceleration, Q::InitialVelocity, Q::FinalVelocity, Q::Time};
-    case '4':
-      return {Q::Acceleration, Q::InitialVelocity, Q::FinalVelocity, Q::Displacement};
-    default:
-      return {Q::Acceleration, Q::InitialVelocity, Q::Displacement, Q::Time};
+// The text each quantity is written as where a number is put in for it.
+using Texts = std::array<std::optional<std::string>, kQuantityCount>;
+
+// The letters of the quantities are capitals; the lower-case x is the sign for times.
+bool IsCapital(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+
+// `formula` with the numbers of `texts` put in for their letters, as on paper: a number after a
+// letter, a number, a bracket, ½ or ² is joined by " x " (2AS becomes 2 x 1.20 x 3.60); a negative
+// number stands in brackets but at the start, after = or an opening bracket, and always before ².
+std::string PutIn(std::string_view formula, const Texts& texts) {
+  std::string out;
+  auto lastShown = [&out] {
+    const std::size_t at = out.find_last_not_of(' ');
+    return at == std::string::npos ? '\0' : out[at];
+  };
+  bool afterExponent = false;  // the last number put in has an E: a letter after it needs " x "
+  for (std::size_t i = 0; i < formula.size();) {
+    std::optional<Quantity> quantity;
+    std::size_t length = 1;
+    const char c = formula[i];
+    if (formula.substr(i).starts_with("av V")) {
+      quantity = Q::AverageVelocity;
+      length = 4;
+    } else if (c == 'A' || c == 'U' || c == 'V' || c == 'S' || c == 'T') {
+      const std::string_view letters = "AUVST";
+      quantity = kQuantities[letters.find(c)];
+    }
+    const std::optional<std::string>& number =
+        quantity ? texts[Index(*quantity)] : std::optional<std::string>();
+    if (!number) {
+      if (quantity && afterExponent) out += " x ";
+      out.append(formula.substr(i, length));
+      if (c != ' ') afterExponent = false;
+      i += length;
+      continue;
+    }
+    const char before = lastShown();
+    const bool joined = IsCapital(before) || (before >= '0' && before <= '9') || before == ')' ||
+                        before == '\xAB' || before == '\xFD';
+    if (joined) {
+      out.erase(out.find_last_not_of(' ') + 1);
+      out += " x ";
+    }
+    const bool squared = i + length < formula.size() && formula[i + length] == '\xFD';
+    const bool bare = !joined && (before == '\0' || before == '=' || before == '(') && !squared;
+    const bool bracket = number->front() == '-' && !bare;
+    out += bracket ? "(" + *number + ")" : *number;
+    afterExponent = number->find('E') != std::string::npos;
+    i += length;
   }
+  return out;
 }
 
 bool Fits(const std::string& text) {
@@ -267,16 +146,6 @@ std::string FirstFitting(const std::vector<std::string>& candidates) {
   return candidates.back();
 }
 
-// "A, U and T".
-std::string Letters(const std::vector<Quantity>& quantities) {
-  std::string out;
-  for (std::size_t i = 0; i < quantities.size(); ++i) {
-    if (i > 0) out += i + 1 == quantities.size() ? " and " : ", ";
-    out += kQuantityLetters[Index(quantities[i])];
-  }
-  return out;
-}
-
 // The givens as the student typed them, to at most `figures` significant figures.
 Texts GivenTexts(const ProblemState& p, int figures) {
   Texts texts;
@@ -287,10 +156,39 @@ Texts GivenTexts(const ProblemState& p, int figures) {
   return texts;
 }
 
-std::string ValueText(Real6 value, const NumberFormat& format) {
+// A value as the answers screen writes it, its unit after it.
+std::string ValueText(Real6 value, const NumberFormat& format, Quantity q) {
   std::string text = FormatNumber(value, format);
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
+  text.erase(0, text.find_first_not_of(' '));
+  return Join({text, " ", SiUnit(q)});
+}
+
+// The equation that suits: the chosen one where the check found it suitable, else the first.
+char SuitingEquation(const ProblemState& p) {
+  const std::string_view slots = std::string_view(p.suitableEquations).substr(0, 4);
+  if (IsEquationId(p.chosenEquation) && slots.find(p.chosenEquation) != std::string_view::npos) {
+    return p.chosenEquation;
+  }
+  for (const char c : slots) {
+    if (IsEquationId(c)) return c;
+  }
+  return 0;
+}
+
+// The letters of the equation besides the unknown, in Quantity order: "A, U and T".
+std::string Links(char digit, Quantity unknown) {
+  // The quantities of each equation, by bits of Index: A 1, U 2, V 4, S 8, T 16, av V 32.
+  constexpr unsigned kIn[kEquationCount] = {2 | 4 | 32, 8 | 16 | 32, 1 | 2 | 4 | 16, 1 | 2 | 4 | 8,
+                                            1 | 2 | 8 | 16};
+  const unsigned in = kIn[digit - '1'] & ~(1u << Index(unknown));
+  std::string out;
+  for (const Quantity q : kQuantities) {
+    if ((in & (1u << Index(q))) == 0) continue;
+    const unsigned later = in & ~((2u << Index(q)) - 1);
+    if (!out.empty()) out += later == 0 ? " and " : ", ";
+    out.append(kQuantityLetters[Index(q)]);
+  }
+  return out;
 }
 
 }  // namespace
@@ -300,84 +198,62 @@ std::string Hint(const ProblemState& p, int level) {
   const std::size_t at = p.status.find(kUnknown);
   if (at >= kQuantityCount) return "Choose your unknown first: then I can help.";
   const Quantity unknown = kQuantities[at];
-  const std::string slots = p.suitableEquations.substr(0, 4);
-  char digit = 0;
-  if (IsEquationId(p.chosenEquation) && slots.find(p.chosenEquation) != std::string::npos) {
-    digit = p.chosenEquation;
-  } else {
-    for (const char c : slots) {
-      if (IsEquationId(c)) {
-        digit = c;
-        break;
-      }
-    }
-  }
+  const char digit = SuitingEquation(p);
   if (digit == 0) return "No equation suits your data yet, so I have no hint.";
-  const std::string u(kQuantityLetters[Index(unknown)]);
+  const std::string_view u = kQuantityLetters[Index(unknown)];
+  const std::string_view equation = EquationText(digit);
 
   if (level == 1) {
-    std::vector<Quantity> gave;
-    for (const Quantity q : EquationQuantities(digit)) {
-      if (q != unknown) gave.push_back(q);
-    }
+    const std::string gave = Links(digit, unknown);
     return FirstFitting(
-        {std::string(EquationText(digit)) + " links " + Letters(gave) + ", which you gave, to " +
-             u + ", which you want.",
-         std::string(EquationText(digit)) + " links " + Letters(gave) + " to " + u + "."});
+        {Join({equation, " links ", gave, ", which you gave, to ", u, ", which you want."}),
+         Join({equation, " links ", gave, " to ", u, "."})});
   }
 
   // Which root the tutor took, where the rearranged equation has two.
   const double a = p.value(Q::Acceleration).ToDouble(), v0 = p.value(Q::InitialVelocity).ToDouble(),
                s = p.value(Q::Displacement).ToDouble(), value = p.value(unknown).ToDouble();
-  bool negativeRoot = false;
-  if (digit == '4') negativeRoot = value < 0;
+  bool negativeRoot = digit == '4' && value < 0;
   if (digit == '5' && unknown == Q::Time && a != 0) {
     const double d = std::sqrt(std::max(0.0, v0 * v0 + 2 * a * s));
     negativeRoot = std::abs((-v0 - d) / a - value) < std::abs((-v0 + d) / a - value);
   }
   const bool zeroAcceleration = p.statusOf(Q::Acceleration) == kGiven && a == 0;
-  const Formula equation = EquationFormula(digit);
-  const std::optional<Formula> solved = Rearranged(digit, unknown, negativeRoot, zeroAcceleration);
-  const Texts letters{};
+  const std::string_view solved = Rearranged(digit, unknown, negativeRoot, zeroAcceleration);
+  const std::string_view right = solved.substr(std::min(solved.find("= "), solved.size()) + 2);
+  const std::string worked = ValueText(p.value(unknown), p.numberFormat, unknown);
 
   std::vector<std::string> candidates;
   for (const int figures : {11, 6, 4}) {
     const Texts numbers = GivenTexts(p, figures);
     if (level == 2) {
-      candidates.push_back("With your numbers: " + Written(equation, numbers));
-      candidates.push_back(Written(equation, numbers));
-    } else if (level == 3 && solved) {
-      const std::string both =
-          Written(*solved, letters) + " = " + Render(solved->right, numbers, true);
-      candidates.push_back("For " + u + ": " + both);
+      const std::string withNumbers = PutIn(equation, numbers);
+      candidates.push_back(Join({"With your numbers: ", withNumbers}));
+      candidates.push_back(withNumbers);
+    } else if (level == 3 && !solved.empty()) {
+      const std::string both = Join({solved, " = ", PutIn(right, numbers)});
+      candidates.push_back(Join({"For ", u, ": ", both}));
       candidates.push_back(both);
-    } else if (level == 4 && solved) {
-      candidates.push_back(u + " = " + Render(solved->right, numbers, true) + " = " +
-                           ValueText(p.value(unknown), p.numberFormat) + " " +
-                           std::string(SiUnit(unknown)) + ".");
+    } else if (level == 4 && !solved.empty()) {
+      candidates.push_back(Join({u, " = ", PutIn(right, numbers), " = ", worked, "."}));
     }
   }
-  if (level == 3)
-    candidates.push_back(solved ? Written(*solved, letters) : Written(equation, letters));
+  if (level == 3) candidates.emplace_back(solved.empty() ? equation : solved);
   if (level == 4) {
-    std::string plain = u + " = " + ValueText(p.value(unknown), p.numberFormat) + " " +
-                        std::string(SiUnit(unknown)) + ".";
     // The second moment the data allow.
     std::string other;
     if (unknown == Q::Time && p.laterTime) {
-      other = " It is there again at " + ValueText(*p.laterTime, p.numberFormat) + " s.";
+      other =
+          Join({" It is there again at ", ValueText(*p.laterTime, p.numberFormat, Q::Time), "."});
     } else if (p.otherMomentValue && p.laterTime) {
-      const std::string otherValue =
-          ValueText(*p.otherMomentValue, p.numberFormat) + " " + std::string(SiUnit(unknown));
-      const std::string time = ValueText(*p.laterTime, p.numberFormat) + " s";
-      other = unknown == Q::InitialVelocity ? " Or U = " + otherValue + ", taking " + time + "."
-                                            : " At " + time + ", " + u + " = " + otherValue + ".";
+      const std::string otherValue = ValueText(*p.otherMomentValue, p.numberFormat, unknown);
+      const std::string time = ValueText(*p.laterTime, p.numberFormat, Q::Time);
+      other = unknown == Q::InitialVelocity ? Join({" Or U = ", otherValue, ", taking ", time, "."})
+                                            : Join({" At ", time, ", ", u, " = ", otherValue, "."});
     }
-    if (!other.empty()) {
-      for (std::string& c : candidates) c += other;
-      candidates.push_back(plain + other);
-    }
-    candidates.push_back(plain);
+    for (std::string& c : candidates) c += other;
+    candidates.push_back(Join({u, " = ", worked, ".", other}));
+    candidates.push_back(Join({u, " = ", worked, "."}));
   }
   return FirstFitting(candidates);
 }

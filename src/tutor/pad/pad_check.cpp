@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tutor/pad/motion_model.h"
@@ -135,14 +136,18 @@ Shape ShapeOf(const PadLine& line) {
   Shape shape;
   shape.parent.assign(line.nodes.size(), -1);
   shape.side.assign(line.nodes.size(), -1);
-  std::function<void(int, int)> mark = [&](int node, int side) {
-    shape.side[static_cast<std::size_t>(node)] = side;
-    for (const int child : line.nodes[static_cast<std::size_t>(node)].children) {
-      shape.parent[static_cast<std::size_t>(child)] = node;
-      mark(child, side);
+  for (std::size_t s = 0; s < line.sides.size(); ++s) {
+    std::vector<int> open = {line.sides[s]};
+    while (!open.empty()) {
+      const int node = open.back();
+      open.pop_back();
+      shape.side[static_cast<std::size_t>(node)] = static_cast<int>(s);
+      for (const int child : line.nodes[static_cast<std::size_t>(node)].children) {
+        shape.parent[static_cast<std::size_t>(child)] = node;
+        open.push_back(child);
+      }
     }
-  };
-  for (std::size_t s = 0; s < line.sides.size(); ++s) mark(line.sides[s], static_cast<int>(s));
+  }
   return shape;
 }
 
@@ -202,7 +207,7 @@ void Negate(PadLine& line, int i) {
 void Scale(PadLine& line, int i, double by) {
   PadNode product;
   product.kind = PadNodeKind::kProduct;
-  product.inverted = {false, false};
+  product.inverted = {0, 0};
   Wrap(line, i, std::move(product), {Constant(by)});
 }
 
@@ -241,7 +246,8 @@ class SlipSearch {
   // line). A side that already comes to a value of the problem (`comesToValue`, by the order's
   // place) is not searched for a letter or number put in the wrong place, or a unit: there such a
   // change would only make it another value.
-  std::optional<Found> Find(const std::vector<int>& order, const std::vector<bool>& comesToValue) {
+  std::optional<Found> Find(const std::array<int, 2>& order,
+                            const std::array<bool, 2>& comesToValue) {
     for (std::size_t k = 0; k < order.size(); ++k) {
       const int side = order[k];
       if (std::optional<Found> f = TryShapes(side)) return f;
@@ -263,11 +269,16 @@ class SlipSearch {
         std::vector<int> nodes = NodesOf(line_, line_.sides[static_cast<std::size_t>(side)]);
         // A sign typed is the likelier slip, and a short term the plainer pointer.
         if (kind == LineSlip::kSign) {
-          std::stable_sort(nodes.begin(), nodes.end(), [this](int a, int b) {
+          // In place, keeping the order of equals (a few nodes only).
+          auto before = [this](int a, int b) {
             const bool ma = MinusTyped(a), mb = MinusTyped(b);
-            if (ma != mb) return ma;
-            return Length(a) < Length(b);
-          });
+            return ma != mb ? ma : Length(a) < Length(b);
+          };
+          for (std::size_t k = 1; k < nodes.size(); ++k) {
+            for (std::size_t j = k; j > 0 && before(nodes[j], nodes[j - 1]); --j) {
+              std::swap(nodes[j], nodes[j - 1]);
+            }
+          }
         }
         for (const int i : nodes) {
           if (std::optional<Found> f = TryShape(kind, side, i)) return f;
@@ -489,6 +500,12 @@ bool HasNumbers(const PadLine& line, int root) {
   return false;
 }
 
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (const std::string_view part : parts) out.append(part);
+  return out;
+}
+
 // ---- Sentences --------------------------------------------------------------------------------
 
 bool Fits(const std::string& sentence) {
@@ -499,7 +516,7 @@ std::string Ordinal(int n) {
   const char* ends[] = {"th", "st", "nd", "rd"};
   const int last = n % 10;
   const char* end = (n % 100 >= 11 && n % 100 <= 13) || last > 3 ? ends[0] : ends[last];
-  return std::to_string(n) + end;
+  return Join({std::to_string(n), end});
 }
 
 std::string Letter(Quantity q) {
@@ -531,7 +548,7 @@ class Words {
       const PadNode& p = NodeOf(line_, parent);
       if (p.kind == PadNodeKind::kSum && shape_.parent[static_cast<std::size_t>(parent)] < 0) {
         const auto at = std::find(p.children.begin(), p.children.end(), t) - p.children.begin();
-        return "the " + Ordinal(static_cast<int>(at) + 1) + " term";
+        return Join({"the ", Ordinal(static_cast<int>(at) + 1), " term"});
       }
       t = parent;
     }
@@ -546,7 +563,8 @@ class Words {
 // "The right side", or in a line with several = signs "The part after the 2nd =".
 std::string SideName(int side, int link, std::size_t sides) {
   if (sides == 2) return side == link ? "The left side" : "The right side";
-  return (side == link ? "The part before the " : "The part after the ") + Ordinal(link + 1) + " =";
+  return Join(
+      {side == link ? "The part before the " : "The part after the ", Ordinal(link + 1), " ="});
 }
 
 // The sentence of a slip, with each node named as typed, or where that is too long, by place.
@@ -561,41 +579,42 @@ std::string SlipSentence(const Found& f, const Words& words, const PadLine& line
     std::string body;
     switch (f.slip) {
       case LineSlip::kSign:
-        body = "check the sign of " + name(f.node, true) + ".";
+        body = Join({"check the sign of ", name(f.node, true), "."});
         break;
       case LineSlip::kTwice:
-        body = name(f.node) + " should be half as big (a \xAB left out?).";
+        body = Join({name(f.node), " should be half as big (a \xAB left out?)."});
         break;
       case LineSlip::kHalf:
-        body = name(f.node) + " should be twice as big (a 2 left out?).";
+        body = Join({name(f.node), " should be twice as big (a 2 left out?)."});
         break;
       case LineSlip::kSquareMissing:
-        body = name(f.node) + " should be squared.";
+        body = Join({name(f.node), " should be squared."});
         break;
       case LineSlip::kSquareTooMany:
-        body = "the square on " + name(NodeOf(line, f.node).children[0]) + " is one too many.";
+        body =
+            Join({"the square on ", name(NodeOf(line, f.node).children[0]), " is one too many."});
         break;
       case LineSlip::kSwapped:
         if (f.other >= 0) {
-          body = name(f.node) + " and " + name(f.other) + " look swapped.";
+          body = Join({name(f.node), " and ", name(f.other), " look swapped."});
         } else if (NodeOf(line, f.node).kind == PadNodeKind::kQuantity) {
-          body = name(f.node) + " looks like a slip for " + Letter(*f.becomes) + ".";
+          body = Join({name(f.node), " looks like a slip for ", Letter(*f.becomes), "."});
         } else {
-          body = name(f.node) + " is " + Letter(*f.was) + "'s value, where " + Letter(*f.becomes) +
-                 " goes.";
+          body = Join({name(f.node), " is ", Letter(*f.was), "'s value, where ", Letter(*f.becomes),
+                       " goes."});
         }
         break;
       case LineSlip::kUnit:
-        body = name(f.node) + " looks like " + std::string(f.unit->name) + ": put it in " +
-               std::string(SiUnit(f.unit->kind)) + ".";
+        body = Join({name(f.node), " looks like ", f.unit->name, ": put it in ",
+                     SiUnit(f.unit->kind), "."});
         break;
       case LineSlip::kNone:
         break;
     }
-    const std::string sentence = who + " is off: " + body;
+    const std::string sentence = Join({who, " is off: ", body});
     if (Fits(sentence)) return sentence;
   }
-  return who + " is off.";
+  return Join({who, " is off."});
 }
 
 std::string AmbiguitySentence(std::string_view text, const std::vector<Ambiguity>& places,
@@ -756,11 +775,11 @@ LineVerdict CheckPadLine(std::string_view text, const ProblemState& problem) {
   const std::size_t leftLength = NodeOf(line, left).end - NodeOf(line, left).begin;
   const std::size_t rightLength = NodeOf(line, right).end - NodeOf(line, right).begin;
   const bool rightFirst = leftPlain != rightPlain ? leftPlain : rightLength > leftLength;
-  const std::vector<int> order =
-      rightFirst ? std::vector<int>{link + 1, link} : std::vector<int>{link, link + 1};
-  const std::vector<bool> valued = rightFirst
-                                       ? std::vector<bool>{rightIs.has_value(), leftIs.has_value()}
-                                       : std::vector<bool>{leftIs.has_value(), rightIs.has_value()};
+  const std::array<int, 2> order =
+      rightFirst ? std::array<int, 2>{link + 1, link} : std::array<int, 2>{link, link + 1};
+  const std::array<bool, 2> valued =
+      rightFirst ? std::array<bool, 2>{rightIs.has_value(), leftIs.has_value()}
+                 : std::array<bool, 2>{leftIs.has_value(), rightIs.has_value()};
   SlipSearch search(line, link, model, problem);
   LineVerdict v;
   v.judgement = LineJudgement::kOff;

@@ -141,7 +141,7 @@ class Reader {
       const int term = Term();
       if (term < 0) return -1;
       sum.children.push_back(term);
-      sum.inverted.push_back(minus);
+      sum.inverted.push_back(minus ? 1 : 0);
       const char c = Peek();
       if (c != '+' && c != '-') break;
       minus = c == '-';
@@ -213,14 +213,14 @@ class Reader {
           group.end = Node(factors[j].factor).end;
           for (std::size_t k = i; k <= j; ++k) {
             group.children.push_back(factors[k].factor);
-            group.inverted.push_back(false);
+            group.inverted.push_back(0);
           }
           factor = Add(std::move(group));
           i = j;
         }
       }
       product.children.push_back(factor);
-      product.inverted.push_back(divide);
+      product.inverted.push_back(divide ? 1 : 0);
     }
     if (product.children.size() == 1) return product.children[0];
     return Add(std::move(product));

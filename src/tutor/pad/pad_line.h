@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -51,7 +52,7 @@ struct PadNode {
   bool formulaFactor = false;
   Quantity quantity = Quantity::Acceleration;  // kQuantity
   std::vector<int> children;                   // indices into PadLine::nodes
-  std::vector<bool> inverted;                  // kSum, kProduct: one per child
+  std::vector<std::uint8_t> inverted;          // kSum, kProduct: one per child, 1 where inverted
   int exponent = 2;                            // kPower
 };
 

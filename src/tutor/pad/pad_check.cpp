@@ -265,24 +265,22 @@ class SlipSearch {
   std::optional<Found> TryShapes(int side) {
     for (const LineSlip kind : {LineSlip::kSign, LineSlip::kTwice, LineSlip::kHalf,
                                 LineSlip::kSquareMissing, LineSlip::kSquareTooMany}) {
-      {
-        std::vector<int> nodes = NodesOf(line_, line_.sides[static_cast<std::size_t>(side)]);
-        // A sign typed is the likelier slip, and a short term the plainer pointer.
-        if (kind == LineSlip::kSign) {
-          // In place, keeping the order of equals (a few nodes only).
-          auto before = [this](int a, int b) {
-            const bool ma = MinusTyped(a), mb = MinusTyped(b);
-            return ma != mb ? ma : Length(a) < Length(b);
-          };
-          for (std::size_t k = 1; k < nodes.size(); ++k) {
-            for (std::size_t j = k; j > 0 && before(nodes[j], nodes[j - 1]); --j) {
-              std::swap(nodes[j], nodes[j - 1]);
-            }
+      std::vector<int> nodes = NodesOf(line_, line_.sides[static_cast<std::size_t>(side)]);
+      // A sign typed is the likelier slip, and a short term the plainer pointer: sorted so, in
+      // place and keeping the order of equals (a few nodes only).
+      if (kind == LineSlip::kSign) {
+        auto before = [this](int a, int b) {
+          const bool ma = MinusTyped(a), mb = MinusTyped(b);
+          return ma != mb ? ma : Length(a) < Length(b);
+        };
+        for (std::size_t k = 1; k < nodes.size(); ++k) {
+          for (std::size_t j = k; j > 0 && before(nodes[j], nodes[j - 1]); --j) {
+            std::swap(nodes[j], nodes[j - 1]);
           }
         }
-        for (const int i : nodes) {
-          if (std::optional<Found> f = TryShape(kind, side, i)) return f;
-        }
+      }
+      for (const int i : nodes) {
+        if (std::optional<Found> f = TryShape(kind, side, i)) return f;
       }
     }
     return std::nullopt;
@@ -305,28 +303,34 @@ class SlipSearch {
 
   std::optional<Found> TryShape(LineSlip kind, int side, int i) {
     const PadNode& node = NodeOf(line_, i);
-    PadLine changed = line_;
+    const int parent = shape_.parent[static_cast<std::size_t>(i)];
+    const PadNodeKind parentKind = parent >= 0 ? NodeOf(line_, parent).kind : PadNodeKind::kSum;
+    PadLine changed;
     switch (kind) {
       case LineSlip::kSign:
       case LineSlip::kTwice:
       case LineSlip::kHalf:
         if (!IsTerm(line_, shape_, i)) return std::nullopt;
+        changed = line_;
         if (kind == LineSlip::kSign) Negate(changed, i);
         if (kind == LineSlip::kTwice) Scale(changed, i, 0.5);
         if (kind == LineSlip::kHalf) Scale(changed, i, 2);
         break;
       case LineSlip::kSquareMissing: {
-        const int parent = shape_.parent[static_cast<std::size_t>(i)];
+        // A letter, a number or a bracket, not squared already.
         const bool leaf = node.kind == PadNodeKind::kQuantity || node.kind == PadNodeKind::kNumber;
-        const bool bracket = node.kind == PadNodeKind::kSum && parent >= 0 &&
-                             NodeOf(line_, parent).kind != PadNodeKind::kSum;
-        if (!leaf && !bracket) return std::nullopt;
-        if (parent >= 0 && NodeOf(line_, parent).kind == PadNodeKind::kPower) return std::nullopt;
+        const bool bracket =
+            node.kind == PadNodeKind::kSum && parent >= 0 && parentKind != PadNodeKind::kSum;
+        if ((!leaf && !bracket) || (parent >= 0 && parentKind == PadNodeKind::kPower)) {
+          return std::nullopt;
+        }
+        changed = line_;
         SquareIt(changed, i);
         break;
       }
       case LineSlip::kSquareTooMany:
         if (node.kind != PadNodeKind::kPower || node.exponent != 2) return std::nullopt;
+        changed = line_;
         changed.nodes[static_cast<std::size_t>(i)] = NodeOf(line_, node.children[0]);
         break;
       default:

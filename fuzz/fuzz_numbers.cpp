@@ -12,7 +12,9 @@
 // results included. The same line is also read as a value of each quantity with a unit: without
 // one it reads as ParseNumber reads it; with one the unit is of the quantity's kind and the value
 // in range, or the refusal's message fits its row; and the judge's verdict on the value, against
-// the value of the first six bytes, fits the verdict's two rows.
+// the value of the first six bytes, fits the verdict's two rows. The line is last checked as a
+// line of the working pad against a braking car: the sentence fits the pad's two rows, and a
+// character it cannot read lies within the line.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -23,12 +25,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fuzz_support.h"
+#include "tutor/pad/pad_check.h"
 #include "tutor/problem/numbers.h"
 #include "tutor/problem/real6.h"
 #include "tutor/problem/units.h"
 #include "tutor/solving/judge.h"
+#include "tutor/solving/solver.h"
 
 namespace {
 
@@ -352,6 +357,39 @@ void CheckTypedValue(std::string_view line, const Real6* expected) {
   }
 }
 
+// A braking car from 90 km/h to rest in 4.00 s, unknown A, as the pad sees it.
+const tutor::ProblemState& BrakingCar() {
+  static const tutor::ProblemState problem = [] {
+    tutor::ProblemState p;
+    p.status = "UYYNYN";
+    const std::pair<tutor::Quantity, const char*> givens[] = {
+        {tutor::Quantity::InitialVelocity, "90 km/h"},
+        {tutor::Quantity::FinalVelocity, "0"},
+        {tutor::Quantity::Time, "4.00"}};
+    for (const auto& [quantity, text] : givens) {
+      const tutor::TypedValue typed = tutor::ReadTypedValue(text, quantity);
+      p.value(quantity) = typed.number.value;
+      p.halfUnits[tutor::Index(quantity)] = typed.number.halfUnit;
+    }
+    tutor::SolveProblem(p);
+    p.chosenEquation = '3';
+    return p;
+  }();
+  return problem;
+}
+
+void CheckPadLine(std::string_view line) {
+  // A pad line is at most 39 characters.
+  line = line.substr(0, 39);
+  const tutor::LineVerdict verdict = tutor::CheckPadLine(line, BrakingCar());
+  FUZZ_CHECK(!verdict.sentence.empty(), "a pad line checked without a sentence");
+  FUZZ_CHECK(tutor::WrapWords(verdict.sentence, tutor::kPadSentenceWidth).size() <=
+                 tutor::kPadSentenceLines,
+             "a pad sentence longer than its rows: " + verdict.sentence);
+  FUZZ_CHECK(verdict.judgement != tutor::LineJudgement::kUnreadable || verdict.at < line.size(),
+             "a character not read beyond the line");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -372,5 +410,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     CheckTypedValue(line, nullptr);
   }
+  CheckPadLine(line);
   return 0;
 }

@@ -11,10 +11,10 @@
 #
 # Targets: fuzz_torva_run (a whole tutor run fed with key codes), fuzz_setup_run (the same for
 # setup), fuzz_files (the files the programs read, with fuzzed contents), fuzz_numbers (the number
-# parser and formats), fuzz_terminal_input (the terminal front end's input path: key decoder, reply
-# filter, probe), fuzz_bank (the practice bank's parser and the seeded draw). A finding is a file
-# crash-*/timeout-*/leak-* beside the target's log; replay it with build/fuzz/fuzz/<target> FILE,
-# and keep it as a case by copying it into fuzz/corpus/<target>/.
+# parser and formats, and the line checked as a pad line), fuzz_terminal_input (the terminal front
+# end's input path: key decoder, reply filter, probe), fuzz_bank (the practice bank's parser and
+# the seeded draw). A finding is a file crash-*/timeout-*/leak-* beside the target's log; replay it
+# with build/fuzz/fuzz/<target> FILE, and keep it as a case by copying it into fuzz/corpus/<target>/.
 # FUZZ_BUILD chooses another build folder; FUZZ_TARGETS a subset of the targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -66,9 +66,9 @@ HELP = [
     " VALUES and ANSWERS: a number, a unit if you like, then ENTER: 9.8  -3",
     "   4.53E2  4.53E-2  80 km/h  5 min  20 cm  3 m/s2  0.5 g; a bare number",
     "   is SI (m, s, m/s, m/s²).  A - sign for the negative way; ESC clears.",
-    " WORKING PAD: type your working; the arrows, HOME, END, PgUp and PgDn",
-    "   move about, ENTER starts a new entry, F10 clears one, F1 lists the",
-    "   pad's keys.  Press ESC when you are ready to give your answer.",
+    " WORKING PAD: type your working; arrows, HOME, END, PgUp, PgDn move,",
+    "   ENTER starts a new entry, F10 clears one, F3 checks it, F4 gives a",
+    "   hint (the next each time), F1 lists the keys; ESC to answer.",
     " If I refuse the data, I say why; you start again with the unknown.",
 ]
 

@@ -274,4 +274,92 @@ TEST_F(EquationPickTest, ReferencePagesReturnToTheMenuUnchanged) {
   }
 }
 
+// Why a refused equation does not suit, in the student's words: the unknown missing from it, the
+// quantities of it not given, or values that do not give the unknown by it.
+TEST(WhyNotSuitableTest, SaysWhatTheEquationLacks) {
+  struct Case {
+    const char* status;  // A U V S T av V
+    char digit;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"UYYNYN", '2', "This one does not contain the acceleration, your unknown."},
+      {"UYYNYN", '1', "This one does not contain the acceleration, your unknown."},
+      {"YYNNUN", '5', "This one needs the displacement, which you did not give."},
+      {"UYYNYN", '4', "This one needs the displacement, which you did not give."},
+      {"NNYYUN", '2', "This one needs the average velocity, which you did not give."},
+      // Names too long for the window: letters.
+      {"NYUNNY", '3', "This one needs A and T, which you did not give."},
+      {"NNNYYU", '4', "This one does not contain the average velocity, your unknown."},
+      {"NNYNYU", '2', "This one needs the displacement, which you did not give."},
+      {"YNNNYU", '1', "This one needs U and V, which you did not give."},
+      {"NNNUYY", '5', "This one needs A and U, which you did not give."},
+      // Everything given, yet the check found no value by it (a zero time, say).
+      {"UYYNYN", '3', "With your values it does not give the acceleration I found."},
+      // No unknown, or no equation: nothing to say.
+      {"NNNNNN", '3', ""},
+      {"UYYNYN", '7', ""},
+  };
+  tutor::ProblemState p;
+  for (const Case& c : cases) {
+    p.status = c.status;
+    const std::string reason = tutor::WhyNotSuitable(p, c.digit);
+    EXPECT_EQ(reason, c.reason) << c.status << " " << c.digit;
+  }
+}
+
+// Every reason fits its window, whatever the unknown, the givens and the equation.
+TEST(WhyNotSuitableTest, EveryReasonFitsTheScreen) {
+  tutor::ProblemState p;
+  for (int unknown = 0; unknown < 6; ++unknown) {
+    for (int givens = 0; givens < 64; ++givens) {
+      if (givens & (1 << unknown)) continue;
+      std::string status(6, 'N');
+      for (int i = 0; i < 6; ++i)
+        status[static_cast<std::size_t>(i)] = (givens >> i) & 1 ? 'Y' : 'N';
+      status[static_cast<std::size_t>(unknown)] = 'U';
+      p.status = status;
+      for (const char digit : std::string("12345")) {
+        const std::string reason = tutor::WhyNotSuitable(p, digit);
+        EXPECT_FALSE(reason.empty()) << status << " " << digit;
+        EXPECT_LE(reason.size(), tutor::kReasonWidth) << reason;
+      }
+    }
+  }
+}
+
+// The refused pick shows its reason in a window above the verdict's, for the verdict's pause and
+// 1500 ms more; the screen is given back.
+TEST_F(EquationPickTest, TryAgainShowsWhyAboveTheVerdict) {
+  Start("");
+  tutor::ProblemState& p = tutor::Problem();
+  p.status = "UYYNYN";
+  p.suitableEquations = "3---";
+  p.chosenEquation = '4';
+  const std::string reason = "This one needs the displacement, which you did not give.";
+  int pauses = 0;
+  FrontEnd().onWait = [&](const Event& event) {
+    if (event.kind != Event::Kind::kDelay) return;
+    ++pauses;
+    // The reason's window (10, 19) to the reason's end, one blank either side.
+    const int right = 10 + static_cast<int>(reason.size()) + 3;
+    EXPECT_EQ(pc::CellChar(10, 19), 0xC9) << ScreenDump();
+    EXPECT_EQ(pc::CellChar(right, 21), 0xBC) << ScreenDump();
+    EXPECT_TRUE(TextAt(12, 20, reason)) << ScreenDump();
+    EXPECT_EQ(pc::CellAttribute(12, 20), kYellowOnBlack);
+    // The verdict as before during its pause, gone for the rest.
+    EXPECT_EQ(TextAt(11, 23, "   ** Try again !! **"), pauses == 1) << ScreenDump();
+  };
+  pc_->Run([] {
+    tutor::ShowEquationScreen();
+    const auto before = pc::VideoBytes();
+    tutor::VerifyEquation();
+    EXPECT_TRUE(pc::VideoBytes() == before) << ScreenDump();
+  });
+  EXPECT_EQ(pauses, 2);
+  EXPECT_FALSE(p.stepAccepted);
+  EXPECT_EQ(FrontEnd().Delays(), (std::vector<int>{2000, 1500}));
+  EXPECT_EQ(windows::OpenWindowCount(), 1);
+}
+
 }  // namespace

@@ -16,8 +16,13 @@
 #include "platform/console.h"
 #include "platform/video.h"
 #include "support/harness.h"
+#include "tutor/pad/hints.h"
+#include "tutor/pad/pad_check.h"
 #include "tutor/problem/problem.h"
+#include "tutor/problem/units.h"
 #include "tutor/solving/equation_text.h"
+#include "tutor/solving/judge.h"
+#include "tutor/solving/solver.h"
 #include "windows/window_stack.h"
 
 namespace {
@@ -138,6 +143,10 @@ TEST_F(WorkingPadTest, LayoutAndStartingCursor) {
       EXPECT_EQ(pc::CursorColumn(), 4);
       EXPECT_EQ(pc::CursorRow(), 6);
       EXPECT_EQ(pc::Attribute(), 0x0F);
+      // The keys of the check and the hints on the bottom edge, in the frame's colours.
+      EXPECT_TRUE(TextAt(6, 22, "\xCD F3 check line  F4 hint  ESC answer \xCD")) << ScreenDump();
+      EXPECT_EQ(pc::CellAttribute(10, 22), 0x0F);
+      EXPECT_EQ(pc::CellChar(3, 22), 0xC8);
     };
     const auto result = pc.Run(tutor::WorkingPad);
     EXPECT_FALSE(result.keysExhausted);
@@ -235,10 +244,12 @@ INSTANTIATE_TEST_SUITE_P(
         PadCase{"QuestionMarkOpensNoticeThenAppears", "? Space", {{4, 6, "? "}}, 5, 6},
         PadCase{"F5OpensNoticeAndTypesNothing", "F5 Space", {{4, 6, "  "}}, 4, 6},
         PadCase{"OtherKeysWithoutACharacterDoNothing",
-                "\"a\" F3 F4 F6 AltF1 Ins Del ShiftF1 CtrlF10 \"b\"",
+                "\"a\" F6 AltF1 Ins Del ShiftF1 CtrlF10 \"b\"",
                 {{4, 6, "AB "}},
                 6,
                 6},
+        // The check and the hint write on the pad's own rows, never into the entries.
+        PadCase{"CheckAndHintTypeNothing", "\"a\" F3 F4 \"b\"", {{4, 6, "AB "}}, 6, 6},
         PadCase{"PgUpFromAnywhere", "Down Down \"abc\" PgUp", {{4, 8, "ABC"}}, 3, 5},
         PadCase{"PgDnFromAnywhere", "PgUp \"abc\" PgDn", {{3, 5, "ABC"}}, 40, 13}),
     [](const ::testing::TestParamInfo<PadCase>& param) { return std::string(param.param.name); });
@@ -273,9 +284,11 @@ TEST_F(WorkingPadTest, KeyHelpShowsItsTableAndWaitsForSpace) {
         {4, 11, "ENTER - Start of Next Entry.", 0x0F},
         {4, 13, "   F1 - HELP", 0x0F},
         {4, 14, "   F2 - Equations/Symbols", 0x0F},
-        {4, 15, "   F5 - NOTICE", 0x0F},
-        {4, 16, "  F10 - CLEAR an Entry.", 0x0F},
-        {7, 18, "Press SPACEBAR....", 0x09},
+        {4, 15, "   F3 - CHECK this Entry.", 0x0F},
+        {4, 16, "   F4 - HINT, the next each time.", 0x0F},
+        {4, 17, "   F5 - NOTICE", 0x0F},
+        {4, 18, "  F10 - CLEAR an Entry.", 0x0F},
+        {7, 19, "Press SPACEBAR....", 0x09},
     };
     // The help window (21, 3)-(59, 23): inner area from screen column 22, row 4.
     EXPECT_EQ(pc::CellChar(21, 3), 0xC9);
@@ -360,6 +373,147 @@ TEST_F(WorkingPadTest, EveryCodeKeepsTheCursorOnTheEntries) {
   const auto result = pc.Run(tutor::WorkingPad);
   ASSERT_FALSE(result.keysExhausted);
   EXPECT_EQ(windows::OpenWindowCount(), 0);
+}
+
+// A braking car (90 km/h to rest in 4.00 s, unknown A by equation 3) in the problem record, as
+// the data check leaves it for the pad.
+void BrakingCar() {
+  tutor::ResetProblemStateForNewRun();
+  tutor::ProblemState& p = tutor::Problem();
+  p.status = "UYYNYN";
+  const std::vector<std::pair<tutor::Quantity, const char*>> givens = {
+      {tutor::Quantity::InitialVelocity, "90 km/h"},
+      {tutor::Quantity::FinalVelocity, "0"},
+      {tutor::Quantity::Time, "4.00"}};
+  for (const auto& [quantity, typed] : givens) {
+    const tutor::TypedValue value = tutor::ReadTypedValue(typed, quantity);
+    p.value(quantity) = value.number.value;
+    p.halfUnits[tutor::Index(quantity)] = value.number.halfUnit;
+  }
+  ASSERT_FALSE(tutor::SolveProblem(p).refusal);
+  p.chosenEquation = '3';
+}
+
+// The pad's two bottom rows as the sentence `sentence` leaves them: its lines, blank to column 41.
+std::vector<std::string> SentenceRows(const std::string& sentence) {
+  std::vector<std::string> lines = tutor::WrapWords(sentence, tutor::kPadSentenceWidth);
+  lines.resize(tutor::kPadSentenceLines);
+  for (std::string& line : lines) line.resize(tutor::kPadSentenceWidth, ' ');
+  return lines;
+}
+
+struct PadRun {
+  std::vector<std::string> rows;  // pad rows 1 to 15 before each key read, newest last
+  int column = 0;
+  int row = 0;
+  std::uint8_t sentenceAttribute = 0;
+  std::uint8_t attribute = 0;
+};
+
+// Runs the pad on the braking car with `script` then Esc; the view just before the Esc.
+PadRun RunOnBrakingCar(const std::string& script) {
+  std::vector<std::uint8_t> keys = Keys(script);
+  keys.push_back(0x1B);
+  HeadlessPc pc(keys);
+  windows::InitWindows();
+  BrakingCar();
+  PadRun view;
+  pc.FrontEnd().onWait = [&](const Event& event) {
+    if (event.kind != Event::Kind::kKey || pc.FrontEnd().KeysLeft() != 1) return;
+    view.rows.clear();
+    for (int row = 1; row <= 15; ++row) view.rows.push_back(PadText(1, row, 42));
+    view.column = pc::CursorColumn();
+    view.row = pc::CursorRow();
+    view.sentenceAttribute = pc::CellAttribute(ScreenColumn(2), ScreenRow(14));
+    view.attribute = pc::Attribute();
+  };
+  const auto result = pc.Run(tutor::WorkingPad);
+  EXPECT_FALSE(result.keysExhausted) << ScreenDump();
+  EXPECT_EQ(windows::OpenWindowCount(), 0);
+  return view;
+}
+
+// F3 checks the entry under the cursor and says so on the pad's bottom rows, in yellow; the
+// entries, the cursor and the colour stay.
+TEST(WorkingPadCheck, F3ChecksTheEntryUnderTheCursor) {
+  struct Case {
+    const char* keys;
+    std::string entry;  // the entry checked, as the pad holds it
+    std::vector<std::string> shown;
+    int column, row;
+  };
+  const std::vector<Case> cases = {
+      {"\"a = (v - u)/t\" F3",
+       "A = (V - U)/T",
+       {"True: both sides agree, to the figures", "you typed."},
+       17,
+       6},
+      {"\"a = 6.25\" Enter \"s = 50.0\" Up F3",
+       "A = 6.25",
+       {"The right side is off: check the sign of", "6.25."},
+       11,
+       6},
+      {"\"a = 6.25\" Enter \"s = 50.0\" F3",
+       "S = 50.0",
+       {"True: both sides agree, to the figures", "you typed."},
+       11,
+       7},
+      {"\"a = 6.25\" Enter F3", "", {"There is nothing on this line to check.", ""}, 3, 7},
+      // A later check replaces the sentence.
+      {"\"a = 6.25 #\" F3 F10 \"a = -6.25\" F3",
+       "A = -6.25",
+       {"True: both sides agree, to the figures", "you typed."},
+       12,
+       6},
+  };
+  for (const Case& c : cases) {
+    const PadRun view = RunOnBrakingCar(c.keys);
+    ASSERT_EQ(view.rows.size(), 15u) << c.keys;
+    // The entry as typed, from column 3 (4 on the first row, where the pad starts) to 41.
+    const std::string entry = view.rows[static_cast<std::size_t>(c.row - 1)].substr(2, 39);
+    const std::size_t first = std::min(entry.find_first_not_of(' '), entry.size());
+    EXPECT_EQ(entry.substr(first, c.entry.size()), c.entry) << c.keys;
+    const std::vector<std::string> shown = {view.rows[13].substr(1, 40),
+                                            view.rows[14].substr(1, 40)};
+    std::vector<std::string> expected = c.shown;
+    for (std::string& line : expected) line.resize(40, ' ');
+    EXPECT_EQ(shown, expected) << c.keys;
+    EXPECT_EQ(shown, SentenceRows(tutor::CheckPadLine(entry, tutor::Problem()).sentence)) << c.keys;
+    EXPECT_EQ(view.sentenceAttribute, 0x0E) << c.keys;
+    EXPECT_EQ(view.attribute, 0x0F) << c.keys;
+    EXPECT_EQ(view.column, c.column) << c.keys;
+    EXPECT_EQ(view.row, c.row) << c.keys;
+  }
+}
+
+// Each press of F4 gives the next hint, the last again once all are given, and counts it.
+TEST(WorkingPadCheck, F4GivesTheNextHintEachTime) {
+  std::string script = "\"a = 5\"";
+  for (int press = 1; press <= tutor::kHintLevels + 1; ++press) {
+    script += " F4";
+    const PadRun view = RunOnBrakingCar(script);
+    const int level = std::min(press, tutor::kHintLevels);
+    EXPECT_EQ(tutor::Problem().hintsGiven, press);
+    const std::vector<std::string> shown = {view.rows[13].substr(1, 40),
+                                            view.rows[14].substr(1, 40)};
+    EXPECT_EQ(shown, SentenceRows(tutor::Hint(tutor::Problem(), level))) << "press " << press;
+    EXPECT_EQ(view.sentenceAttribute, 0x0E);
+    EXPECT_EQ(view.rows[5].substr(3, 5), "A = 5") << "the entry was touched";
+    EXPECT_EQ(view.column, 9);
+  }
+  // The first hint names the equation; the last gives the value.
+  const PadRun first = RunOnBrakingCar("F4");
+  EXPECT_EQ(first.rows[13].substr(1, 40), "V = U + (A x T) links U, V and T, which ");
+  const PadRun last = RunOnBrakingCar("F4 F4 F4 F4");
+  EXPECT_NE((last.rows[13] + last.rows[14]).find("-6.25"), std::string::npos);
+}
+
+// Without F3 or F4 the pad says nothing: its instructions stay.
+TEST(WorkingPadCheck, NothingIsCheckedUnlessAsked) {
+  const PadRun view = RunOnBrakingCar("\"a = 6.25\" Enter \"s = 49\"");
+  EXPECT_EQ(view.rows[13].substr(1, 39), "This is your working pad.  When you are");
+  EXPECT_EQ(view.rows[14].substr(1, 40), "ready to tell me your answer, press ESC.");
+  EXPECT_EQ(tutor::Problem().hintsGiven, 0);
 }
 
 }  // namespace

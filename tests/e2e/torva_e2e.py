@@ -281,6 +281,45 @@ def whole_problem(height=25):
         expect(len(data) > 0, "Temp.dat not written")
 
 
+def pad_check_and_hint():
+    """On the working pad F3 checks the line under the cursor and F4 gives the next hint, in
+    yellow on the pad's bottom rows; the lines typed stay as typed. Before the pad, a refused
+    equation says why."""
+    w = work()
+    with Session(TORVA, w) as s, case(s):
+        go_to(s, "picking")
+        s.send("Enter")
+        s.wait_for(r"This one does not contain the acceleration, your unknown\.",
+                   what="the reason above Try again")
+        go_to_pad = ["Down", "Down", "Enter"]
+        s.send(*go_to_pad)
+        pad = s.wait_for(r"press ESC", what="the working pad")
+        expect("F3 check line  F4 hint  ESC answer" in pad, "the pad's frame lacks its keys")
+        s.type("a = 10/5")
+        s.send("F3")
+        checked = s.wait_for(r"True: both sides agree, to the figures", what="a true line checked")
+        expect("A = 10/5" in checked, "the line checked is not as typed: %r" % checked)
+        row = row_of(s.screen(escapes=True), r"True: both sides agree")
+        expect("\x1b[93mTrue: both sides agree" in row, "the sentence is not yellow: %r" % row)
+        s.send("Enter")
+        s.type("a = -2")
+        s.send("F3")
+        s.wait_for(r"The right side is off: check the sign of", what="a slip pointed at")
+        s.send("F4")
+        s.wait_for(r"V = U \+ \(A x T\) links U, V and T, which", what="the first hint")
+        s.send("F4")
+        hint = s.wait_for(r"With your numbers: 10 = 0 \+ \(A x 5\)", what="the second hint")
+        expect("A = 10/5" in hint and "A = -2" in hint, "the lines typed were touched")
+        s.send("Escape")
+        s.wait_for(r"Your Answer :")
+        s.type("2")
+        s.send("Enter")
+        s.wait_for(r"Have you finished all your questions\? \[N\]")
+        s.send("Y")
+        end = s.wait_end()
+        expect(end == "exit 0", "end after the pad's check: %s" % end)
+
+
 STOP_BANK = (b"QUESTION stop\r\n"
              b"TEXT A car at {U} m/s brakes steadily and stops in {T} s. Take its\r\n"
              b"TEXT direction of motion as positive. What is its acceleration?\r\n"
@@ -388,6 +427,7 @@ if __name__ == "__main__":
         "Ctrl+C from a shell": ctrl_c_from_a_shell,
         "missing ScreenNo.TXT": missing_configuration,
         "a whole problem": whole_problem,
+        "the pad's check and hint": pad_check_and_hint,
         "a whole problem at 80 x 24": whole_problem_at_80_by_24,
         "a whole problem at 80 x 23": whole_problem_at_80_by_23,
         "the notice of a small window": small_window_notice,

@@ -1,16 +1,23 @@
 #include "tutor/pad/working_pad.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/keys.h"
+#include "platform/video.h"
+#include "tutor/pad/hints.h"
+#include "tutor/pad/pad_check.h"
 #include "tutor/problem/problem.h"
 #include "tutor/reference/reference_keys.h"
 #include "tutor/reference/reference_pages.h"
 #include "tutor/screen.h"
 #include "tutor/solving/equation_text.h"
+#include "tutor/solving/judge.h"
 #include "windows/window_stack.h"
 
 namespace tutor {
@@ -27,6 +34,13 @@ constexpr std::int16_t kLastColumn = 40;
 constexpr std::int16_t kFirstRow = 5;
 constexpr std::int16_t kLastRow = 13;
 constexpr int kClearedWidth = 39;  // columns 3 to 41
+constexpr int kLastTypedColumn = 41;
+// The two rows of the pad's own words: its instructions, then the latest check or hint.
+constexpr int kSentenceRow = 14;
+constexpr int kSentenceColumn = 2;
+
+// The pad's keys beyond the cursor and line keys, on its bottom edge.
+constexpr std::string_view kFrameKeys = " F3 check line  F4 hint  ESC answer ";
 
 void PlaceCursor() {
   GoTo(PadCursor.column, PadCursor.row);
@@ -50,6 +64,36 @@ void DrawPad() {
   WriteAt(2, 14, colour::kLightBlue, "This is your working pad.  When you are");
   WriteAt(2, 15, "ready to tell me your answer, press ESC.");
   pc::SetTextColour(colour::kWhite);
+  // The keys on the frame's bottom edge, in the frame's white on black, centred.
+  const pc::TextWindow inside = pc::CurrentWindow();
+  const int left = inside.left + (inside.Width() - static_cast<int>(kFrameKeys.size())) / 2;
+  for (std::size_t i = 0; i < kFrameKeys.size(); ++i) {
+    pc::PutCell(left + static_cast<int>(i), inside.bottom + 1,
+                static_cast<std::uint8_t>(kFrameKeys[i]), 0x0F);
+  }
+}
+
+// The characters of an entry, columns 3 to 41, as they stand on the screen.
+std::string EntryText(int row) {
+  const pc::TextWindow inside = pc::CurrentWindow();
+  std::string text;
+  for (int column = kFirstColumn; column <= kLastTypedColumn; ++column) {
+    text.push_back(static_cast<char>(pc::CellChar(inside.left + column - 1, inside.top + row - 1)));
+  }
+  return text;
+}
+
+// The sentence in the pad's own yellow on its two bottom rows, in place of the instructions; the
+// entries, the cursor and the colour are left as they were.
+void ShowSentence(const std::string& sentence) {
+  const std::uint8_t attribute = pc::Attribute();
+  const std::vector<std::string> lines = WrapWords(sentence, kPadSentenceWidth);
+  for (std::size_t row = 0; row < kPadSentenceLines; ++row) {
+    std::string text = row < lines.size() ? lines[row] : std::string();
+    text.resize(kPadSentenceWidth, ' ');
+    WriteAt(kSentenceColumn, kSentenceRow + static_cast<int>(row), colour::kYellow, text);
+  }
+  pc::SetAttribute(attribute);
 }
 
 }  // namespace
@@ -67,12 +111,24 @@ void PadKeyHelp() {
   WriteAt(4, 11, "ENTER - Start of Next Entry.");
   WriteAt(4, 13, "   F1 - HELP");
   WriteAt(4, 14, "   F2 - Equations/Symbols");
-  WriteAt(4, 15, "   F5 - NOTICE");
-  WriteAt(4, 16, "  F10 - CLEAR an Entry.");
-  WriteAt(7, 18, colour::kLightBlue, "Press SPACEBAR....");
+  WriteAt(4, 15, "   F3 - CHECK this Entry.");
+  WriteAt(4, 16, "   F4 - HINT, the next each time.");
+  WriteAt(4, 17, "   F5 - NOTICE");
+  WriteAt(4, 18, "  F10 - CLEAR an Entry.");
+  WriteAt(7, 19, colour::kLightBlue, "Press SPACEBAR....");
   while (pc::ReadKey() != kSpace) {
   }
   windows::CloseWindow();
+}
+
+void CheckEntry() {
+  ShowSentence(CheckPadLine(EntryText(PadCursor.row), Problem()).sentence);
+}
+
+void NextHint() {
+  ProblemState& p = Problem();
+  ++p.hintsGiven;
+  ShowSentence(Hint(p, std::min(p.hintsGiven, kHintLevels)));
 }
 
 void PadCommandKey(bool extended) {
@@ -127,6 +183,12 @@ void PadCommandKey(bool extended) {
       break;
     case kF2:
       ShowEquationsPage(2, 2, 21, 14);
+      break;
+    case kF3:
+      CheckEntry();
+      break;
+    case kF4:
+      NextHint();
       break;
     case kF5:
       ShowNoticePage();

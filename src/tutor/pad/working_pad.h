@@ -1,5 +1,6 @@
 // The working pad: a framed scratch window in which the student types their working under the
-// chosen equation. What is typed lives only in the window's cells and is gone when it closes.
+// chosen equation. What is typed lives only in the window's cells and is gone when it closes; a
+// key checks the entry under the cursor against the problem, another gives hints that climb.
 #pragma once
 
 #include <cstdint>
@@ -33,13 +34,23 @@ void WorkingPad();
 
 // Acts on lastKey, a typed character or, when `extended`, the scan code of a key without a
 // character (read after its zero code). Keys without a character move PadCursor without writing,
-// clear the entry (F10) or open the key help (F1), the equations page (F2) or the notice page
-// (F5), and are never typed. Of the typed characters, Enter and Backspace are commands, Esc ends
-// the pad, ';' opens the key help and is not typed, '<' and '?' open the equations and notice
-// pages and are then typed, and every other character is typed.
+// clear the entry (F10), check the entry (F3), give the next hint (F4) or open the key help (F1),
+// the equations page (F2) or the notice page (F5), and are never typed. Of the typed characters,
+// Enter and Backspace are commands, Esc ends the pad, ';' opens the key help and is not typed, '<'
+// and '?' open the equations and notice pages and are then typed, and every other character is
+// typed.
 void PadCommandKey(bool extended);
 
 // The pad's key help window (21, 3)-(59, 23); waits for Space and closes again.
 void PadKeyHelp();
+
+// Checks the entry under PadCursor against Problem() and writes the sentence in yellow on the
+// pad's two bottom rows (where its instructions stand until the first check or hint). The
+// entries and the cursor are not touched.
+void CheckEntry();
+
+// Counts a hint in Problem().hintsGiven and writes the hint of that level (the last level once
+// all are given) where CheckEntry writes its sentence.
+void NextHint();
 
 }  // namespace tutor

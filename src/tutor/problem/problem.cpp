@@ -18,6 +18,7 @@ void ResetProblem() {
   p.status = "NNNNNN";
   p.halfUnits = {};
   p.givenFigures = {};
+  p.hintsGiven = 0;
 }
 
 void ResetProblemStateForNewRun() {

@@ -126,6 +126,8 @@ struct ProblemState {
   // figures; the unknown's entry of `values` holds the last one's until UseEquation takes the
   // chosen equation's.
   std::array<std::optional<Real6>, kEquationCount> equationValues{};
+  // How many hints the student has asked for in this problem (the working pad's hint key).
+  int hintsGiven = 0;
 
   Real6& value(Quantity q) { return values[Index(q)]; }
   const Real6& value(Quantity q) const { return values[Index(q)]; }
@@ -136,8 +138,8 @@ struct ProblemState {
 // The one problem record of the run.
 ProblemState& Problem();
 
-// Starts a problem: values A = 1, U = 1, V = 2, S = 1, T = 1, av V = 1 and status "NNNNNN".
-// Every other field keeps what the previous problem left.
+// Starts a problem: values A = 1, U = 1, V = 2, S = 1, T = 1, av V = 1, status "NNNNNN", no
+// typed precision and no hints given. Every other field keeps what the previous problem left.
 void ResetProblem();
 
 // Puts the whole record back to its program-start state (for a test or fuzz run that starts

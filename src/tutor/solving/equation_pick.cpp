@@ -1,7 +1,10 @@
 #include "tutor/solving/equation_pick.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "tutor/problem/problem.h"
@@ -19,6 +22,53 @@ constexpr int kFirstEntryRow = 4;  // equation 1; each further one a row lower
 
 void OpenVerdictWindow(std::uint8_t right) {
   OpenFramedWindow(10, 22, right, 24, colour::kBlack);
+}
+
+using Q = Quantity;
+
+// The quantities of each equation, in Quantity order.
+std::vector<Quantity> QuantitiesOf(char digit) {
+  switch (digit) {
+    case '1':
+      return {Q::InitialVelocity, Q::FinalVelocity, Q::AverageVelocity};
+    case '2':
+      return {Q::Displacement, Q::Time, Q::AverageVelocity};
+    case '3':
+      return {Q::Acceleration, Q::InitialVelocity, Q::FinalVelocity, Q::Time};
+    case '4':
+      return {Q::Acceleration, Q::InitialVelocity, Q::FinalVelocity, Q::Displacement};
+    case '5':
+      return {Q::Acceleration, Q::InitialVelocity, Q::Displacement, Q::Time};
+    default:
+      return {};
+  }
+}
+
+// "the time", "the initial velocity".
+std::string TheName(Quantity q) {
+  std::string name(kQuantityNames[Index(q)]);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return "the " + name;
+}
+
+// "the time", "the time and the displacement", "A, U and V".
+std::string Listed(const std::vector<Quantity>& quantities, bool names) {
+  std::string out;
+  for (std::size_t i = 0; i < quantities.size(); ++i) {
+    if (i > 0) out += i + 1 == quantities.size() ? " and " : ", ";
+    out += names ? TheName(quantities[i]) : std::string(kQuantityLetters[Index(quantities[i])]);
+  }
+  return out;
+}
+
+// The reason in a window of its own just above the verdict's, as wide as it needs.
+void OpenReasonWindow(const std::string& reason) {
+  const int right = std::min(10 + static_cast<int>(reason.size()) + 3, 79);
+  OpenFramedWindow(10, 19, right, 21, colour::kBlack);
+  pc::SetTextColour(colour::kYellow);
+  WriteAt(2, 1, reason);
 }
 
 }  // namespace
@@ -62,13 +112,42 @@ void VerifyEquation() {
     pc::Delay(1000);
     windows::CloseWindow();
   } else {
+    const std::string reason = WhyNotSuitable(p, p.chosenEquation);
+    if (!reason.empty()) OpenReasonWindow(reason);
     OpenVerdictWindow(35);
     pc::SetTextColour(colour::kYellow);
     pc::WriteText("   ** Try again !! **");
     pc::Delay(2000);
     windows::CloseWindow();
+    if (!reason.empty()) {
+      // The reason stands a little longer, to be read to its end.
+      pc::Delay(1500);
+      windows::CloseWindow();
+    }
     p.stepAccepted = false;
   }
+}
+
+std::string WhyNotSuitable(const ProblemState& problem, char digit) {
+  const std::size_t at = problem.status.find(kUnknown);
+  const std::vector<Quantity> quantities = QuantitiesOf(digit);
+  if (at >= kQuantityCount || quantities.empty()) return {};
+  const Quantity unknown = kQuantities[at];
+  if (std::find(quantities.begin(), quantities.end(), unknown) == quantities.end()) {
+    return "This one does not contain " + TheName(unknown) + ", your unknown.";
+  }
+  std::vector<Quantity> missing;
+  for (const Quantity q : quantities) {
+    if (q != unknown && problem.statusOf(q) != kGiven) missing.push_back(q);
+  }
+  if (!missing.empty()) {
+    for (const bool names : {true, false}) {
+      const std::string reason =
+          "This one needs " + Listed(missing, names) + ", which you did not give.";
+      if (reason.size() <= kReasonWidth || !names) return reason;
+    }
+  }
+  return "With your values it does not give " + TheName(unknown) + " I found.";
 }
 
 }  // namespace tutor

@@ -2,6 +2,11 @@
 // the pick against the equations the data check found suitable.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
+#include "tutor/problem/problem.h"
+
 namespace tutor {
 
 // Opens the picking window (5, 7)-(31, 22) and writes its title and instructions. The window
@@ -20,8 +25,17 @@ void RecordEquationChoice();
 void PickEquation();
 
 // Shows "That's Cool!" for 1000 ms when the pick stands in any slot of
-// Problem().suitableEquations, else "Try again !!" for 2000 ms, and sets Problem().stepAccepted
-// accordingly.
+// Problem().suitableEquations, else "Try again !!" for 2000 ms with the reason above it (see
+// WhyNotSuitable) standing for 1500 ms more, and sets Problem().stepAccepted accordingly.
 void VerifyEquation();
+
+// Why equation `digit` does not suit `problem`, in the student's terms: that it does not contain
+// the unknown ("This one does not contain the time, your unknown."), which of its quantities the
+// student did not give ("This one needs the time, which you did not give."; letters where the
+// names would be too long), or that with the values given it does not give the unknown the data
+// check found. At most kReasonWidth characters; empty when there is no unknown or `digit` is no
+// equation.
+inline constexpr std::size_t kReasonWidth = 66;
+std::string WhyNotSuitable(const ProblemState& problem, char digit);
 
 }  // namespace tutor

@@ -78,6 +78,28 @@ TEST(Ranges, ArithmeticHoldsEveryResultOfNumbersWithinTheRanges) {
   EXPECT_TRUE((Interval::Empty() + Interval{1, 2}).IsEmpty());
 }
 
+TEST(Ranges, ADifferenceMayBeZeroWithinTheRoundingFloor) {
+  struct Case {
+    const char* why;
+    Interval difference;
+    double scale;
+    bool mayBeZero;
+  };
+  const Case cases[] = {
+      {"the range holds zero", {-0.3, 0.4}, 225, true},
+      {"a point at zero", {0, 0}, 1, true},
+      {"1E-6 off with terms of 100 is 1E-8 of them: beyond the floor", {1e-6, 1e-6}, 100, false},
+      {"5E-8 off with terms of 100 is 5E-10 of them: rounding", {5e-8, 5e-8}, 100, true},
+      {"the same below zero", {-5e-8, -5e-8}, 100, true},
+      {"wholly above zero by far", {3.18, 3.87}, 22.65, false},
+      {"an empty range is never zero", Interval::Empty(), 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(tutor::MayBeZero(c.difference, c.scale), c.mayBeZero);
+  }
+}
+
 // A record with the unknown marked and the givens typed, written as "U=15.0 V=0.300": each given
 // gets the half unit ParseNumber finds in its text, as given-value entry records it ("avV" for the
 // average velocity).

@@ -80,6 +80,12 @@ Interval Sqrt(Interval a) {
   return {std::sqrt(std::max(a.lo, 0.0)), std::sqrt(a.hi)};
 }
 
+bool MayBeZero(Interval difference, double scale) {
+  if (difference.IsEmpty()) return false;
+  const double floor = kRoundingFloor * scale;
+  return difference.lo <= floor && difference.hi >= -floor;
+}
+
 bool MeetWithinRounding(Interval a, Interval b) {
   const double floor = kRoundingFloor * std::max(a.Magnitude(), b.Magnitude());
   return Overlap(Interval{a.lo - floor, a.hi + floor}, b);

@@ -41,5 +41,8 @@ bool Overlap(Interval a, Interval b);
 // Whether they meet allowing kRoundingFloor of the larger magnitude for the rounding of the
 // arithmetic: the one rule by which a typed value agrees with a value or a range.
 bool MeetWithinRounding(Interval a, Interval b);
+// Whether a difference whose range is `difference` may be zero, its terms being at most `scale`
+// in magnitude: the range reaches within kRoundingFloor * scale of zero.
+bool MayBeZero(Interval difference, double scale);
 
 }  // namespace tutor

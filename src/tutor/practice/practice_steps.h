@@ -15,7 +15,12 @@ namespace tutor::practice {
 
 // What one question's steps needed: the steps that took a second try, and the verdict.
 struct QuestionRecord {
-  std::vector<std::string> secondTries;
+  std::vector<std::string> secondTries;  // the steps that took a second try
+  std::vector<std::string> answers;      // each answer typed for the asked quantity, as typed
+  int hints = 0;                         // hints asked for, on the pad and at the answer
+  // The questions read off the graph, each as "slope=right" (its name and the record's word).
+  std::vector<std::string> graphAnswers;
+  bool leftWithEsc = false;  // the student left the question with Esc
   std::string verdict;
   bool right = false;
 

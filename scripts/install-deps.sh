@@ -6,7 +6,7 @@
 #
 # Usage: scripts/install-deps.sh [build|fuzz|test|bench|web]   (default: test)
 #   build  what scripts/run.sh needs: the programs, their install and package
-#   fuzz   build, plus clang with its sanitizer and libFuzzer run times
+#   fuzz   build, plus clang with its sanitizer and libFuzzer run times, and GMP
 #   test   fuzz, plus GoogleTest, MPFR, the terminals the end-to-end tests drive, the browser
 #          page's build and headless chromium with puppeteer-core (npm, from tests/web's lockfile)
 #   bench  build, plus Google Benchmark and the tools the benchmarks compare against, the browser
@@ -19,7 +19,8 @@ purpose=${1:-test}
 # direct-colour terminal descriptions (ncurses-term) for the exact colours.
 packages=(g++ cmake ninja-build pkgconf python3 libncurses-dev libpng-dev zlib1g-dev
   hershey-fonts-data dpkg-dev ncurses-term)
-fuzz=(clang)
+# The number target checks the parser against exact GMP integers.
+fuzz=(clang libgmp-dev)
 # The browser page: its build (emscripten, with node), its VGA font (console-data); its tests
 # and benchmarks in headless chromium.
 web=(emscripten console-data)

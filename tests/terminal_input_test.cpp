@@ -160,6 +160,8 @@ TEST(TerminalInput, ByteStreamsBecomeKeysAndReplies) {
       {"Alt+A", {{0, "\033a"}}, "00 1E"},
       {"Esc then an arrow", {{0, "\033\033OB"}}, "1B | 00 50"},
       {"Esc alone", {{0, "\033"}}, "1B"},
+      {"a string terminator alone is no Esc", {{0, "\033\\"}}, "dropped:2"},
+      {"a string terminator alone between keys", {{0, "a\033\\b"}}, "61 | dropped:2 | 62"},
       {"a key in two reads", {{0, "\033["}, {10, "3~"}}, "00 53"},
       {"Backspace as DEL", {{0, "\177"}}, "08"},
       {"Alt+1 is Esc and 1", {{0, "\0331"}}, "1B | 31"},

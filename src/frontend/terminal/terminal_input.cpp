@@ -310,6 +310,13 @@ std::optional<InputEvent> InputDecoder::NextSequence(std::string_view held, Mill
     return Take(event);
   }
   if (extent.shape == Shape::kIncomplete && !timedOut) return std::nullopt;
+  if (held.size() >= 2 && held[1] == '\\') {
+    // A string terminator on its own: the end of a reply whose beginning was dropped (cut short,
+    // or its rest come too late), never Esc and a backslash.
+    event.kind = InputEvent::Kind::kDropped;
+    event.bytes = 2;
+    return Take(event);
+  }
   if (extent.replyShaped) {
     // A reply's beginning that did not become one: dropped, never typed. Its rest may come
     // later when time or length cut it short.

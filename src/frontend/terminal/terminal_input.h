@@ -17,6 +17,8 @@
 //   dropped: a reply cut short by a slow link, or broken, is never typed as keys. When its rest
 //   may still come (it was cut short by time or length), bytes that continue it and arrive
 //   within kReplyRestMs of its beginning are dropped too, up to its end;
+// - a string terminator (ESC \\) on its own, the end of a reply whose beginning was dropped,
+//   dropped too;
 // - otherwise keys as typed (ESC is the Esc key, the rest are characters). A lone ESC is the
 //   Esc key; when "[" and the rest of a CSI follow it within kReplyRestMs (a reply cut short
 //   right after its ESC), they are dropped.

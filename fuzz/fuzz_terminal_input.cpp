@@ -10,8 +10,8 @@
 // sequence that holds no control character but its ESC and terminators, each dropped run the
 // beginning or rest of a reply with no control character in it, or a string terminator alone);
 // the same events come out whether the bytes arrive in one read or one by one; nothing is held
-// longer than the longest wait; every Ctrl+C and every Enter comes out as itself; and the terminal is sent nothing but
-// the probe's own fixed queries, so no input reaches its output.
+// longer than the longest wait; every Ctrl+C and every Enter comes out as itself; and the
+// terminal is sent nothing but the probe's own fixed queries, so no input reaches its output.
 #include <curses.h>
 
 #include <algorithm>

@@ -43,8 +43,9 @@ if(XTERM_PROGRAM AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND IMPORT_PROGRAM
   set_tests_properties(xterm_sixel_e2e PROPERTIES TIMEOUT 120
                        ENVIRONMENT PYTHON=${Python3_EXECUTABLE})
 endif()
-# torva in xterm and rxvt-unicode at the size they open at, 80 x 24, under Xvfb: what they show,
-# their colours and size given back, a whole problem (tests/e2e/x_terminals_e2e.py).
+# torva in xterm, rxvt-unicode and st (where installed) at the size they open at, 80 x 24, under
+# Xvfb: what they show, their colours and size given back, a whole problem
+# (tests/e2e/x_terminals_e2e.py).
 find_program(URXVT_PROGRAM urxvt)
 find_program(SCRIPT_PROGRAM script)
 if(XTERM_PROGRAM AND URXVT_PROGRAM AND SCRIPT_PROGRAM AND XVFB_PROGRAM AND XDOTOOL_PROGRAM

@@ -66,6 +66,14 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 case $mode in
   smoke)
     seed=${FUZZ_SMOKE_SEED:-1}
+    # Addresses the same from run to run: libFuzzer learns the values the code compares, pointers
+    # among them, and mutates with them.
+    fixed=()
+    if setarch "$(uname -m)" -R true 2>/dev/null; then
+      fixed=(setarch "$(uname -m)" -R)
+    else
+      echo "== address randomisation cannot be turned off here: the runs may differ" >&2
+    fi
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
     for target in $targets; do
@@ -73,9 +81,10 @@ case $mode in
       mkdir -p "$scratch/$target"
       cp -r "fuzz/corpus/$target/." "$scratch/$target/" 2>/dev/null || true
       echo "== $target: the committed cases, then $runs executions from seed $seed"
-      # A fixed seed and count, and no corpus reloads during the run (they follow the clock).
+      # A fixed seed and count, and no corpus reloads during the run (they follow the clock): the
+      # same inputs every time.
       # shellcheck disable=SC2046
-      (cd "$scratch" && "$top/$build/fuzz/$target" $(cd "$top" && options "$target") \
+      (cd "$scratch" && "${fixed[@]}" "$top/$build/fuzz/$target" $(cd "$top" && options "$target") \
         -seed="$seed" -runs="$runs" -reload=0 -artifact_prefix="$scratch/$target-" \
         "$scratch/$target" >"$scratch/$target.log" 2>&1) || {
         tail -n 60 "$scratch/$target.log"

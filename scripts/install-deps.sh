@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need and this machine lacks, from the
 # compilers on: a plain Debian 12 (bookworm) or Ubuntu 24.04 desktop, or anything later of
-# either, needs nothing else. Uses sudo unless run as root; where there is no sudo, it names what
-# is missing and how to install it, and ends with 1.
+# either, needs nothing else. Uses sudo unless run as root; where there is no sudo, or sudo does
+# not let this user (a student account), it names what is missing and how to install it, and
+# ends with 1.
 #
 # Usage: scripts/install-deps.sh [build|fuzz|test|bench|web]   (default: test)
 #   build  what scripts/run.sh needs: the programs, their install and package
@@ -66,11 +67,34 @@ missing() {
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-# Without root and without sudo nothing can be installed from here: say what to do instead.
+# Whether packages can be installed from here: as root, or through a sudo that lets this user
+# (without a password, or with one typed at this terminal). Asked once.
+allowed=""
+may_install() {
+  [ -z "$allowed" ] || return "$allowed"
+  allowed=1
+  if [ "$sudo" != sudo ]; then
+    allowed=0
+  elif command -v sudo >/dev/null; then
+    if sudo -n true 2>/dev/null; then
+      allowed=0
+    elif [ -t 0 ]; then
+      echo "$0: installing the missing packages needs sudo:" >&2
+      sudo -v && allowed=0
+    fi
+  fi
+  return "$allowed"
+}
+# Without root and without a sudo that lets this user nothing can be installed from here: say
+# what to do instead.
 need_root() {
-  [ "$sudo" != sudo ] || command -v sudo >/dev/null && return 0
+  may_install && return 0
   echo "$0: these Debian packages are missing: $*" >&2
-  echo "This machine has no sudo. Run, as root (for example with su -c):" >&2
+  if command -v sudo >/dev/null; then
+    echo "sudo does not let this user install them here. Run, as root (for example with su -c):" >&2
+  else
+    echo "This machine has no sudo. Run, as root (for example with su -c):" >&2
+  fi
   echo "  $(cd "$(dirname "$0")" && pwd)/install-deps.sh $purpose" >&2
   echo "or have these packages installed: apt-get install $*" >&2
   echo "Then run this command again." >&2

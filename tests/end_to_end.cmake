@@ -55,7 +55,7 @@ if(XTERM_PROGRAM AND URXVT_PROGRAM AND SCRIPT_PROGRAM AND XVFB_PROGRAM AND XDOTO
                    $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data)
   set_tests_properties(x_terminals_e2e PROPERTIES TIMEOUT 120)
 endif()
-# scripts/run.sh where there is no sudo: advice, and nothing run.
+# scripts/run.sh where there is no sudo, or sudo refuses the user: advice, and nothing run.
 add_test(NAME run_without_sudo_e2e
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run_without_sudo_e2e.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(run_without_sudo_e2e PROPERTIES TIMEOUT 60)

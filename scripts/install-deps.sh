@@ -38,8 +38,9 @@ case "$purpose" in
     # The graph pages' end-to-end test in xterm under a virtual X server.
     packages+=(xterm xvfb xdotool imagemagick x11-utils xfonts-base)
     # The terminals' end-to-end test at 80 x 24 also drives rxvt-unicode and st (stterm), and
-    # GNU screen in tmux; the Debian package's test checks it with lintian.
-    packages+=(rxvt-unicode stterm screen lintian)
+    # GNU screen in tmux; the Debian package's test checks it with lintian and its desktop entry
+    # with desktop-file-validate.
+    packages+=(rxvt-unicode stterm screen lintian desktop-file-utils)
     packages+=("${web[@]}" "${browser[@]}")
     ;;
   bench)

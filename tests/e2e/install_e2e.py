@@ -436,11 +436,27 @@ def deb_package(cpack, version):
     return Installed(os.path.join(root, "usr")), len(failures)
 
 
+def uninstall_target(prefix):
+    """The build's uninstall target takes away every file cmake --install put in the prefix, and
+    torva's own folders with them."""
+    r = subprocess.run([TOOL, "--build", BUILD, "--target", "uninstall"], capture_output=True,
+                       text=True)
+    left = [os.path.join(d, f) for d, _, fs in os.walk(prefix) for f in fs]
+    folders = [d for d, _, _ in os.walk(prefix) if os.path.basename(d) == "torva"]
+    if r.returncode != 0 or left or folders:
+        print("FAIL the uninstall target: %d, left %r %r %s" % (r.returncode, left, folders,
+                                                                r.stdout[-500:] + r.stderr[-500:]))
+        return 1
+    print("ok   the uninstall target")
+    return 0
+
+
 def main():
     try:
         if MODE == "prefix":
             inst = Installed(install_prefix())
             failures = run_cases(the_cases(inst))
+            failures += uninstall_target(os.path.join(SCRATCH, "prefix"))
         else:
             inst, failures = deb_package(TOOL, sys.argv[5])
             cases = the_cases(inst)

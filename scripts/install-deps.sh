@@ -44,7 +44,8 @@ case "$purpose" in
     packages+=("${web[@]}" "${browser[@]}")
     ;;
   bench)
-    packages+=(libbenchmark-dev libmpfr-dev tmux libsixel-dev libsixel-bin python3-pyte)
+    # valgrind for bench/startup_order.py, which writes the order of the start-up code.
+    packages+=(libbenchmark-dev libmpfr-dev tmux libsixel-dev libsixel-bin python3-pyte valgrind)
     packages+=("${web[@]}" "${browser[@]}")
     ;;
   web) packages+=("${web[@]}") ;;

@@ -252,6 +252,27 @@ TEST(TerminalInput, AnEndlessStringIsCutShortAndDroppedAndCtrlCGetsThrough) {
 
 // Bindings: the description's keys first, the additions only where they clash with none, the
 // overrides over both.
+// The table made on demand is made once, when the first sequence comes: characters before it
+// need none (the first screen is drawn without it), and it decodes as the table given at once.
+TEST(TerminalInput, KeyTableMadeWhenTheFirstSequenceComes) {
+  int made = 0;
+  InputDecoder decoder(
+      [&made] {
+        ++made;
+        return XtermKeys();
+      },
+      true);
+  decoder.Feed("ab\r", 0);
+  while (decoder.Next(0)) {
+  }
+  EXPECT_EQ(made, 0);
+  decoder.Feed("\033OA\033[15~\033OB", 1);
+  std::string out;
+  while (const auto e = decoder.Next(1)) out += (out.empty() ? "" : " | ") + Describe(*e);
+  EXPECT_EQ(out, "00 48 | 00 3F | 00 50");
+  EXPECT_EQ(made, 1);
+}
+
 TEST(TerminalInput, KeyTableKeepsTheDescriptionsKeys) {
   const auto table = frontend::BuildKeyTable(
       {{"\033[11~", KEY_F(1)}, {"\033[11~", KEY_F(2)}, {"\033[2", KEY_IC}, {"\010", KEY_LEFT}},

@@ -42,10 +42,13 @@ bool TerminalFrontEnd::Start(std::string* error) {
   SetModes();
   PlanColours();
   ReadAttributeStrings();
-  const char* termName = termname();
+  // The key table is made when the first sequence comes in: the first screen needs no key.
   input_ = std::make_unique<frontend::TerminalInput>(
-      frontend::BuildKeyTable(TerminfoKeys(),
-                              frontend::ExtraKeySequences(termName != nullptr ? termName : "")),
+      [this] {
+        const char* termName = termname();
+        return frontend::BuildKeyTable(
+            TerminfoKeys(), frontend::ExtraKeySequences(termName != nullptr ? termName : ""));
+      },
       !ascii_);
 
   SetEmergencyRestore();

@@ -38,9 +38,8 @@ case "$purpose" in
     # The graph pages' end-to-end test in xterm under a virtual X server.
     packages+=(xterm xvfb xdotool imagemagick x11-utils xfonts-base)
     # The terminals' end-to-end test at 80 x 24 also drives rxvt-unicode and st (stterm, in DejaVu
-    # Sans Mono), and
-    # GNU screen in tmux; the Debian package's test checks it with lintian and its desktop entry
-    # with desktop-file-validate.
+    # Sans Mono), and GNU screen in tmux; the Debian package's test checks it with lintian and its
+    # desktop entry with desktop-file-validate.
     packages+=(rxvt-unicode stterm fonts-dejavu-core screen lintian desktop-file-utils)
     packages+=("${web[@]}" "${browser[@]}")
     ;;

@@ -1,18 +1,20 @@
 #!/usr/bin/python3
-"""Writes cmake/first_screen.ld, the linker script fragment that places the code torva runs up
-to its first screen at the front of its text, so that the pages the first screen touches are few
-and together (the kernel maps the pages around each one touched: scattered, the start-up code
-brought in nearly the whole program's).
+"""Writes cmake/first_screen.ld, the linker script fragment that places the code and the read-only
+data torva uses up to its first screen at the front of their segments, so that the pages the
+first screen touches are few and together (the kernel maps the pages around each one touched:
+scattered, the start-up code brought in nearly the whole program's, and one constant of the C++
+run time read at the start brought in 64 KB of data).
 
-What runs comes from valgrind's lackey, which records every instruction while torva runs in a
-pseudo-terminal of 80 x 25 (as terminal_bench.py runs it, its queries answered) until it has been
-quiet at its first screen. Each function's section (-ffunction-sections: .text.NAME) is listed; a
-name the link no longer has is passed over by the linker, so a stale list costs pages, never a
-build. Run it again after the start-up code changed: scripts/bench.sh shows the figures. (The
-read-only data is not ordered: most of what the start reads is string literals, which the
-compiler merges into sections of their own files, and ordering the rest saved nothing.)
+What is used comes from valgrind's lackey, which records every instruction and load while torva
+runs in a pseudo-terminal of 80 x 25 (as terminal_bench.py runs it, its queries answered) until
+it has been quiet at its first screen; the link map of the build (torva.map beside the program)
+tells which input section each address belongs to. A section of its own name (each function's
+and object's: -ffunction-sections, -fdata-sections) is listed by its name, the common ones
+(.text, .rodata, merged constants and strings) with the file they come from. What the link no
+longer has is passed over by the linker, so a stale list costs pages, never a build. Run it again
+after the start-up code changed: scripts/bench.sh shows the figures.
 
-Usage: startup_order.py --torva BIN --data DIR --out FILE     (valgrind, nm)
+Usage: startup_order.py --torva BIN --data DIR --out FILE     (valgrind; the map BIN.map)
 """
 
 import argparse
@@ -29,13 +31,9 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import terminal_bench  # noqa: E402
 
-# The constructors and destructors the profile names by their complete-object symbol (C1, D1,
-# D0) live in the section of the base-object one (C2, D2) where the compiler made them aliases.
-ALIASES = (("C1E", "C2E"), ("C1I", "C2I"), ("D1E", "D2E"), ("D0E", "D2E"))
-
-
 def traced_addresses(torva, data):
-    """The offsets in torva's file image of the instructions run up to the first screen."""
+    """The offsets in torva's file image of the instructions run and of the data read up to the
+    first screen."""
     folder = terminal_bench.working_folder(data)
     scratch = tempfile.mkdtemp(prefix="torva-order-")
     log = os.path.join(scratch, "lackey.log")
@@ -53,40 +51,59 @@ def traced_addresses(torva, data):
         session.finish(terminate=True)
         base = int(image[0].split("-")[0], 16)
         end = int(image[-1].split()[0].split("-")[1], 16)
-        run = set()
+        used = set()
         with open(log) as trace:
             for line in trace:
-                if line.startswith("I "):
+                if line.startswith(("I ", " L", " M")):
                     address = int(line[3:].split(",")[0], 16)
                     if base <= address < end:
-                        run.add(address - base)
-        return run
+                        used.add(address - base)
+        return used
     finally:
         shutil.rmtree(folder, ignore_errors=True)
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-def symbols(torva, types):
-    """(address, size, name) of torva's symbols of the nm `types`, by address."""
-    listing = subprocess.run(["nm", "-n", "-S", "--defined-only", torva], capture_output=True,
-                             text=True, check=True).stdout
+def input_sections(link_map):
+    """(address, size, section, file) of every input section of the code and read-only data in
+    a GNU ld link map, by address."""
     found = []
-    for line in listing.splitlines():
-        fields = line.split()
-        if len(fields) == 4 and fields[2] in types:
-            found.append((int(fields[0], 16), int(fields[1], 16), fields[3]))
-    return found
+    pending = None
+    started = False
+    with open(link_map) as lines:
+        for line in lines:
+            if not started:
+                started = line.startswith("Linker script and memory map")
+                continue
+            whole = re.match(r"^ (\.(?:text|rodata)\S*)\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*)$",
+                             line)
+            rest = re.match(r"^\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*)$", line)
+            if whole:
+                name, address, size, source = whole.groups()
+            elif pending and rest:
+                name, (address, size, source) = pending, rest.groups()
+            else:
+                named = re.match(r"^ (\.(?:text|rodata)\S*)$", line)
+                pending = named.group(1) if named else None
+                continue
+            pending = None
+            if int(size, 16) > 0 and int(address, 16) > 0:
+                found.append((int(address, 16), int(size, 16), name, source.strip()))
+    return sorted(found)
 
 
-def used(table, addresses):
-    """The names of `table` (by address) that hold any of `addresses`, in the table's order."""
-    starts = [entry[0] for entry in table]
-    hit = set()
-    for address in addresses:
-        i = bisect.bisect_right(starts, address) - 1
-        if i >= 0 and address < table[i][0] + max(table[i][1], 1):
-            hit.add(i)
-    return [table[i][2] for i in sorted(hit)]
+# Section names many files share: listed with the file they come from.
+COMMON = re.compile(r"^\.(text|rodata)(\.(startup|unlikely|hot|exit|cst\d+|str\d\.\d+))?$")
+
+
+def pattern(section, source):
+    """The linker script's input section pattern for `section` of the file `source`."""
+    if not COMMON.match(section):
+        return "*(%s)" % section
+    member = re.match(r"^(.*/)?([^/(]+)\((.+)\)$", source)
+    if member:  # a member of an archive
+        return "*%s:%s(%s)" % (member.group(2), member.group(3), section)
+    return "*%s(%s)" % (os.path.basename(source), section)
 
 
 def main():
@@ -96,23 +113,31 @@ def main():
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
     torva = os.path.abspath(args.torva)
-    run = traced_addresses(torva, os.path.abspath(args.data))
-    # In the program's own order, which keeps callers and callees of one file near each other;
-    # only names a linker script can hold.
-    functions = []
-    for name in used(symbols(torva, "TtWw"), run):
-        if re.fullmatch(r"[A-Za-z0-9_.$]+", name):
-            functions.append(name)
-            functions.extend(name.replace(a, b, 1) for a, b in ALIASES if a in name)
-    functions = list(dict.fromkeys(functions))
+    sections = input_sections(torva + ".map")
+    if not sections:
+        raise SystemExit("no link map at %s.map (a Release build writes it)" % torva)
+    used = traced_addresses(torva, os.path.abspath(args.data))
+    starts = [entry[0] for entry in sections]
+    chosen = {".text": [], ".rodata": []}
+    for address in sorted(used):
+        i = bisect.bisect_right(starts, address) - 1
+        if i >= 0 and address < sections[i][0] + sections[i][1]:
+            _, _, section, source = sections[i]
+            kind = ".text" if section.startswith(".text") else ".rodata"
+            chosen[kind].append(pattern(section, source))
     with open(args.out, "w") as out:
-        out.write("/* The code torva runs up to its first screen, placed at the front of its text.\n"
-                  "   Written by bench/startup_order.py; the rest of the text follows as ever. */\n"
-                  "SECTIONS {\n  .text.first_screen : {\n")
-        for name in functions:
-            out.write("    *(.text.%s)\n" % name)
-        out.write("  }\n} INSERT BEFORE .text;\n")
-    print("%d functions run before the first screen" % len(functions))
+        out.write("/* The code and the read-only data torva uses up to its first screen, at the front\n"
+                  "   of their segments. Written by bench/startup_order.py; the rest follows as\n"
+                  "   ever. */\n")
+        # The code before the rest of the text; the data on a page of its own at the start of
+        # the read-only data's segment (without the alignment it would end the text's).
+        for kind, align in ((".text", ""), (".rodata", "  . = ALIGN(CONSTANT (MAXPAGESIZE));\n")):
+            out.write("SECTIONS {\n%s  %s.first_screen : {\n" % (align, kind))
+            for entry in dict.fromkeys(chosen[kind]):
+                out.write("    %s\n" % entry)
+            out.write("  }\n} INSERT BEFORE %s;\n" % kind)
+    print("%d code and %d read-only data sections used before the first screen" %
+          (len(dict.fromkeys(chosen[".text"])), len(dict.fromkeys(chosen[".rodata"]))))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
-/* The code torva runs up to its first screen, placed at the front of its text.
-   Written by bench/startup_order.py; the rest of the text follows as ever. */
+/* The code and the read-only data torva uses up to its first screen, at the front
+   of their segments. Written by bench/startup_order.py; the rest follows as
+   ever. */
 SECTIONS {
   .text.first_screen : {
     *(.text._ZN2pc10FileHandle5ResetEv)
@@ -319,17 +320,60 @@ SECTIONS {
     *(.text._ZNSt17_Function_handlerIFSt6vectorIN8frontend11KeySequenceESaIS2_EEvEZNS1_16TerminalFrontEnd5StartEPNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEUlvE_E10_M_managerERSt9_Any_dataRKSG_St18_Manager_operation)
     *(.text._ZN8frontend13TerminalInputC2ESt8functionIFSt6vectorINS_11KeySequenceESaIS3_EEvEEb)
     *(.text._ZNSt17_Function_handlerIFSt6vectorIN8frontend11KeySequenceESaIS2_EEvEZNS1_16TerminalFrontEnd5StartEPNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEUlvE_E9_M_invokeERKSt9_Any_data)
-    *(.text.main)
-    *(.text._GLOBAL__sub_I__ZN5tutor9frameLeftE)
-    *(.text._GLOBAL__sub_I__ZN5tutor13ReferenceFileE)
-    *(.text._GLOBAL__sub_I_eh_alloc.cc)
-    *(.text._GLOBAL__sub_I_system_error.cc)
-    *(.text._GLOBAL__sub_I_cxx11_locale_inst.cc)
-    *(.text._GLOBAL__sub_I_cxx11_wlocale_inst.cc)
-    *(.text._GLOBAL__sub_I_locale_inst.cc)
-    *(.text._GLOBAL__sub_I_wlocale_inst.cc)
-    *(.text._GLOBAL__sub_I_cxx11_ios_failure.cc)
-    *(.text._start)
-    *(.text.atexit)
+    *(.text.startup.main)
+    *(.text.startup._GLOBAL__sub_I__ZN5tutor9frameLeftE)
+    *(.text.startup._GLOBAL__sub_I__ZN5tutor13ReferenceFileE)
+    *(.text.startup._GLOBAL__sub_I_eh_alloc.cc)
+    *(.text.startup._GLOBAL__sub_I_system_error.cc)
+    *(.text.startup._GLOBAL__sub_I_cxx11_locale_inst.cc)
+    *(.text.startup._GLOBAL__sub_I_cxx11_wlocale_inst.cc)
+    *(.text.startup._GLOBAL__sub_I_locale_inst.cc)
+    *(.text.startup._GLOBAL__sub_I_wlocale_inst.cc)
+    *(.text.startup._GLOBAL__sub_I_cxx11_ios_failure.cc)
+    *Scrt1.o(.text)
+    *crtbeginS.o(.text)
+    *libc_nonshared.a:atexit.oS(.text)
   }
 } INSERT BEFORE .text;
+SECTIONS {
+  . = ALIGN(CONSTANT (MAXPAGESIZE));
+  .rodata.first_screen : {
+    *(.rodata._ZN5tutor16ReadScreenConfigEv.str1.1)
+    *(.rodata._ZZNSt8__detail18__to_chars_10_implIjEEvPcjT_E8__digits)
+    *libtorva_tutor.a:problem.cpp.o(.rodata)
+    *(.rodata._ZN5tutor17ShowEquationsPageEiiii.str1.1)
+    *(.rodata._ZN5tutor10AwaitSpaceEv.str1.1)
+    *(.rodata._ZN5tutor16ShowIntroductionEv.str1.1)
+    *(.rodata._ZN5tutor12ShowTitleBarEv.str1.1)
+    *libtorva_tutor.a:title_screens.cpp.o(.rodata.str1.1)
+    *(.rodata._ZN5tutor9kChangeInE)
+    *(.rodata._ZN8frontend12_GLOBAL__N_1L7kEndingE)
+    *(.rodata._ZN8frontend12_GLOBAL__N_1L6kFatalE)
+    *(.rodata._ZN8frontend12_GLOBAL__N_1L8kWatchedE)
+    *(.rodata._ZN8frontend12_GLOBAL__N_1L12kTerminatingE)
+    *(.rodata._ZN8frontend16TerminalFrontEnd4OpenEPNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.str1.1)
+    *(.rodata._ZN8frontend16TerminalFrontEnd5CloseEv.str1.1)
+    *(.rodata._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7replaceEmmPKcm.str1.1)
+    *libtorva_terminal.a:terminal_graphics.cpp.o(.rodata.str1.1)
+    *(.rodata._ZN8frontend17ExtraKeySequencesERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.str1.1)
+    *(.rodata._ZZN8frontend17ExtraKeySequencesERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE7kArrows)
+    *(.rodata._ZZN8frontend12_GLOBAL__N_119AddFunctionKeyFormsERSt6vectorINS_11KeySequenceESaIS2_EEE10kModifiers)
+    *(.rodata._ZZN8frontend12_GLOBAL__N_119AddFunctionKeyFormsERSt6vectorINS_11KeySequenceESaIS2_EEE13kTildeNumbers)
+    *(.rodata._ZN8frontend16TerminalFrontEnd17PresentPixelImageERKN2pc13GraphicsStateEb.str1.1)
+    *(.rodata._ZN8frontend9PlanProbeESt17basic_string_viewIcSt11char_traitsIcEEPFPKcS5_E.str1.1)
+    *(.rodata._ZN8frontend10PixelProbe10EndOfRoundB5cxx11ERKNS_12ProbeRepliesEl)
+    *(.rodata._ZN2pc11kDosPaletteE)
+    *(.rodata._ZN2pc15kCp437ToUnicodeE)
+    *(.rodata._ZN8frontend10kDosToAnsiE)
+    *(.rodata._ZNSt10filesystem7__cxx114path19preferred_separatorE)
+    *libstdc++.a:fs_path.o(.rodata.cst8)
+    *(.rodata._ZN5tutor10PadKeyHelpEv.str1.1)
+    *(.rodata._ZN5tutor8practice12SessionOrderEmRNS0_3RngE.str1.1)
+    *(.rodata._ZN8frontend18NamesKittyTerminalESt17basic_string_viewIcSt11char_traitsIcEE.str1.1)
+    *(.rodata._ZN8frontend12ProbeQueriesB5cxx11ENS_9ProbeAsksE.str1.1)
+    *(.rodata._ZZN8frontend9PlanProbeESt17basic_string_viewIcSt11char_traitsIcEEPFPKcS5_EENKUlS5_S3_E0_clES5_S3_.constprop.0.isra.0.str1.1)
+    *(.rodata._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EE17_M_realloc_insertIJS5_EEEvN9__gnu_cxx17__normal_iteratorIPS5_S7_EEDpOT_.str1.1)
+    *libtorva_terminal.a:terminal_colours.cpp.o(.rodata.str1.1)
+    *(.rodata.CSWTCH.212)
+  }
+} INSERT BEFORE .rodata;

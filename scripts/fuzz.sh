@@ -32,7 +32,7 @@ fuzz_setup_run         256  40000
 fuzz_files           16384  12000
 fuzz_numbers          1024  60000
 fuzz_terminal_input   1024  60000
-fuzz_bank             4096  20000
+fuzz_bank             4096  300000
 "
 
 mode=${1:-smoke}

@@ -5,6 +5,8 @@ find_program(NM_PROGRAM nm)
 if(NM_PROGRAM)
   add_test(NAME torva_no_libm_calls
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/no_libm_calls.sh $<TARGET_FILE:torva>)
+  add_test(NAME setup_no_libm_calls
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/no_libm_calls.sh $<TARGET_FILE:setup>)
 endif()
 # The terminal front end's demo program and its end-to-end test in tmux.
 add_executable(term_demo tests/e2e/term_demo.cpp)

@@ -21,7 +21,8 @@ if (!outPath || installed.length === 0) {
   console.error('usage: node bench/web_bench.js SITE OUT_JSON INSTALLED_PROGRAM...');
   process.exit(2);
 }
-const RUNS = 11;
+// Pairs of each kind (BENCH_RUNS overrides, for a quicker look).
+const RUNS = Number(process.env.BENCH_RUNS) || 11;
 const KEYS = 20;
 
 const gzipSize = (bytes) => zlib.gzipSync(bytes, { level: 9 }).length;

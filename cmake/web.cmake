@@ -51,6 +51,20 @@ if(NOT EMSCRIPTEN)
   return()
 endif()
 
+# The module is downloaded and compiled at every first visit, so it is built for size: -Oz with
+# link-time optimisation (a quarter of the gzipped module less than -O2, and the page no slower
+# to its first screen: the browser compiles each function when first called), Emscripten's small
+# allocator, and no run-time type information (nothing asks for a type but the exceptions, which
+# keep theirs). -lexports.js keeps the module's import and export names as they are (the JSPI
+# page puts its own suspending imports in by name, and wraps the run by name).
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+  string(REGEX REPLACE "-O[0-9sz]" "-Oz -flto -fno-rtti" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+  string(REGEX REPLACE "-O[0-9sz]" "-Oz -flto" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
+  string(REGEX REPLACE "-O[0-9sz]" "-Oz -flto -fno-rtti" CMAKE_CXX_FLAGS_MINSIZEREL "${CMAKE_CXX_FLAGS_MINSIZEREL}")
+  string(REGEX REPLACE "-O[0-9sz]" "-Oz -flto" CMAKE_C_FLAGS_MINSIZEREL "${CMAKE_C_FLAGS_MINSIZEREL}")
+  set(TORVA_WEB_SIZE_OPTIONS -sMALLOC=emmalloc)
+endif()
+
 # How the key wait and the delays suspend the programs. "jspi": the engine's own stack switching
 # (JavaScript Promise Integration: WebAssembly.Suspending and WebAssembly.promising), with the
 # C++ exceptions as WebAssembly's own, so that no JavaScript frame stands between the run and its
@@ -96,7 +110,7 @@ target_link_libraries(torva_web PRIVATE torva_webfront torva_tutor torva_setup t
 set_target_properties(torva_web PROPERTIES OUTPUT_NAME ${TORVA_WEB_MODULE} SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
 target_link_options(torva_web PRIVATE
-  ${TORVA_WEB_SUSPEND_OPTIONS}
+  ${TORVA_WEB_SUSPEND_OPTIONS} ${TORVA_WEB_SIZE_OPTIONS} -lexports.js -sTEXTDECODER=2
   -sEXPORTED_FUNCTIONS=[${TORVA_WEB_EXPORT_LIST}]
   -sEXPORTED_RUNTIME_METHODS=[ccall,FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8,HEAP32]
   -sMODULARIZE -sEXPORT_NAME=createTorva -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH
@@ -104,6 +118,18 @@ target_link_options(torva_web PRIVATE
   # The page's script travels in the same file, after the module's factory: one request less.
   --extern-post-js ${CMAKE_SOURCE_DIR}/web/page.js)
 set_target_properties(torva_web PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page.js)
+# The JavaScript (Emscripten's and the page's) made small by terser where it is installed
+# (scripts/install-deps.sh web): a third of its gzipped bytes, and less for the browser to parse.
+find_program(TORVA_TERSER terser)
+if(TORVA_TERSER AND CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+  add_custom_command(TARGET torva_web POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TORVA_TERSER}
+      ${CMAKE_BINARY_DIR}/site/${TORVA_WEB_MODULE}.js --compress --mangle --ecma 2020
+      -o ${CMAKE_BINARY_DIR}/site/${TORVA_WEB_MODULE}.js
+    VERBATIM)
+elseif(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+  message(STATUS "No terser: the browser page's JavaScript is not made small")
+endif()
 if(TORVA_WEB_MODULE_ONLY)
   return()
 endif()

@@ -20,9 +20,9 @@ purpose=${1:-test}
 packages=(g++ cmake ninja-build pkgconf python3 libncurses-dev libpng-dev zlib1g-dev
   hershey-fonts-data dpkg-dev ncurses-term)
 fuzz=(clang)
-# The browser page: its build (emscripten, with node), its VGA font (console-data); its tests
-# and benchmarks in headless chromium.
-web=(emscripten console-data)
+# The browser page: its build (emscripten, with node; terser, which makes its JavaScript small),
+# its VGA font (console-data); its tests and benchmarks in headless chromium.
+web=(emscripten terser console-data)
 command -v node >/dev/null || web+=(nodejs)
 browser=(chromium)
 command -v npm >/dev/null || browser+=(npm)

@@ -111,6 +111,7 @@ set_target_properties(torva_web PROPERTIES OUTPUT_NAME ${TORVA_WEB_MODULE} SUFFI
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
 target_link_options(torva_web PRIVATE
   ${TORVA_WEB_SUSPEND_OPTIONS} ${TORVA_WEB_SIZE_OPTIONS} -lexports.js -sTEXTDECODER=2
+  -sINCOMING_MODULE_JS_API=[instantiateWasm,printErr]
   -sEXPORTED_FUNCTIONS=[${TORVA_WEB_EXPORT_LIST}]
   -sEXPORTED_RUNTIME_METHODS=[ccall,FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8,HEAP32]
   -sMODULARIZE -sEXPORT_NAME=createTorva -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH
@@ -160,11 +161,24 @@ file(GLOB TORVA_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 list(FILTER TORVA_WEB_PAGE EXCLUDE REGEX "/\\.[^/]*$")
 list(FILTER TORVA_DATA_FILES EXCLUDE REGEX "/\\.[^/]*$")
 set(TORVA_SITE_FILES)
+# The page and the service worker go into the site made small (cmake/minify_page.js: terser).
+find_program(TORVA_NODE_PROGRAM node)
+set(TORVA_MINIFY)
+if(TORVA_NODE_PROGRAM AND CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+  set(TORVA_MINIFY ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TORVA_NODE_PROGRAM}
+    ${CMAKE_CURRENT_LIST_DIR}/minify_page.js)
+endif()
 foreach(source ${TORVA_WEB_PAGE})
   get_filename_component(name ${source} NAME)
   list(APPEND TORVA_SITE_FILES ${TORVA_SITE}/${name})
-  add_custom_command(OUTPUT ${TORVA_SITE}/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${TORVA_SITE}/${name} DEPENDS ${source} VERBATIM)
+  if(TORVA_MINIFY AND name MATCHES "\\.html$")
+    add_custom_command(OUTPUT ${TORVA_SITE}/${name}
+      COMMAND ${TORVA_MINIFY} ${source} ${TORVA_SITE}/${name}
+      DEPENDS ${source} ${CMAKE_CURRENT_LIST_DIR}/minify_page.js VERBATIM)
+  else()
+    add_custom_command(OUTPUT ${TORVA_SITE}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${TORVA_SITE}/${name} DEPENDS ${source} VERBATIM)
+  endif()
 endforeach()
 foreach(source ${TORVA_DATA_FILES})
   get_filename_component(name ${source} NAME)
@@ -187,6 +201,10 @@ if(TORVA_HAVE_VGA_FONT)
     COMMAND ${CMAKE_COMMAND} -E copy ${TORVA_VGA_FONT_COPYRIGHT} ${TORVA_SITE}/vga8x16.COPYRIGHT
     DEPENDS ${TORVA_VGA_FONT} ${TORVA_VGA_FONT_COPYRIGHT} VERBATIM)
 endif()
+set(TORVA_WORKER_MINIFY)
+if(TORVA_MINIFY)
+  set(TORVA_WORKER_MINIFY COMMAND ${TORVA_MINIFY} ${TORVA_SITE}/service-worker.js ${TORVA_SITE}/service-worker.js)
+endif()
 # The service worker carries the digest of everything else in the site (its version).
 set(TORVA_SITE_DIGESTED ${TORVA_SITE_FILES} ${TORVA_SITE}/${TORVA_WEB_MODULE}.js ${TORVA_SITE}/${TORVA_WEB_MODULE}.wasm)
 list(JOIN TORVA_SITE_DIGESTED "|" TORVA_SITE_DIGESTED_LIST)
@@ -195,8 +213,10 @@ add_custom_command(OUTPUT ${TORVA_SITE}/service-worker.js
     -DWORKER_OUT=${TORVA_SITE}/service-worker.js "-DSITE_FILES=${TORVA_SITE_DIGESTED_LIST}"
     -DSITE=${TORVA_SITE}
     -P ${CMAKE_CURRENT_LIST_DIR}/stamp_worker.cmake
+  ${TORVA_WORKER_MINIFY}
   # torva.wasm is written with torva.js, at every link.
   DEPENDS ${CMAKE_SOURCE_DIR}/web/service-worker.js ${CMAKE_CURRENT_LIST_DIR}/stamp_worker.cmake
+    ${CMAKE_CURRENT_LIST_DIR}/minify_page.js
     ${TORVA_SITE_FILES} ${TORVA_SITE}/${TORVA_WEB_MODULE}.js torva_web
   VERBATIM)
 add_custom_target(torva_site ALL DEPENDS ${TORVA_SITE_FILES} ${TORVA_SITE}/service-worker.js)

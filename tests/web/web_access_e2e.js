@@ -329,7 +329,8 @@ test('a first visit fetches each file of the site once, the offline copy include
   try {
     await open(page, site.url);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
-    const whole = sent.filter((s) => s.status === 200);
+    // The page's two addresses are one file.
+    const whole = sent.filter((s) => s.status === 200).map((s) => ({ ...s, name: s.name.replace(/\/index\.html$/, '/') }));
     const twice = whole.filter((s, i) => whole.findIndex((t) => t.name === s.name) !== i);
     assert.deepEqual(twice.map((s) => s.name), [], `sent whole twice: ${JSON.stringify(sent)}`);
     assert.ok(whole.some((s) => s.name.endsWith('.wasm')), 'the module was sent');
@@ -666,7 +667,8 @@ test('a newer build of the site replaces the offline copy, and no visit mixes th
     const edit = (name, change) => fs.writeFileSync(path.join(folder, name), change(fs.readFileSync(path.join(folder, name), 'latin1')), 'latin1');
     edit('index.html', (text) => text.replace('<footer>', '<footer><p>A newer build.</p>'));
     edit('data/TORVA.HLP', (text) => text.replace('Work each question in steps', 'Work every question in steps'));
-    edit('service-worker.js', (text) => text.replace(/const VERSION = '[^']*'/, "const VERSION = 'newer-build'"));
+    // (The site's worker is made small: its quotes and blanks may be terser's.)
+    edit('service-worker.js', (text) => text.replace(/\bVERSION ?= ?(['"])[^'"]*\1/, "VERSION = 'newer-build'"));
     assert.match(fs.readFileSync(path.join(folder, 'service-worker.js'), 'latin1'), /newer-build/, 'the worker names its version');
 
     // This visit still starts from the kept copy; the page asks for a newer build at once, and

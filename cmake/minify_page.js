@@ -1,23 +1,36 @@
-// Writes a file of the browser page made small for the site: a page's comments and the
-// indentation of its lines dropped, its inline scripts through terser and its inline styles
-// without the blanks around their punctuation; a script through terser. Where terser is not
-// installed (scripts/install-deps.sh web), the file is copied as it is.
+// Writes a file of the browser page into the site. With --small, made small: a page's comments
+// and the indentation of its lines dropped, its inline scripts through terser and its inline
+// styles without the blanks around their punctuation; a script through terser (where terser is
+// not installed, scripts/install-deps.sh web, it is left as it is). With --stamp, every
+// @TORVA_BUILD@ in it becomes the digest of the files named after it.
 //
-// Usage: node cmake/minify_page.js IN OUT
+// Usage: node cmake/minify_page.js IN OUT [--small] [--stamp FILE...]
 'use strict';
 
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 
-const [source, target] = process.argv.slice(2);
+const [source, target, ...rest] = process.argv.slice(2);
 if (!source || !target) {
-  console.error('usage: node minify_page.js IN OUT');
+  console.error('usage: node minify_page.js IN OUT [--small] [--stamp FILE...]');
   process.exit(2);
 }
+const small = rest.includes('--small');
+const stamped = rest.includes('--stamp') ? rest.slice(rest.indexOf('--stamp') + 1) : [];
 let terser = null;
 try {
-  terser = require('terser');
+  if (small) terser = require('terser');
 } catch (error) {
-  console.warn(`minify_page: no terser (${error.code}): ${source} copied as it is`);
+  console.warn(`minify_page: no terser (${error.code}): ${source} is not made small`);
+}
+
+// The digest of the files' names and contents, in the order of their names.
+function digestOf(files) {
+  const whole = crypto.createHash('sha256');
+  for (const file of [...files].sort()) {
+    whole.update(`${file.split('/').pop()} ${crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex')}\n`);
+  }
+  return whole.digest('hex').slice(0, 16);
 }
 const options = { compress: true, mangle: true, ecma: 2020 };
 
@@ -46,10 +59,10 @@ async function smallPage(html) {
 }
 
 async function main() {
-  const text = fs.readFileSync(source, 'utf8');
-  let small = text;
-  if (terser) small = /\.html?$/.test(source) ? await smallPage(text) : (await terser.minify(text, options)).code;
-  fs.writeFileSync(target, small);
+  let text = fs.readFileSync(source, 'utf8');
+  if (stamped.length) text = text.replaceAll('@TORVA_BUILD@', digestOf(stamped));
+  if (terser) text = /\.html?$/.test(source) ? await smallPage(text) : (await terser.minify(text, options)).code;
+  fs.writeFileSync(target, text);
 }
 
 main().catch((error) => {

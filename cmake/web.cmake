@@ -161,24 +161,23 @@ file(GLOB TORVA_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 list(FILTER TORVA_WEB_PAGE EXCLUDE REGEX "/\\.[^/]*$")
 list(FILTER TORVA_DATA_FILES EXCLUDE REGEX "/\\.[^/]*$")
 set(TORVA_SITE_FILES)
-# The page and the service worker go into the site made small (cmake/minify_page.js: terser).
-find_program(TORVA_NODE_PROGRAM node)
-set(TORVA_MINIFY)
-if(TORVA_NODE_PROGRAM AND CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
-  set(TORVA_MINIFY ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TORVA_NODE_PROGRAM}
-    ${CMAKE_CURRENT_LIST_DIR}/minify_page.js)
+# The page (index.html, below) and the service worker go into the site through
+# cmake/minify_page.js: made small (terser) in optimised builds.
+find_program(TORVA_NODE_PROGRAM node REQUIRED)
+set(TORVA_PAGE_WRITE ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TORVA_NODE_PROGRAM}
+  ${CMAKE_CURRENT_LIST_DIR}/minify_page.js)
+set(TORVA_SMALL)
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+  set(TORVA_SMALL --small)
 endif()
 foreach(source ${TORVA_WEB_PAGE})
   get_filename_component(name ${source} NAME)
-  list(APPEND TORVA_SITE_FILES ${TORVA_SITE}/${name})
-  if(TORVA_MINIFY AND name MATCHES "\\.html$")
-    add_custom_command(OUTPUT ${TORVA_SITE}/${name}
-      COMMAND ${TORVA_MINIFY} ${source} ${TORVA_SITE}/${name}
-      DEPENDS ${source} ${CMAKE_CURRENT_LIST_DIR}/minify_page.js VERBATIM)
-  else()
-    add_custom_command(OUTPUT ${TORVA_SITE}/${name}
-      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${TORVA_SITE}/${name} DEPENDS ${source} VERBATIM)
+  if(name STREQUAL "index.html")
+    continue()
   endif()
+  list(APPEND TORVA_SITE_FILES ${TORVA_SITE}/${name})
+  add_custom_command(OUTPUT ${TORVA_SITE}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${TORVA_SITE}/${name} DEPENDS ${source} VERBATIM)
 endforeach()
 foreach(source ${TORVA_DATA_FILES})
   get_filename_component(name ${source} NAME)
@@ -201,10 +200,17 @@ if(TORVA_HAVE_VGA_FONT)
     COMMAND ${CMAKE_COMMAND} -E copy ${TORVA_VGA_FONT_COPYRIGHT} ${TORVA_SITE}/vga8x16.COPYRIGHT
     DEPENDS ${TORVA_VGA_FONT} ${TORVA_VGA_FONT_COPYRIGHT} VERBATIM)
 endif()
-set(TORVA_WORKER_MINIFY)
-if(TORVA_MINIFY)
-  set(TORVA_WORKER_MINIFY COMMAND ${TORVA_MINIFY} ${TORVA_SITE}/service-worker.js ${TORVA_SITE}/service-worker.js)
-endif()
+# The page, with the build that draws its first screen written in: the digest of the modules,
+# the data and the font (a kept picture of the first screen is shown only by the page of the
+# build that drew it).
+set(TORVA_PAGE_STAMP ${TORVA_SITE_FILES} ${TORVA_SITE}/${TORVA_WEB_MODULE}.js ${TORVA_SITE}/${TORVA_WEB_MODULE}.wasm)
+add_custom_command(OUTPUT ${TORVA_SITE}/index.html
+  COMMAND ${TORVA_PAGE_WRITE} ${CMAKE_SOURCE_DIR}/web/index.html ${TORVA_SITE}/index.html
+    ${TORVA_SMALL} --stamp ${TORVA_PAGE_STAMP}
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_LIST_DIR}/minify_page.js
+    ${TORVA_PAGE_STAMP} torva_web
+  VERBATIM)
+list(APPEND TORVA_SITE_FILES ${TORVA_SITE}/index.html)
 # The service worker carries the digest of everything else in the site (its version).
 set(TORVA_SITE_DIGESTED ${TORVA_SITE_FILES} ${TORVA_SITE}/${TORVA_WEB_MODULE}.js ${TORVA_SITE}/${TORVA_WEB_MODULE}.wasm)
 list(JOIN TORVA_SITE_DIGESTED "|" TORVA_SITE_DIGESTED_LIST)
@@ -213,7 +219,7 @@ add_custom_command(OUTPUT ${TORVA_SITE}/service-worker.js
     -DWORKER_OUT=${TORVA_SITE}/service-worker.js "-DSITE_FILES=${TORVA_SITE_DIGESTED_LIST}"
     -DSITE=${TORVA_SITE}
     -P ${CMAKE_CURRENT_LIST_DIR}/stamp_worker.cmake
-  ${TORVA_WORKER_MINIFY}
+  COMMAND ${TORVA_PAGE_WRITE} ${TORVA_SITE}/service-worker.js ${TORVA_SITE}/service-worker.js ${TORVA_SMALL}
   # torva.wasm is written with torva.js, at every link.
   DEPENDS ${CMAKE_SOURCE_DIR}/web/service-worker.js ${CMAKE_CURRENT_LIST_DIR}/stamp_worker.cmake
     ${CMAKE_CURRENT_LIST_DIR}/minify_page.js

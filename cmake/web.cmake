@@ -207,8 +207,9 @@ set(TORVA_PAGE_STAMP ${TORVA_SITE_FILES} ${TORVA_SITE}/${TORVA_WEB_MODULE}.js ${
 add_custom_command(OUTPUT ${TORVA_SITE}/index.html
   COMMAND ${TORVA_PAGE_WRITE} ${CMAKE_SOURCE_DIR}/web/index.html ${TORVA_SITE}/index.html
     ${TORVA_SMALL} --stamp ${TORVA_PAGE_STAMP}
+  # torva.wasm is written with torva.js, at every link.
   DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_LIST_DIR}/minify_page.js
-    ${TORVA_PAGE_STAMP} torva_web
+    ${TORVA_SITE_FILES} ${TORVA_SITE}/${TORVA_WEB_MODULE}.js torva_web
   VERBATIM)
 list(APPEND TORVA_SITE_FILES ${TORVA_SITE}/index.html)
 # The service worker carries the digest of everything else in the site (its version).

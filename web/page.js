@@ -243,6 +243,7 @@ const torvaPage = () => {
   let lastWidth = 0;
   let lastHeight = 0;
   let lastPixels = 0;  // where the module keeps the frame the canvas shows
+  let framesPut = 0;  // frames put on the canvas so far
   let waitToTell = false;  // the program waits for a key, and the copy has not caught up
   let copyDue = false;
   // The copy is brought in step (and what changed said at a wait) after the canvas has its
@@ -272,6 +273,7 @@ const torvaPage = () => {
       }
       followZoom();
       lastPixels = pixels;
+      ++framesPut;
       const bytes = new Uint8ClampedArray(M.HEAPU8.buffer, pixels, width * height * 4);
       context.putImageData(new ImageData(bytes, width, height), 0, 0);
       if (timing.keyAt !== null) {
@@ -301,8 +303,10 @@ const torvaPage = () => {
       setTimeout(keepOffline, 0);
     }
   }
-  // A digest of the frame the canvas shows (its size and every pixel).
+  // A digest of the frame the canvas shows (its size and every pixel), worked out once a frame.
+  let hashed = { frame: -1, hash: '' };
   function frameHash() {
+    if (hashed.frame === framesPut) return hashed.hash;
     const words = new Int32Array(M.HEAPU8.buffer, lastPixels, lastWidth * lastHeight);
     let a = 0x811c9dc5 | 0;
     let b = 0x2545f491 | 0;
@@ -311,16 +315,20 @@ const torvaPage = () => {
       b = Math.imul(b ^ (words[i] + i), 0x5bd1e995);
       b ^= b >>> 13;
     }
-    return `${lastWidth}x${lastHeight}:${(a >>> 0).toString(16)}:${(b >>> 0).toString(16)}`;
+    hashed = { frame: framesPut, hash: `${lastWidth}x${lastHeight}:${(a >>> 0).toString(16)}:${(b >>> 0).toString(16)}` };
+    return hashed.hash;
   }
   // The tutor's first screen of this page's first run, kept for the next visit's page to show
   // at once (index.html): with the day and the build that drew it, the switches it was drawn
-  // with and the digest of its pixels. Not kept while Zoom is on (the picture is the whole
-  // screen) or in graphics.
+  // with and the digest of its pixels. Not kept (and an older one forgotten) while Zoom is on
+  // (the picture is the whole screen), in graphics, or past 16 colours.
   let pictureDue = true;
   function keepPicture() {
     pictureDue = false;
-    if (zoom.checked || M._torva_graphics_mode() || !lastPixels) return;
+    if (zoom.checked || M._torva_graphics_mode() || !lastPixels) {
+      forgetPicture();
+      return;
+    }
     const hash = frameHash();
     if (timing.firstScreenFrom === 'kept picture' && early.picture.hash === hash) return;
     // The pixels as runs of one colour (index.html draws them): each run one character, its
@@ -335,7 +343,10 @@ const torvaPage = () => {
       while (end < words.length && end - at < 2048 && words[end] === colour) ++end;
       let index = palette.indexOf(colour);
       if (index < 0) {
-        if (palette.length === 16) return;
+        if (palette.length === 16) {
+          forgetPicture();
+          return;
+        }
         index = palette.push(colour) - 1;
       }
       runs.push(String.fromCharCode(0x100 + ((end - at - 1) << 4) + index));

@@ -177,6 +177,82 @@ TEST_F(PracticeTest, AQuestionOfTwoPassesFindsTheNamedQuantityFirst) {
             "2026-12-22 12:00,stop-distance,U=20.0 V=0 T=4.0,,right\r\n");
 }
 
+// The same question by the other route: the average velocity first, ½(0 + 20.0) = 10.0, then
+// S = 10.0 x 4.0 = 40.0. Each pass asks only for the givens it needs: the time is left out of
+// the first, the velocities out of the second, and the question is still right first time.
+TEST_F(PracticeTest, AQuestionOfTwoPassesTakesTheOtherRouteWithOnlyTheGivensEachPassNeeds) {
+  folder_.Write("TORVA.PRQ", kTwoPassBank);
+  const auto result =
+      Run("Space P "
+          // First pass: the average velocity from U and V by equation 1; T left out.
+          R"(Down Down Down Down Down Enter N 2 N Y "20.0" Enter Y "0" Enter N N )"
+          R"(Enter Esc "10.0" Enter Space )"
+          // Second pass: S from the average velocity and T by equation 2; U and V left out.
+          R"(Space Down Down Down Enter N 2 N N N Y "4.0" Enter Y "10.0" Enter )"
+          R"(Down Enter Esc "40.0" Enter Space )"
+          "Y Space");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_EQ(Seen("Now use the average velocity you found to find the displacement."), 1) << All();
+  EXPECT_EQ(Seen("The question gives"), 0) << All();
+  EXPECT_EQ(Seen("Find the"), 0) << All();
+  EXPECT_EQ(Seen("Right: it agrees with mine to the 3 figures you gave."), 2) << All();
+  EXPECT_EQ(Seen("1 question, 1 right first time"), 1) << All();
+  const tutor::practice::QuestionRecord& record = tutor::practice::LastQuestionRecord();
+  EXPECT_TRUE(record.secondTries.empty());
+  EXPECT_EQ(record.answers, (std::vector<std::string>{"40.0"}));
+  EXPECT_EQ(record.verdict, "right");
+}
+
+// A truck slows to V = 3.0 m/s over S = 50.0 m in T = 5.0 s: its start U needs the average
+// velocity first (S / T = 10.0), the one route the data allow, then U = 2 x 10.0 - 3.0 = 17.0.
+// A wrong first choice is pointed to that route; a given a pass needs (S for the average
+// velocity, the average velocity found for U) is asked for again; the displacement and the time
+// the second pass does not need are not.
+TEST_F(PracticeTest, APassAsksOnlyForTheGivensItNeedsAndThePointerNamesTheRoutes) {
+  folder_.Write("TORVA.PRQ",
+                "QUESTION truck\r\n"
+                "TEXT A truck slows steadily to {V} m/s while it covers {S} m in {T} s. Take\r\n"
+                "TEXT its direction of motion as positive. How fast was it going at the start?\r\n"
+                "GIVE V 3.0\r\nGIVE S 50.0\r\nGIVE T 5.0\r\n"
+                "ASK U how fast the truck was going at the start\r\n"
+                "POSITIVE its direction of motion\r\nEND\r\n");
+  const auto result =
+      Run("Space P "
+          // The acceleration first: no single equation gives it from these data.
+          "Enter Space "
+          // The average velocity: U not given, V left out, S left out and asked again, T.
+          R"(Down Down Down Down Down Enter N 2 N N N N Space Y "50.0" Enter Y "5.0" Enter )"
+          R"(Down Enter Esc "10.0" Enter Space )"
+          // Second pass: A not given, V, S and T left out... V is needed: the average velocity
+          // left out is asked for again.
+          R"(Space Down Enter N 2 N Y "3.0" Enter N N N Space Y "10.0" Enter )"
+          R"(Enter Esc "17.0" Enter Space )"
+          "Y Space");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_EQ(Seen("Find the average velocity first, then use it to find the initial velocity."), 1)
+      << All();
+  EXPECT_EQ(Seen("The question gives the displacement: read it again."), 1) << All();
+  EXPECT_EQ(Seen("Give the average velocity you found: it is a given now."), 1) << All();
+  EXPECT_EQ(Seen("The question gives the time"), 0) << All();
+  EXPECT_EQ(Seen("Either way"), 0);
+  EXPECT_EQ(Seen("Right: it agrees with mine to the 3 figures you gave."), 2) << All();
+  const tutor::practice::QuestionRecord& record = tutor::practice::LastQuestionRecord();
+  EXPECT_EQ(record.secondTries, (std::vector<std::string>{"unknown", "given S", "given avV"}));
+  EXPECT_EQ(record.verdict, "right");
+  EXPECT_EQ(Seen("1 question, 0 right first time"), 1) << All();
+}
+
+// A pointer in a question of two routes names both.
+TEST_F(PracticeTest, AWrongFirstChoiceIsPointedToEveryRoute) {
+  folder_.Write("TORVA.PRQ", kTwoPassBank);
+  const auto result = Run("Space P Down Enter Space");
+  EXPECT_TRUE(result.keysExhausted);
+  EXPECT_EQ(SeenTogether("Find the acceleration or the average velocity first, then use it to find",
+                         "the displacement."),
+            1)
+      << All();
+}
+
 // A wrong answer gets its verdict and a second try before the tutor's values are shown; the
 // record keeps both tries. Right on the second try is right, but not first time; wrong twice, the
 // second try's verdict stands.
@@ -422,6 +498,57 @@ TEST_F(PracticeTest, AfterYesThePredictionsComeAndThePagesDrawThem) {
   // Cleared with the question: the pages of the next question would draw none.
   tutor::DrawPageOne();
   for (const pc::DrawnText& t : pc::Graphics().texts) EXPECT_NE(t.text, "yours");
+}
+
+// After the pages, the questions read off the velocity graph: the slope from P to Q and the
+// area to Q, each judged and kept in the record by its name and verdict. Enter alone shows the
+// pages again. Thrown up at 15.0 with A = -9.80 for 2.0 s: P (0.40, 11.08), Q (1.20, 3.24);
+// the slope -9.8, the area to Q 15.0 x 1.2 - 4.9 x 1.44 = 10.944.
+TEST_F(PracticeTest, AfterThePagesTheGraphIsReadAndEachAnswerJudged) {
+  folder_.Write("ScreenNo.TXT", "4");
+  folder_.Write("TORVA.PRQ", kUpBank);
+  pc_.FrontEnd().SetAdapter(pc::Adapter::kVga);
+  int pagesShown = 0;
+  std::vector<std::string> marks;
+  pc_.FrontEnd().onWait = [&](const Event& e) {
+    if (e.kind != Event::Kind::kKey) return;
+    if (pc::gfx::IsGraphicsMode()) {
+      ++pagesShown;
+      for (const pc::DrawnText& t : pc::Graphics().texts) {
+        if (t.text.starts_with("P: ") || t.text.starts_with("Q: ")) marks.push_back(t.text);
+      }
+      return;
+    }
+    screens_.push_back(ScreenDump());
+  };
+  const auto result =
+      Run(std::string(kUpKeys) + R"(Y "1.53" Enter Space "11" Enter Space Space Esc )"
+                                 // Enter alone: page 1 again, then Esc; a slope of the wrong sign.
+                                 R"(Enter Esc "9.80" Enter Space )"
+                                 // The area twice over, the ½ forgotten.
+                                 R"("21.9" Enter Space Y Space)");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_EQ(pagesShown, 3);
+  // P and Q on the velocity frame of each page shown.
+  EXPECT_EQ(marks, (std::vector<std::string>{"P: V=11.08 at T=0.40", "Q: V=3.24 at T=1.20",
+                                             "P: V=11.08 at T=0.40", "Q: V=3.24 at T=1.20",
+                                             "P: V=11.08 at T=0.40", "Q: V=3.24 at T=1.20"}));
+  EXPECT_GT(SeenTogether("Read the velocity graph: what is the slope of its line from P to Q?",
+                         "Enter alone shows the graphs again."),
+            0)
+      << All();
+  EXPECT_GT(
+      SeenTogether("And the area between the velocity line and zero from T=0 to Q? Area below",
+                   "zero counts as negative."),
+      0)
+      << All();
+  EXPECT_EQ(Seen("Right size, wrong sign: which way did you take as positive?"), 1) << All();
+  EXPECT_EQ(Seen("Twice mine: check the ½ or the 2 in the equation."), 1) << All();
+  const tutor::practice::QuestionRecord& record = tutor::practice::LastQuestionRecord();
+  EXPECT_EQ(record.graphAnswers, (std::vector<std::string>{"slope=wrong sign", "area=twice"}));
+  // The graph's questions have a column of their own: the question was right first time.
+  EXPECT_TRUE(record.secondTries.empty());
+  EXPECT_EQ(Seen("1 question, 1 right first time"), 1) << All();
 }
 
 // A question that asks for the later of two moments: the answers screen judges the answer as the

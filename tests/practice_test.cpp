@@ -14,6 +14,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,10 @@
 #include "support/harness.h"
 #include "tutor/driver/problem_loop.h"
 #include "tutor/graphs/graph_pages.h"
+#include "tutor/practice/practice_draw.h"
 #include "tutor/practice/practice_record.h"
+#include "tutor/practice/practice_steps.h"
+#include "tutor/practice/question_bank.h"
 #include "tutor/problem/problem.h"
 #include "windows/run_program.h"
 #include "windows/window_stack.h"
@@ -785,6 +790,72 @@ TEST_F(PracticeTest, CtrlCDuringALongDrawEndsTheProgram) {
   EXPECT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.exitCode, 130);
   EXPECT_EQ(frontEnd.Calls(), 5000);
+}
+
+// Every route of the bank's questions of two passes, over many draws: each quantity that one of
+// the five equations gives from the question's givens alone, and with which one of them gives the
+// asked quantity. The equations' quantities are written out here, apart from the tutor's table.
+TEST(PracticeRoutes, AreEveryQuantityOneEquationGivesThatLeadsOnByAnother) {
+  using tutor::Quantity;
+  constexpr Quantity A = Quantity::Acceleration, U = Quantity::InitialVelocity,
+                     V = Quantity::FinalVelocity, S = Quantity::Displacement, T = Quantity::Time,
+                     AV = Quantity::AverageVelocity;
+  const std::vector<std::set<Quantity>> equations = {
+      {U, V, AV}, {S, T, AV}, {A, U, V, T}, {A, U, V, S}, {A, U, S, T}};
+  // Whether one equation gives `q` from `known`.
+  const auto gives = [&](const std::set<Quantity>& known, Quantity q) {
+    for (const std::set<Quantity>& e : equations) {
+      if (!e.contains(q)) continue;
+      bool all = true;
+      for (const Quantity x : e) all = all && (x == q || known.contains(x));
+      if (all) return true;
+    }
+    return false;
+  };
+  std::ifstream in(std::filesystem::path(TORVA_SOURCE_DIR) / "data" / "TORVA.PRQ",
+                   std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const tutor::practice::Bank bank = tutor::practice::ParseBank(bytes);
+  ASSERT_TRUE(bank.error.empty()) << bank.error;
+  int questions = 0;
+  int withTwoRoutes = 0;
+  for (const tutor::practice::Question& question : bank.questions) {
+    tutor::practice::Rng rng(2027);
+    for (int draw = 0; draw < 20; ++draw) {
+      const std::optional<tutor::practice::Drawn> drawn = tutor::practice::Draw(question, rng);
+      ASSERT_TRUE(drawn) << question.name;
+      const std::vector<tutor::practice::Route> routes = tutor::practice::Routes(*drawn);
+      if (drawn->passes.size() == 1) {
+        EXPECT_TRUE(routes.empty()) << question.name;
+        continue;
+      }
+      std::set<Quantity> known;
+      for (const Quantity q : tutor::kQuantities) {
+        if (drawn->givens[tutor::Index(q)].present) known.insert(q);
+      }
+      std::set<Quantity> expected;
+      for (const Quantity q : tutor::kQuantities) {
+        if (known.contains(q) || q == question.asked || !gives(known, q)) continue;
+        std::set<Quantity> then = known;
+        then.insert(q);
+        if (gives(then, question.asked)) expected.insert(q);
+      }
+      std::set<Quantity> found;
+      for (const tutor::practice::Route& r : routes) found.insert(r.first);
+      EXPECT_EQ(found, expected) << question.name;
+      ASSERT_FALSE(routes.empty());
+      EXPECT_EQ(routes.front().first, drawn->passes[0]) << "the refusal's own first";
+      EXPECT_EQ(routes.front().value.ToDouble(), drawn->firstPassValue.ToDouble());
+      if (draw == 0) {
+        ++questions;
+        withTwoRoutes += routes.size() > 1 ? 1 : 0;
+      }
+    }
+  }
+  // The bank's five questions of two passes; four of them have two routes (the truck's start
+  // has only the average velocity).
+  EXPECT_EQ(questions, 5);
+  EXPECT_EQ(withTwoRoutes, 4);
 }
 
 TEST(PracticeTally, CountsInWords) {

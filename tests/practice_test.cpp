@@ -360,6 +360,38 @@ TEST_F(PracticeTest, TheHintKeyAtTheAnswerPromptClimbsOnFromThePad) {
   EXPECT_TRUE(record.right);
 }
 
+// Without a hint on the pad, the prompt's hints start at the first level: each of the four in
+// turn, the worked value (0 - 20.0) / 4.0 = -5 last.
+TEST_F(PracticeTest, TheHintKeyAtTheAnswerPromptGivesEachLevelInTurn) {
+  folder_.Write("TORVA.PRQ", kStopBank);
+  tutor::RequestedPractice().start = true;
+  std::vector<std::string> hints;
+  pc_.FrontEnd().onWait = [&](const Event& e) {
+    if (e.kind != Event::Kind::kKey) return;
+    const std::string screen = ScreenDump();
+    screens_.push_back(screen);
+    // The hint's window, over the answers screen: its first line.
+    if (screen.find("Press SPACEBAR to go on.") != std::string::npos &&
+        screen.find("F4: a hint") != std::string::npos) {
+      hints.push_back(testing_support::RowText(21, 4, 76));
+    }
+  };
+  const auto result = Run(R"(Space Enter N 2 Y "20.0" Enter Y "0" Enter N Y "4.0" Enter N )"
+                          R"(Down Down Enter Esc F4 Space F4 Space F4 Space F4 Space )"
+                          R"("-5.00" Enter Space Y Space)");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  ASSERT_EQ(hints.size(), 4U) << All();
+  const char* const levels[] = {"V = U + (A x T) links U, V and T, which you gave, to A, which",
+                                "With your numbers: 0 = 20.0 + (A x 4.0)",
+                                "For A: A = (V - U) / T = (0 - 20.0) / 4.0",
+                                "A = (0 - 20.0) / 4.0 = -5.00 m/s²."};
+  for (std::size_t level = 0; level < 4; ++level) {
+    EXPECT_EQ(hints[level].find(levels[level]), 0U)
+        << "level " << level + 1 << ": " << hints[level];
+  }
+  EXPECT_EQ(tutor::practice::LastQuestionRecord().hints, 4);
+}
+
 // Outside practice the answer prompt is the Parts' line input: F4 is no hint there, its scan
 // code goes into the line, which is then not a number.
 TEST_F(PracticeTest, OutsidePracticeF4AtTheAnswerPromptIsNoHint) {

@@ -312,6 +312,53 @@ TEST(LineInput, EnterOnTheBottomRowScrollsTheWindowOnly) {
   EXPECT_TRUE(OutsideUntouched(10, 5, 30, 7)) << ScreenDump();
 }
 
+// A caller's key: F4 taken (its two codes kept out of the line, the line typed so far kept, no
+// line input while it acts); every other key without a character enters the line as it would
+// without the caller, the scan codes of Enter's and Ctrl+S's values among them.
+TEST(LineInput, ACallersKeyIsTakenAndTheOthersEnterTheLineAsBefore) {
+  struct Case {
+    const char* keys;
+    std::string expected;
+    int taken;
+    std::string shownAtKey;  // the line's first three cells when the caller acts
+  };
+  const Case cases[] = {
+      {"\"1.5\" F4 \"0\" Enter", "1.50", 1, "1.5"},
+      {"F4 F4 Enter", "", 2, "   "},
+      // F1 and Up as the plain line has them: the zero ignored, the scan code a character.
+      {"\"a\" F1 Up F4 \"b\" Enter", "a;Hb", 1, "a;H"},
+      // Scan codes that are editing keys' codes act as those keys, as they do without a caller.
+      {"\"abc\" 0x00 0x13 Enter", "ab", 0, ""},
+      {"\"abc\" 0x00 0x0D \"x\" Enter", "abc", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    HeadlessPc machine(Keys(c.keys));
+    pc::MoveCursor(1, 10);
+    int taken = 0;
+    std::vector<bool> lineActive;
+    std::vector<std::string> echoed;
+    const std::string line = pc::ReadLine([&](std::uint8_t scan) {
+      if (scan != 0x3E) return false;  // F4
+      ++taken;
+      lineActive.push_back(pc::LineInputActive());
+      echoed.push_back(RowBytes(10, 1, 3));
+      return true;
+    });
+    EXPECT_EQ(line, c.expected);
+    EXPECT_EQ(taken, c.taken);
+    for (const bool active : lineActive) EXPECT_FALSE(active);
+    for (const std::string& shown : echoed) EXPECT_EQ(shown, c.shownAtKey);
+    EXPECT_EQ(RowBytes(10, 1, static_cast<int>(c.expected.size()) + 1), c.expected + " ");
+    ExpectCursor(1, 11);
+    // Without the caller the same keys give the plain line's result.
+    if (c.taken == 0) {
+      HeadlessPc plain(Keys(c.keys));
+      EXPECT_EQ(pc::ReadLine(), c.expected);
+    }
+  }
+}
+
 TEST(LineInput, RunningOutOfKeysStopsTheRun) {
   HeadlessPc machine(Keys("\"abc\""));
   const auto result = machine.Run([] { pc::ReadLine(); });

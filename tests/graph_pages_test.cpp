@@ -1387,6 +1387,53 @@ TEST_F(WholePageTest, ThePredictionsStandBesideTheTutorsMarksLabelledYours) {
   EXPECT_LE(TextsReading("yours").size(), tutor::kMaxPredictedPoints);
 }
 
+// The points a question asks about, marked as the tutor's own are (a light cyan square on the
+// line, the text beside it inside the frame) on every frame of their graph, after the tutor's
+// marks and clear of every text; cleared, none.
+TEST_F(WholePageTest, TheAskedPointsAreMarkedOnEveryFrameOfTheirGraph) {
+  // Thrown up at 15 m/s with A = -10 for 4 s: P at T = 0.8 (V = 7), Q at T = 2.4 (V = -9).
+  const Rational tP = Rational::Of(4, 5), tQ = Rational::Of(12, 5);
+  const std::vector<tutor::MarkedPoint> points = {
+      {tutor::GraphQuantity::kVelocity, tP.Value(), m_.VelocityAt(tP).Value(),
+       "P: V=7.00 at T=0.80"},
+      {tutor::GraphQuantity::kVelocity, tQ.Value(), m_.VelocityAt(tQ).Value(),
+       "Q: V=-9.00 at T=2.40"},
+  };
+  for (const Layout& l : {kLayouts[0], kLayouts[2]}) {
+    SCOPED_TRACE(l.name);
+    Configure(l.screen, pc::Adapter::kVga);
+    tutor::WriteGraphData();
+    tutor::SetMarkedPoints(points);
+    const auto view = [&](int y, const Edges& e) {
+      return FrameView{y, y + l.top, y + l.bottom, e.low.Value(), e.high.Value(), e};
+    };
+    for (const auto& [draw, y] :
+         {std::pair{&tutor::DrawPageOne, l.lowerY}, std::pair{&tutor::DrawPageTwo, l.upperY}}) {
+      draw();
+      const FrameView v = view(y, m_.vEdges);
+      // At 100 + 400 x 0.8 / 4 and 100 + 400 x 2.4 / 4.
+      ExpectMarkSquare(180, v.RowOf(7));
+      ExpectMarkSquare(340, v.RowOf(-9));
+      for (const char* text : {"P: V=7.00 at T=0.80", "Q: V=-9.00 at T=2.40"}) {
+        const std::vector<const pc::DrawnText*> found = TextsReading(text);
+        ASSERT_EQ(found.size(), 1U) << text;
+        EXPECT_TRUE(found[0]->box.top >= v.top &&
+                    found[0]->box.top + found[0]->box.height <= v.bottom)
+            << text << " inside its frame";
+      }
+      // The tutor's own mark still stands.
+      EXPECT_EQ(TextsReading("V=0 at T=1.50").size(), 1U);
+      ExpectTextsClear();
+    }
+    // Not on the displacement graph, and gone once cleared.
+    tutor::ClearMarkedPoints();
+    for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
+      draw();
+      EXPECT_TRUE(TextsReading("P: V=7.00 at T=0.80").empty());
+    }
+  }
+}
+
 TEST(Trunc, DropsTheFractionTowardsZeroExactly) {
   using tutor::Real6;
   const Real6 two = Real6::FromInt(2);

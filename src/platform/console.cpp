@@ -159,6 +159,10 @@ void EraseLastEcho() {
 }  // namespace
 
 std::string ReadLine() {
+  return ReadLine(nullptr);
+}
+
+std::string ReadLine(const std::function<bool(std::uint8_t scanCode)>& takeKey) {
   using keys::kBackspace, keys::kEnter, keys::kEsc;
   constexpr std::uint8_t kCtrlA = 0x01, kCtrlD = 0x04, kCtrlF = 0x06, kCtrlS = 0x13;
   std::string line;
@@ -177,7 +181,15 @@ std::string ReadLine() {
     return true;
   };
   for (;;) {
-    const std::uint8_t key = ReadKey();
+    std::uint8_t key = ReadKey();
+    if (key == 0 && takeKey) {
+      // The zero code alone would be ignored; its scan code is the caller's, else the line's.
+      key = ReadKey();
+      State().inLine = false;
+      const bool taken = takeKey(key);
+      State().inLine = true;
+      if (taken) continue;
+    }
     if (key == kEnter) break;
     switch (key) {
       case kBackspace:

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,12 @@ std::uint8_t ReadKey();
 // codes are ignored; codes from 20h up are inserted. Enter ends the line and echoes a line end.
 inline constexpr std::size_t kMaxLineLength = 126;
 std::string ReadLine();
+// ReadLine with a caller's key: `takeKey` is asked about every key without a character (its scan
+// code, read after the zero code) and returns true when it acted on it, so that neither code
+// enters the line; otherwise the line takes the two codes as ReadLine does. While it acts, no line
+// input is active (LineInputActive is false); the line typed so far stays, and the cursor must be
+// where it found it.
+std::string ReadLine(const std::function<bool(std::uint8_t scanCode)>& takeKey);
 
 // Whether the program waits inside ReadLine (its editing keys then apply).
 bool LineInputActive();

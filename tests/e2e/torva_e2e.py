@@ -398,6 +398,69 @@ def practice_question():
                "record line: %r" % record)
 
 
+def practice_hint_and_second_try():
+    """torva --practice: at the answer prompt F4 gives the climbing hints in a window over the
+    answer typed so far; a wrong answer gets its verdict and a second try before the tutor's
+    values."""
+    w = work(extra={"TORVA.PRQ": STOP_BANK})
+    with Session(TORVA, w, args=["--practice", "--seed", "3"]) as s, case(s):
+        s.wait_for(r"Press SPACEBAR to proceed")
+        s.send("Space")
+        s.wait_for(r"Your Unknown")
+        s.send("Enter")
+        s.wait_for(r"exponential numbers \(Y/N\)")
+        s.send("N")
+        s.wait_for(r"decimal places")
+        s.send("2")
+        for given, typed in (("Initial Velocity", "20.0"), ("Final Velocity", "0")):
+            s.wait_for(r"give you " + given)
+            s.send("Y")
+            s.wait_for(r"Enter the value of your " + given)
+            s.type(typed)
+            s.send("Enter")
+        s.wait_for(r"give you Displacement")
+        s.send("N")
+        s.wait_for(r"give you Time")
+        s.send("Y")
+        s.wait_for(r"Enter the value of your Time")
+        s.type("4.0")
+        s.send("Enter")
+        s.wait_for(r"give you Average Velocity")
+        s.send("N")
+        s.wait_for(r"PICKING an EQUATION")
+        s.send("Down", "Down", "Enter")
+        s.wait_for(r"press ESC", what="the working pad")
+        s.send("Escape")
+        s.wait_for(r"Your Answer :  F4: a hint", what="the hint key named at the prompt")
+        s.type("5")
+        s.send("F4")
+        hint = s.wait_for(r"V = U \+ \(A x T\) links U, V and T, which", what="the first hint")
+        expect("Press SPACEBAR to go on." in hint, "the hint's window waits for Space")
+        s.send("Space")
+        s.send("F4")
+        s.wait_for(r"With your numbers: 0 = 20\.0 \+ \(A x 4\.0\)", what="the second hint")
+        s.send("Space")
+        s.wait_for(r"Acceleration = 5 ", what="the answer typed before the hints")
+        s.send("Enter")
+        verdict = s.wait_for(r"wrong sign: which way did you take as positive\? Try once more,",
+                             what="the second try")
+        expect("or press the hint key (F4)." in verdict, "the second try names the hint key")
+        expect("MY ANSWERS" not in verdict, "the tutor's values came before the second try")
+        s.send("Space")
+        s.send_bytes(b"-5.00")  # typed text that begins with "-" is no tmux flag
+        s.send("Enter")
+        s.wait_for(r"Right: it agrees with mine to the 3 figures you gave\.")
+        s.wait_for(r"MY ANSWERS")
+        s.send("Space")
+        s.wait_for(r"Have you finished all your questions\?")
+        s.send("Y")
+        s.wait_for(r"1 question, 0 right first time")
+        s.send("Space")
+        end = s.wait_end()
+        expect(end == "exit 0", "end after a practice question with hints: %s" % end)
+        record = open(os.path.join(w, "PRACTICE.CSV"), "rb").read()
+        expect(b",stop,U=20.0 V=0 T=4.0,answer,right\r\n" in record, "record line: %r" % record)
+
 def ctrl_c_during_a_long_draw():
     """torva --practice on a bank of 1 MiB of questions that no draw can answer: Ctrl+C while the
     tutor is still trying them ends it with 130, before it has tried them all."""
@@ -432,5 +495,6 @@ if __name__ == "__main__":
         "a whole problem at 80 x 23": whole_problem_at_80_by_23,
         "the notice of a small window": small_window_notice,
         "a practice question": practice_question,
+        "a hint and a second try in practice": practice_hint_and_second_try,
         "Ctrl+C during a long draw": ctrl_c_during_a_long_draw,
     }) else 0)

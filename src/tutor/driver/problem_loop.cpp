@@ -70,8 +70,11 @@ void RunOneProblem(bool& finished) {
   }
   const char equation = Problem().chosenEquation;
   if (ScreenNumber != 0 && (equation == '3' || equation == '4' || equation == '5')) {
-    practice::AskPredictions();
-    OfferGraphs();
+    if (practice::SessionActive()) {
+      OfferGraphs({practice::BeforeGraphPages, practice::AfterGraphPages});
+    } else {
+      OfferGraphs();
+    }
   }
   practice::FinishPracticeQuestion();
   finished = AskFinished();
@@ -106,6 +109,7 @@ void ResetTutorState() {
   PadState = PadFlags{};
   Labels() = GraphLabels{};
   ClearPredictedPoints();
+  ClearMarkedPoints();
   for (std::int16_t* value :
        {&frameLeft, &frameTop, &frameRight, &frameBottom, &gridStepX, &gridStepY, &pageX, &pageY}) {
     *value = 0;

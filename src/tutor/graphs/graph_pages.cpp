@@ -36,7 +36,17 @@ constexpr int kShadeStep = 4;
 constexpr unsigned kDottedPattern = 0xAAAA;
 
 std::vector<PredictedPoint> predictions;
+std::vector<MarkedPoint> markedPoints;
 }  // namespace
+
+void SetMarkedPoints(std::span<const MarkedPoint> points) {
+  markedPoints.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                           points.size(), kMaxPredictedPoints)));
+}
+
+void ClearMarkedPoints() {
+  markedPoints.clear();
+}
 
 void SetPredictedPoints(std::span<const PredictedPoint> points) {
   predictions.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(std::min(
@@ -809,6 +819,15 @@ void LabelPredictions() {
   predictedPlaces.clear();
 }
 
+// The points a question asks about of quantity `graph`, on the frame drawn last.
+void MarkAskedPoints(GraphQuantity graph) {
+  for (const MarkedPoint& point : markedPoints) {
+    if (point.graph == graph && std::isfinite(point.time) && std::isfinite(point.value)) {
+      MarkPoint(point.time, point.value, point.text);
+    }
+  }
+}
+
 // The velocity line of the frame drawn last, the moment it crosses zero, and its three texts.
 void DrawVelocityGraph() {
   const Motion m = CurrentMotion();
@@ -820,6 +839,7 @@ void DrawVelocityGraph() {
   DrawPredictions(GraphQuantity::kVelocity);
   double turn = 0;
   if (TurningTime(m, turn)) MarkPoint(turn, 0, "V=0 at T=" + ValueText(TurningTimeValue()));
+  MarkAskedPoints(GraphQuantity::kVelocity);
   LabelPredictions();
   AreaCaption({{"Area between line and zero", "= Displacement"}}, Div(2 * frameRight, 3) + pageX,
               Div(3 * frameBottom, 5) + pageY);
@@ -860,8 +880,9 @@ void ReportNoGraphics() {
   if (lastKey == 0) lastKey = pc::ReadKey();
 }
 
-// Page 1, page 2, page 1, ... with one key code after each, until Esc.
-void ShowPages() {
+// Page 1, page 2, page 1, ... with one key code after each, until Esc; false, with nothing drawn,
+// when graphics mode does not start.
+bool Pages() {
   bool pageOne = true;
   do {
     if (pageOne) {
@@ -869,14 +890,12 @@ void ShowPages() {
     } else {
       DrawPageTwo();
     }
-    if (!pc::gfx::IsGraphicsMode()) {
-      ReportNoGraphics();
-      return;
-    }
+    if (!pc::gfx::IsGraphicsMode()) return false;
     pageOne = !pageOne;
     lastKey = pc::ReadKey();
     pc::gfx::Close();
   } while (lastKey != kEsc);
+  return true;
 }
 
 }  // namespace
@@ -1018,6 +1037,7 @@ void DrawPageOne() {
   DataLine(pageX + frameLeft, lineRow, pageX + frameRight, lineRow);
   pc::gfx::SetInk(pc::gfx::Ink::kPlain);
   DrawPredictions(GraphQuantity::kAcceleration);
+  MarkAskedPoints(GraphQuantity::kAcceleration);
   LabelPredictions();
   AreaCaption({{"Area between line and zero = change in Velocity"}}, Div(frameRight, 3) + pageX,
               Div(3 * frameBottom, 5) + pageY);
@@ -1053,6 +1073,7 @@ void DrawPageTwo() {
         turn, DisplacementAt(m, turn),
         "S=" + ValueText(TurningDisplacementValue()) + " at T=" + ValueText(TurningTimeValue()));
   }
+  MarkAskedPoints(GraphQuantity::kDisplacement);
   LabelPredictions();
   SetLabelFont(5);
   SetDrawColour(15);
@@ -1061,6 +1082,10 @@ void DrawPageTwo() {
 }
 
 void OfferGraphs() {
+  OfferGraphs(GraphExtras{});
+}
+
+void OfferGraphs(const GraphExtras& extras) {
   WriteGraphData();
   OpenBottomBox();
   WriteAt(3, 1, "Do you want graphs of your results? (Y/N) [ ]");
@@ -1068,9 +1093,20 @@ void OfferGraphs() {
   AwaitAnswer();
   if (lastKey == 'Y') {
     windows::CloseWindow();
-    ShowPages();
+    if (extras.beforePages) extras.beforePages();
+    if (!Pages()) {
+      ReportNoGraphics();
+    } else if (extras.afterPages) {
+      extras.afterPages();
+    }
   }
   pc::gfx::Close();
+}
+
+bool ShowGraphPages() {
+  const bool shown = Pages();
+  pc::gfx::Close();
+  return shown;
 }
 
 }  // namespace tutor

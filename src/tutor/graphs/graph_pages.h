@@ -14,8 +14,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "tutor/problem/real6.h"
@@ -45,6 +47,20 @@ extern std::int16_t pageY;
 // place says "Graphics cannot be shown here." and waits for one key (both codes of a two-code
 // key), and is left open as a declined prompt is.
 void OfferGraphs();
+
+// What a caller adds around the pages (the practice's predictions and its questions read off the
+// graph): `beforePages` after Y, once the prompt has closed and before the first page;
+// `afterPages` once the student has left the pages with Esc (not where graphics could not start).
+struct GraphExtras {
+  std::function<void()> beforePages;
+  std::function<void()> afterPages;
+};
+void OfferGraphs(const GraphExtras& extras);
+
+// The pages again, page 1 first, until Esc, as OfferGraphs shows them after Y (for a question
+// asked after them); false, with nothing drawn and no window left, when graphics mode does not
+// start.
+bool ShowGraphPages();
 
 // Draws one titled frame at origin (x, y) for `name` ("Acceleration", "Velocity" or
 // "Displacement"): title, the shaded area between the line and zero (acceleration and
@@ -87,6 +103,19 @@ inline constexpr std::string_view kPredictionText = "yours";
 inline constexpr std::size_t kMaxPredictedPoints = 4;
 void SetPredictedPoints(std::span<const PredictedPoint> points);
 void ClearPredictedPoints();
+
+// Points a question asks about ("P: V=16.00 at T=0.80"), marked on every frame of their graph as
+// MarkPoint marks the tutor's own, after them: `time` in seconds from the start, `value` in the
+// quantity's units. They stay until cleared or replaced (at most kMaxPredictedPoints are kept);
+// ResetTutorState clears them too.
+struct MarkedPoint {
+  GraphQuantity graph = GraphQuantity::kVelocity;
+  double time = 0;
+  double value = 0;
+  std::string text;
+};
+void SetMarkedPoints(std::span<const MarkedPoint> points);
+void ClearMarkedPoints();
 
 // Each starts graphics mode and draws one whole page; nothing is drawn when the mode does not
 // start.

@@ -1,5 +1,6 @@
 #include "tutor/practice/practice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -10,6 +11,8 @@
 #include "platform/files.h"
 #include "platform/frontend.h"
 #include "tutor/driver/prompt_windows.h"
+#include "tutor/graphs/graph_pages.h"
+#include "tutor/practice/graph_questions.h"
 #include "tutor/practice/practice_draw.h"
 #include "tutor/practice/practice_record.h"
 #include "tutor/practice/practice_steps.h"
@@ -48,6 +51,8 @@ struct Session {
   std::optional<Drawn> drawn;
   std::optional<QuestionRecord> current;
   std::string positiveWay;
+  // The questions read off the graph of the question in hand, once its graphs are asked for.
+  GraphReading reading;
 };
 
 Session& TheSession() {
@@ -55,11 +60,41 @@ Session& TheSession() {
   return session;
 }
 
+// The question finished last, kept beyond its session's end.
+QuestionRecord& LastRecord() {
+  static QuestionRecord last;
+  return last;
+}
+
 }  // namespace
 
-void AskPredictions() {
-  if (!SessionActive() || !TheSession().current) return;
-  AskPredictionsFor(*TheSession().current, TheSession().positiveWay);
+namespace {
+
+void ClearGraphPoints() {
+  ClearPredictedPoints();
+  ClearMarkedPoints();
+  TheSession().reading = {};
+}
+
+}  // namespace
+
+void BeforeGraphPages() {
+  Session& s = TheSession();
+  if (!s.active || !s.current) return;
+  const std::vector<PredictedPoint> points = AskPredictionsFor(*s.current, s.positiveWay);
+  SetPredictedPoints(points);
+  s.reading = ReadingQuestions(Problem());
+  std::vector<MarkedPoint> marks;
+  for (const GraphMark& m : s.reading.marks) {
+    marks.push_back({GraphQuantity::kVelocity, m.time, m.value, m.text});
+  }
+  SetMarkedPoints(marks);
+}
+
+void AfterGraphPages() {
+  Session& s = TheSession();
+  if (s.active && s.current) AskGraphQuestions(s.reading, *s.current);
+  ClearGraphPoints();
 }
 
 bool SessionActive() {
@@ -72,8 +107,7 @@ bool BeginSession() {
   const pc::WholeFile file = pc::ReadWholeFile(pc::ResolveFileName(kBankFile), kBankLimit);
   std::string fault;
   if (file.problem == pc::FileProblem::kTooLarge) {
-    fault = std::string(kBankFile) +
-            " is over the 1 MiB a bank may hold: no practice questions.";
+    fault = std::string(kBankFile) + " is over the 1 MiB a bank may hold: no practice questions.";
   } else if (file.problem != pc::FileProblem::kNone) {
     fault = pc::DescribeFileProblem(kBankFile, file.problem, file.throughLink) +
             ": no practice questions.";
@@ -139,15 +173,22 @@ void RunPracticeQuestion() {
   s.current = QuestionRecord{};
   s.positiveWay = drawn->question->positive;
   QuestionRecord& record = *s.current;
+  const std::vector<Route> routes = Routes(*drawn);
+  std::optional<Route> found;
   for (std::size_t pass = 0; pass < drawn->passes.size(); ++pass) {
     if (pass == 1) {
       windows::CloseWindow();  // the first pass's values window
       ResetProblem();
       Problem().halfUnits = {};
-      Tell("Now use " + TheName(drawn->passes[0]) + " you found to find " +
+      Tell("Now use " + TheName(found->first) + " you found to find " +
            TheName(drawn->question->asked) + ".");
     }
-    RunPass(*drawn, pass, record);
+    const Quantity worked = RunPass(*drawn, pass, routes, found ? &*found : nullptr, record);
+    if (pass == 0 && drawn->passes.size() == 2) {
+      const auto route = std::find_if(routes.begin(), routes.end(),
+                                      [worked](const Route& r) { return r.first == worked; });
+      found = route != routes.end() ? *route : routes.front();
+    }
   }
 }
 
@@ -157,8 +198,14 @@ void FinishPracticeQuestion() {
   ++s.questions;
   if (s.current->right && s.current->secondTries.empty()) ++s.rightFirstTime;
   AppendRecord(*s.drawn, *s.current);
+  LastRecord() = *s.current;
   s.current.reset();
   s.drawn.reset();
+  ClearGraphPoints();
+}
+
+const QuestionRecord& LastQuestionRecord() {
+  return LastRecord();
 }
 
 std::string TallyText(int questions, int rightFirstTime) {
@@ -177,6 +224,7 @@ void ShowTally() {
 
 void ResetPracticeState() {
   TheSession() = Session{};
+  LastRecord() = QuestionRecord{};
   RequestedPractice() = PracticeRequest{};
 }
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "tutor/practice/practice_steps.h"
+
 namespace tutor {
 
 // How the run was asked for: practice from the start (torva --practice), with a seed for the
@@ -38,14 +40,23 @@ bool BeginSession();
 // window open, as the problem loop's steps leave it.
 void RunPracticeQuestion();
 
-// Before the graph pages: where the velocity of the motion crosses zero within its time, asks
-// for that moment ("At what time does the velocity reach zero?") and, for a question with up
-// positive thrown up, the greatest height; judges each answer. The pages then show both points
-// marked.
-void AskPredictions();
+// Once the student has asked for the graphs of the question in hand, before the first page:
+// where the velocity of the motion crosses zero within its time, asks for that moment ("At what
+// time does the velocity reach zero?") and, for a question with up positive thrown up, the
+// greatest height, and judges each answer; the pages then draw the student's points beside the
+// tutor's marks, and mark the moments P and Q that the questions after them ask about.
+void BeforeGraphPages();
+
+// Once the student has left the pages: the questions read off the graph, each judged and kept
+// in the question's record; the pages' points are cleared.
+void AfterGraphPages();
 
 // Counts the question in hand for the tally and adds its line to the record.
 void FinishPracticeQuestion();
+
+// What the question finished last needed (empty before the first): every answer typed, the
+// hints, the questions read off the graph, the second tries and the verdict.
+const QuestionRecord& LastQuestionRecord();
 
 // The tally in the bottom box ("5 questions, 4 right first time") and a key; ends the session.
 void ShowTally();

@@ -1,10 +1,12 @@
 #include "tutor/practice/practice_steps.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
 #include "platform/console.h"
 #include "tutor/driver/prompt_windows.h"
+#include "tutor/pad/hints.h"
 #include "tutor/pad/working_pad.h"
 #include "tutor/practice/practice_verdict.h"
 #include "tutor/practice/question_bank.h"
@@ -82,49 +84,84 @@ Quantity ChosenUnknown() {
   return at < kQuantityCount ? kQuantities[at] : Quantity::Acceleration;
 }
 
-// The unknown's menu until the student chooses `expected` or `alsoRight` (the same quantity
-// where only one is right), each wrong choice pointed out.
-void ChooseCheckedUnknown(Quantity expected, Quantity alsoRight, const std::string& pointer,
-                          QuestionRecord& record) {
-  for (;;) {
-    ChooseUnknown();
-    const Quantity chosen = ChosenUnknown();
-    if (chosen == expected || chosen == alsoRight) return;
-    Problem().statusOf(chosen) = kNotGiven;
-    record.Retry("unknown");
-    Tell(pointer);
+// The givens a pass expects: their values and precision as the question gives them (and, in the
+// second of two passes, the quantity found first, with the range its givens leave it), and what a
+// typed value must agree with.
+struct PassGivens {
+  std::array<bool, kQuantityCount> given{};
+  std::array<Real6, kQuantityCount> values{};
+  std::array<double, kQuantityCount> halfUnits{};
+  std::array<Interval, kQuantityCount> agreeWith{};
+};
+
+PassGivens QuestionGivens(const Drawn& drawn) {
+  PassGivens out;
+  for (std::size_t i = 0; i < kQuantityCount; ++i) {
+    const DrawnGiven& g = drawn.givens[i];
+    if (!g.present) continue;
+    out.given[i] = true;
+    out.values[i] = g.value;
+    out.halfUnits[i] = g.halfUnit;
+    out.agreeWith[i] = Interval::Around(g.value.ToDouble(), g.halfUnit);
   }
+  return out;
 }
 
-// A given expected at one step: its value's range, and the sentence of its sign convention.
-struct ExpectedGiven {
-  bool given = false;
-  Interval range;
-};
+// The same with `q` found first as `value`, which stands for the range its givens leave it.
+PassGivens WithFound(PassGivens givens, Quantity q, Real6 value, Interval range) {
+  const std::size_t i = Index(q);
+  givens.given[i] = true;
+  givens.values[i] = value;
+  givens.halfUnits[i] = std::max(value.ToDouble() - range.lo, range.hi - value.ToDouble());
+  givens.agreeWith[i] = Interval::Point(value.ToDouble());
+  return givens;
+}
+
+// How the tutor's solver takes `unknown` from the givens: by one equation, by two (refused,
+// naming the quantity to find first), or not at all.
+enum class Reach { kNone, kOneEquation, kTwoEquations };
+Reach ReachOf(const PassGivens& givens, Quantity unknown, bool later) {
+  const SolveOutcome o = SolveFor(givens.values, givens.given, unknown, later, givens.halfUnits);
+  if (o.value) return Reach::kOneEquation;
+  return o.twoEquations ? Reach::kTwoEquations : Reach::kNone;
+}
 
 void BlankListRow(std::size_t index) {
   WriteAt(kValueListColumn, kFirstValueListRow + static_cast<int>(index),
           std::string(static_cast<std::size_t>(73 - kValueListColumn + 1), ' '));
 }
 
-// AskGivenValues with each answer checked against the question.
-void AskCheckedGivens(const std::array<ExpectedGiven, kQuantityCount>& expected,
-                      const Question& question, QuestionRecord& record) {
+// AskGivenValues with each answer checked against the question. A given the question gives may
+// be left out where the unknown is reached as well without it (by one equation, or for the asked
+// quantity of two passes by the two the data check names); `found` is the quantity found in the
+// first of two passes.
+void AskCheckedGivens(PassGivens expected, Quantity unknown, bool later,
+                      std::optional<Quantity> found, const Question& question,
+                      QuestionRecord& record) {
   ProblemState& p = Problem();
+  const Reach reach = ReachOf(expected, unknown, later);
   for (std::size_t i = 0; i < kQuantityCount; ++i) {
     if (p.status[i] != kNotGiven) continue;
     const std::string name = TheName(kQuantities[i]);
+    const bool foundFirst = found && kQuantities[i] == *found;
     for (;;) {
       AskGivenValue(kValueLabels[i], p.values[i], static_cast<int>(i) + 1, kValueListColumn,
                     kFirstValueListRow + static_cast<int>(i));
       const bool typed = p.status[i] == kGiven;
-      if (!typed && !expected[i].given) break;
+      if (!typed && !expected.given[i]) break;
       if (!typed) {
+        PassGivens without = expected;
+        without.given[i] = false;
+        if (reach != Reach::kNone && ReachOf(without, unknown, later) == reach) {
+          expected = without;  // not needed here
+          break;
+        }
         record.Retry("given " + std::string(kBankLetters[i]));
-        Tell("The question gives " + name + ": read it again.");
+        Tell(foundFirst ? "Give " + name + " you found: it is a given now."
+                        : "The question gives " + name + ": read it again.");
         continue;
       }
-      if (!expected[i].given) {
+      if (!expected.given[i]) {
         p.status[i] = kNotGiven;
         p.halfUnits[i] = 0;
         BlankListRow(i);
@@ -134,13 +171,15 @@ void AskCheckedGivens(const std::array<ExpectedGiven, kQuantityCount>& expected,
       }
       const double value = p.values[i].ToDouble();
       const double halfUnit = p.halfUnits[i];
-      if (Agrees(value, halfUnit, expected[i].range)) break;
+      if (Agrees(value, halfUnit, expected.agreeWith[i])) break;
       p.status[i] = kNotGiven;
       p.halfUnits[i] = 0;
       BlankListRow(i);
       record.Retry("given " + std::string(kBankLetters[i]));
-      if (value != 0 && Agrees(-value, halfUnit, expected[i].range)) {
+      if (value != 0 && Agrees(-value, halfUnit, expected.agreeWith[i])) {
         Tell("Check the sign: the question takes " + question.positive + " as positive.");
+      } else if (foundFirst) {
+        Tell("Your value of " + name + " does not agree with the one found before.");
       } else {
         Tell("Your value of " + name + " does not agree with the question.");
       }
@@ -149,7 +188,58 @@ void AskCheckedGivens(const std::array<ExpectedGiven, kQuantityCount>& expected,
   TidyValuesWindow();
 }
 
+// "the acceleration", "the acceleration or the average velocity", "the a, the b or the c".
+std::string RouteNames(const std::vector<Route>& routes) {
+  std::string names;
+  for (std::size_t i = 0; i < routes.size(); ++i) {
+    if (i > 0) names += i + 1 == routes.size() ? " or " : ", ";
+    names += TheName(routes[i].first);
+  }
+  return names;
+}
+
+const Route* RouteFor(const std::vector<Route>& routes, Quantity q) {
+  for (const Route& r : routes) {
+    if (r.first == q) return &r;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+std::vector<Route> Routes(const Drawn& drawn) {
+  std::vector<Route> routes;
+  if (drawn.passes.size() != 2) return routes;
+  const Question& question = *drawn.question;
+  const PassGivens givens = QuestionGivens(drawn);
+  // As the draw poses a pass: a value, the givens agreeing, the value inside its range.
+  const auto posed = [](const SolveOutcome& o) {
+    return o.value && o.agrees && o.range.Contains(o.value->ToDouble());
+  };
+  for (const Quantity q : kQuantities) {
+    if (q == question.asked || givens.given[Index(q)]) continue;
+    const SolveOutcome first = SolveFor(givens.values, givens.given, q, false, givens.halfUnits);
+    if (!posed(first)) continue;
+    const PassGivens then = WithFound(givens, q, *first.value, first.range);
+    const SolveOutcome second =
+        SolveFor(then.values, then.given, question.asked, question.laterMoment, then.halfUnits);
+    if (!posed(second)) continue;
+    routes.push_back({q, *first.value});
+  }
+  // The quantity the tutor's refusal names comes first, with the value the draw found for it.
+  std::stable_partition(routes.begin(), routes.end(),
+                        [&](const Route& r) { return r.first == drawn.passes[0]; });
+  if (routes.empty() || routes.front().first != drawn.passes[0]) {
+    routes.insert(routes.begin(), {drawn.passes[0], drawn.firstPassValue});
+  }
+  return routes;
+}
+
+void GiveHint() {
+  ProblemState& p = Problem();
+  ++p.hintsGiven;
+  Tell(Hint(p, std::min(p.hintsGiven, kHintLevels)));
+}
 
 void ShowQuestion(const Drawn& drawn) {
   SetBackground(colour::kBlack);
@@ -162,34 +252,52 @@ void ShowQuestion(const Drawn& drawn) {
 }
 
 // One pass of the loop's steps, from the unknown's menu to the answers, each checked.
-void RunPass(const Drawn& drawn, std::size_t pass, QuestionRecord& record) {
+Quantity RunPass(const Drawn& drawn, std::size_t pass, const std::vector<Route>& routes,
+                 const Route* found, QuestionRecord& record) {
   const Question& question = *drawn.question;
   const bool twoPasses = drawn.passes.size() == 2;
-  const Quantity unknown = drawn.passes[pass];
-  std::array<ExpectedGiven, kQuantityCount> expected{};
-  for (std::size_t i = 0; i < kQuantityCount; ++i) {
-    const DrawnGiven& g = drawn.givens[i];
-    if (!g.present) continue;
-    expected[i].given = true;
-    expected[i].range = {g.value.ToDouble() - g.halfUnit, g.value.ToDouble() + g.halfUnit};
-  }
-  if (twoPasses && pass == 1) {
-    expected[Index(drawn.passes[0])] = {true, Interval::Point(drawn.firstPassValue.ToDouble())};
+  const bool firstOfTwo = twoPasses && pass == 0;
+  PassGivens expected = QuestionGivens(drawn);
+  std::optional<Quantity> foundFirst;
+  if (twoPasses && pass == 1 && found != nullptr) {
+    const Interval range =
+        found->first == drawn.passes[0]
+            ? drawn.firstPassRange
+            : SolveFor(expected.values, expected.given, found->first, false, expected.halfUnits)
+                  .range;
+    expected = WithFound(expected, found->first, found->value, range);
+    foundFirst = found->first;
   }
   // In the first of two passes the student may first choose the asked quantity: the data check
-  // then refuses it and names the quantity to find first.
-  Quantity alsoRight = twoPasses && pass == 0 ? question.asked : unknown;
-  const std::string pointer = unknown == question.asked
+  // then refuses it and names a quantity to find first.
+  bool askedAllowed = firstOfTwo;
+  const std::string pointer = !firstOfTwo
                                   ? "The question asks " + question.askedPhrase + "."
-                                  : "Find " + TheName(unknown) + " first, then use it to find " +
+                                  : "Find " + RouteNames(routes) + " first, then use it to find " +
                                         TheName(question.asked) + ".";
   ProblemState& p = Problem();
+  Quantity unknown = drawn.passes[pass];
   do {
-    ChooseCheckedUnknown(unknown, alsoRight, pointer, record);
-    alsoRight = unknown;
+    for (;;) {
+      ChooseUnknown();
+      unknown = ChosenUnknown();
+      const bool route =
+          firstOfTwo ? RouteFor(routes, unknown) != nullptr : unknown == drawn.passes[pass];
+      if (route || (askedAllowed && unknown == question.asked)) break;
+      p.statusOf(unknown) = kNotGiven;
+      record.Retry("unknown");
+      Tell(pointer);
+    }
+    askedAllowed = false;
+    const bool later = unknown == question.asked && question.laterMoment;
     FillVariables();
-    AskCheckedGivens(expected, question, record);
+    AskCheckedGivens(expected, unknown, later, foundFirst, question, record);
     CheckData();
+    // The refusal names one quantity to find first; where there are others, so are they.
+    if (!p.stepAccepted && firstOfTwo && unknown == question.asked && routes.size() > 1) {
+      Tell("Either way leads to " + TheName(question.asked) + ": find " + RouteNames(routes) +
+           " first.");
+    }
   } while (!p.stepAccepted);
   ShowEquationScreen();
   bool firstPick = true;
@@ -203,20 +311,33 @@ void RunPass(const Drawn& drawn, std::size_t pass, QuestionRecord& record) {
   QuestionBesidePad(drawn, true);
   WorkingPad();
   QuestionBesidePad(drawn, false);
-  // The answers screen's verdict is the practice's own, against the moment the question asks.
-  const bool later = unknown == question.asked && question.laterMoment;
+  // The answers screen's verdict is the practice's own, against the moment the question asks; a
+  // wrong or rough answer gets a second try, and the hint key its hints.
+  const bool asked = unknown == question.asked;
+  const bool later = asked && question.laterMoment;
   PracticeVerdict verdict;
-  ShowAnswersJudgedBy([&] {
-    verdict = JudgeAnswer(later, unknown == question.asked ? question.figures : 0);
+  int tries = 0;
+  AnswerTeaching teaching;
+  teaching.judge = [&] {
+    verdict = JudgeAnswer(later, asked ? question.figures : 0);
     return verdict.verdict;
-  });
+  };
+  teaching.again = [&](const Verdict& v) {
+    if (asked) record.answers.push_back(p.answerText);
+    if (++tries > 1 || v.kind == VerdictKind::kRight) return false;
+    record.Retry(asked ? "answer" : "first answer");
+    Tell(v.sentence + " " + std::string(kTryOnceMore));
+    return true;
+  };
+  teaching.hint = GiveHint;
+  ShowAnswersWith(teaching);
   Tell(verdict.sentence);
+  record.hints += p.hintsGiven;
   if (pass + 1 == drawn.passes.size()) {
     record.verdict = verdict.record;
     record.right = verdict.right;
-  } else if (!verdict.right) {
-    record.Retry("first answer");
   }
+  return unknown;
 }
 
 }  // namespace tutor::practice

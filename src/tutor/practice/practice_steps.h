@@ -32,6 +32,18 @@ struct QuestionRecord {
   }
 };
 
+// A way through a question of two passes: the quantity found first, and the tutor's value of it
+// from the question's givens.
+struct Route {
+  Quantity first = Quantity::Acceleration;
+  Real6 value;
+};
+
+// Every way through a question of two passes: each quantity that the question's givens give by
+// one equation and that, found, gives the asked quantity by one more, the quantity the tutor's
+// refusal names (drawn.passes[0]) first. Empty for a question of one pass.
+std::vector<Route> Routes(const Drawn& drawn);
+
 // `text` in lower case.
 std::string Lower(std::string_view text);
 // "the initial velocity", "the average velocity".
@@ -45,7 +57,19 @@ void Tell(std::string_view sentence);
 void ShowQuestion(const Drawn& drawn);
 
 // Pass `pass` of the loop's steps, from the unknown's menu to the answers, each checked; what the
-// steps needed goes to `record`.
-void RunPass(const Drawn& drawn, std::size_t pass, QuestionRecord& record);
+// steps needed goes to `record`. The first of two passes takes any of `routes`; the second uses
+// `found`, the route the first took. A pass asks only for the givens it needs: one the question
+// gives may be left out where the pass's unknown follows without it. A wrong or rough answer
+// gets its verdict and a second try before the tutor's values are shown, and the hint key (F4)
+// gives the pad's climbing hints at the answer prompt. Returns the unknown the pass found.
+Quantity RunPass(const Drawn& drawn, std::size_t pass, const std::vector<Route>& routes,
+                 const Route* found, QuestionRecord& record);
+
+// The next climbing hint for the problem in hand (counted in Problem().hintsGiven, as on the
+// pad), said in the bottom window.
+void GiveHint();
+
+// What the second try asks for after the verdict.
+inline constexpr std::string_view kTryOnceMore = "Try once more, or press the hint key (F4).";
 
 }  // namespace tutor::practice

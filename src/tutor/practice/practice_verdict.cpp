@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
 #include "tutor/driver/prompt_windows.h"
 #include "tutor/practice/practice_draw.h"
+#include "tutor/practice/question_bank.h"
 #include "tutor/problem/units.h"
 #include "tutor/screen.h"
 #include "tutor/solving/answer_expected.h"
@@ -68,51 +71,99 @@ PracticeVerdict JudgeAnswer(bool later, int askedFigures) {
 
 namespace {
 
-// Asks for a value in the bottom window ("At what time ...?"), reads a number (a unit of the
-// quantity's kind may follow) and judges it against `expected`. True when right.
-bool AskPrediction(const std::string& question, Quantity quantity, const RangedValue& expected) {
-  OpenFramedWindow(2, 20, 79, 24, colour::kBlack);
-  WriteAt(2, 1, colour::kWhite, question);
-  TypedValue typed;
-  for (;;) {
-    WriteAt(2, 2, colour::kWhite, " > ");
+// What a value typed in answer to a question before or after the graphs is judged as: its value,
+// half a unit of its last digit and its figures, in SI.
+TypedAnswer Typed(const TypedValue& typed) {
+  const Precision precision = AnswerPrecision(typed.number);
+  return {typed.number.value.ToDouble(), precision.halfUnit, precision.figures};
+}
+
+// Asks `question` in a bottom window and reads a value of `quantity`'s kind (a unit may follow)
+// at " > "; a line that is not one is asked again. With `emptyNote`, the note stands under the
+// line and a line left empty gives nothing.
+std::optional<TypedValue> AskValue(const std::string& question, Quantity quantity,
+                                   std::string_view emptyNote = {}) {
+  const std::vector<std::string> lines = WrapText(question, 74);
+  const int questionRows = std::min<int>(static_cast<int>(lines.size()), 2);
+  const int rows = std::max(3, questionRows + 1 + (emptyNote.empty() ? 0 : 1));
+  OpenFramedWindow(2, 24 - rows - 1, 79, 24, colour::kBlack);
+  const auto draw = [&] {
+    for (int row = 0; row < questionRows; ++row) {
+      WriteAt(2, row + 1, colour::kWhite, lines[static_cast<std::size_t>(row)]);
+    }
+    if (!emptyNote.empty()) WriteAt(2, questionRows + 2, colour::kLightBlue, emptyNote);
+    WriteAt(2, questionRows + 1, colour::kWhite, " > ");
     pc::SetTextColour(colour::kYellow);
-    typed = ReadTypedValue(pc::ReadLine(), quantity);
-    if (typed.problem == TypedProblem::kNone) break;
+  };
+  std::optional<TypedValue> typed;
+  for (;;) {
+    draw();
+    const std::string line = pc::ReadLine();
+    if (!emptyNote.empty() && line.find_first_not_of(' ') == std::string::npos) break;
+    const TypedValue read = ReadTypedValue(line, quantity);
+    if (read.problem == TypedProblem::kNone) {
+      typed = read;
+      typed->numberText = {};  // the line goes
+      break;
+    }
     pc::ClearWindow();
-    WriteAt(2, 1, colour::kWhite, question);
   }
   windows::CloseWindow();
-  const Precision precision = AnswerPrecision(typed.number);
-  const Verdict verdict =
-      JudgePrediction({typed.number.value.ToDouble(), precision.halfUnit, precision.figures},
-                      expected, SiUnit(quantity));
+  return typed;
+}
+
+// A prediction asked and judged against `expected`: the value typed, and whether it was right.
+struct Prediction {
+  double value = 0;
+  bool right = false;
+};
+Prediction AskPrediction(const std::string& question, Quantity quantity,
+                         const RangedValue& expected) {
+  const TypedValue typed = *AskValue(question, quantity);
+  const Verdict verdict = JudgePrediction(Typed(typed), expected, SiUnit(quantity));
   Tell(verdict.sentence);
-  return verdict.kind == VerdictKind::kRight;
+  return {typed.number.value.ToDouble(), verdict.kind == VerdictKind::kRight};
 }
 
 }  // namespace
 
-void AskPredictionsFor(QuestionRecord& record, const std::string& positiveWay) {
+std::vector<PredictedPoint> AskPredictionsFor(QuestionRecord& record,
+                                              const std::string& positiveWay) {
+  std::vector<PredictedPoint> points;
   const ProblemState& p = Problem();
   const double a = p.value(Quantity::Acceleration).ToDouble();
   const double u = p.value(Quantity::InitialVelocity).ToDouble();
   const double t = p.value(Quantity::Time).ToDouble();
-  if (a == 0 || !p.determined[Index(Quantity::Time)]) return;
+  if (a == 0 || !p.determined[Index(Quantity::Time)]) return points;
   const double turn = -u / a;
-  if (!(turn > 0 && turn < t)) return;
+  if (!(turn > 0 && turn < t)) return points;
   // Judged against the moment itself: a guess agrees to its own figures.
   const RangedValue when{turn, 0};
-  if (!AskPrediction("Before the graphs: at what time does the velocity reach zero?",
-                     Quantity::Time, when)) {
-    record.Retry("prediction");
-  }
+  const Prediction moment = AskPrediction(
+      "Before the graphs: at what time does the velocity reach zero?", Quantity::Time, when);
+  if (!moment.right) record.Retry("prediction");
+  points.push_back({GraphQuantity::kVelocity, moment.value, 0.0});
   if (Lower(positiveWay) == "up" && u > 0) {
     const RangedValue height{-u * u / (2 * a), 0};
-    if (!AskPrediction("And how high above its start does it rise?", Quantity::Displacement,
-                       height)) {
-      record.Retry("prediction");
+    const Prediction top =
+        AskPrediction("And how high above its start does it rise?", Quantity::Displacement, height);
+    if (!top.right) record.Retry("prediction");
+    points.push_back({GraphQuantity::kDisplacement, moment.value, top.value});
+  }
+  return points;
+}
+
+void AskGraphQuestions(const GraphReading& reading, QuestionRecord& record) {
+  for (const GraphQuestion& question : reading.questions) {
+    std::optional<TypedValue> typed;
+    for (;;) {
+      typed = AskValue(question.text, question.quantity, "Enter alone shows the graphs again.");
+      if (typed || !ShowGraphPages()) break;
     }
+    if (!typed) continue;
+    const Verdict verdict = Judge(Typed(*typed), question.expected);
+    Tell(verdict.sentence);
+    record.graphAnswers.push_back(question.name + "=" + RecordWord(verdict));
   }
 }
 

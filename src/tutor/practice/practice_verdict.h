@@ -1,10 +1,13 @@
 // The practice's verdicts: the student's answer judged against the moment the question asks for,
 // within the range the data allow, with its word in the record; and the predictions asked before
-// the graph pages.
+// the graph pages and the questions read off them after.
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "tutor/graphs/graph_pages.h"
+#include "tutor/practice/graph_questions.h"
 #include "tutor/practice/practice_steps.h"
 #include "tutor/problem/problem.h"
 #include "tutor/problem/real6.h"
@@ -30,7 +33,14 @@ PracticeVerdict JudgeAnswer(bool later, int askedFigures);
 
 // Before the graph pages: where the velocity crosses zero within the motion's time, asks for that
 // moment and, for a stone thrown up with up positive (`positiveWay` "up"), the greatest height;
-// judges each answer; a wrong one is a second try in `record`.
-void AskPredictionsFor(QuestionRecord& record, const std::string& positiveWay);
+// judges each answer; a wrong one is a second try in `record`. Returns the student's predictions
+// as the pages draw them beside the tutor's marks.
+std::vector<PredictedPoint> AskPredictionsFor(QuestionRecord& record,
+                                              const std::string& positiveWay);
+
+// After the graph pages: each question read off the graph asked in the bottom window (Enter alone
+// shows the pages again), its answer judged, and its name with the verdict's word kept in
+// record.graphAnswers ("slope=right").
+void AskGraphQuestions(const GraphReading& reading, QuestionRecord& record);
 
 }  // namespace tutor::practice

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/keys.h"
 #include "tutor/problem/given_values.h"
 #include "tutor/problem/numbers.h"
 #include "tutor/problem/problem.h"
@@ -47,6 +49,10 @@ constexpr int kRetypeColumn = 21;
 constexpr int kClearFromColumn = 34;
 constexpr int kClearToColumn = 73;
 constexpr int kClearToRow = 9;
+// The hint key's name, after "Your Answer :" and before the part of the window that is cleared.
+constexpr int kHintKeyColumn = 20;
+constexpr int kHintKeyRow = 7;
+constexpr std::string_view kHintKeyText = "F4: a hint";
 
 // The unknown: the quantity whose status letter is 'U'. Given-value entry always marks one.
 Quantity Unknown() {
@@ -82,19 +88,26 @@ void WriteVerdictLines(std::string_view text) {
   }
 }
 
+// The verdict on the student's answer against the unknown's value; nothing when the data leave
+// the unknown without a value to judge against.
+std::optional<Verdict> AnswerVerdict(Quantity unknown, const std::function<Verdict()>& judge) {
+  const ProblemState& p = Problem();
+  if (!p.determined[Index(unknown)] || !p.value(unknown).IsValid()) return std::nullopt;
+  const TypedAnswer typed{p.studentAnswer.ToDouble(), p.answerHalfUnit, p.answerFigures};
+  return judge ? judge() : Judge(typed, ExpectedAnswer(p));
+}
+
 // Judges the student's answer against the unknown's value and writes the verdict in yellow; a
 // verdict other than right sounds the tone of the tutor's refusals.
 void ShowVerdict(Quantity unknown, const std::function<Verdict()>& judge) {
-  const ProblemState& p = Problem();
   pc::SetTextColour(colour::kYellow);
-  if (!p.determined[Index(unknown)] || !p.value(unknown).IsValid()) {
+  const std::optional<Verdict> verdict = AnswerVerdict(unknown, judge);
+  if (!verdict) {
     WriteVerdictLines("");  // nothing to judge against: a refusal of an earlier line goes
     return;
   }
-  const TypedAnswer typed{p.studentAnswer.ToDouble(), p.answerHalfUnit, p.answerFigures};
-  const Verdict verdict = judge ? judge() : Judge(typed, ExpectedAnswer(p));
-  WriteVerdictLines(verdict.sentence);
-  if (verdict.kind != VerdictKind::kRight) {
+  WriteVerdictLines(verdict->sentence);
+  if (verdict->kind != VerdictKind::kRight) {
     pc::Tone(100);
     pc::Delay(250);
     pc::Silence();
@@ -201,13 +214,18 @@ void WriteValue(Real6 value) {
                                   static_cast<std::size_t>(std::max(room, 0))));
 }
 
-Real6 ReadStudentAnswer() {
+Real6 ReadStudentAnswer(const std::function<void()>& hint) {
   const Quantity unknown = Unknown();
   const AnswerLabels& labels = kLabels[Index(unknown)];
   ProblemState& p = Problem();
+  const auto hintKey = [&hint](std::uint8_t scanCode) {
+    if (scanCode != pc::keys::kF4) return false;
+    hint();
+    return true;
+  };
   while (true) {
     answerColumn = pc::CursorColumn();
-    std::string line = pc::ReadLine();
+    std::string line = hint ? pc::ReadLine(hintKey) : pc::ReadLine();
     const TypedValue answer = ReadTypedValue(line, unknown);
     if (answer.problem == TypedProblem::kNone) {
       const Precision precision = AnswerPrecision(answer.number);
@@ -225,10 +243,10 @@ Real6 ReadStudentAnswer() {
 }
 
 void ShowAnswers() {
-  ShowAnswersJudgedBy(nullptr);
+  ShowAnswersWith(AnswerTeaching{});
 }
 
-void ShowAnswersJudgedBy(const std::function<Verdict()>& judge) {
+void ShowAnswersWith(const AnswerTeaching& teaching) {
   ProblemState& p = Problem();
   const Quantity unknown = Unknown();
   // Over-determined data: the values are those of the equation chosen.
@@ -239,10 +257,24 @@ void ShowAnswersJudgedBy(const std::function<Verdict()>& judge) {
   pc::SetTextColour(colour::kYellow);
   pc::WriteText(EquationText(p.chosenEquation));
   WriteAt(5, 7, colour::kWhite, "Your Answer :");
-  WriteAt(kPromptColumn, kPromptRow, kLabels[Index(unknown)].prompt);
+  if (teaching.hint) WriteAt(kHintKeyColumn, kHintKeyRow, colour::kLightBlue, kHintKeyText);
+  WriteAt(kPromptColumn, kPromptRow, colour::kWhite, kLabels[Index(unknown)].prompt);
 
   pc::SetTextColour(colour::kYellow);
-  p.studentAnswer = ReadStudentAnswer();
+  for (;;) {
+    p.studentAnswer = ReadStudentAnswer(teaching.hint);
+    if (!teaching.again) break;
+    const std::optional<Verdict> verdict = AnswerVerdict(unknown, teaching.judge);
+    if (!verdict) break;
+    WriteVerdictLines(verdict->sentence);
+    if (!teaching.again(*verdict)) break;
+    pc::SetTextColour(colour::kYellow);
+    WriteAt(kPromptColumn, kPromptRow, kLabels[Index(unknown)].rewritten);
+    GoTo(kRetypeColumn, kPromptRow);
+  }
+  if (teaching.hint) {
+    WriteAt(kHintKeyColumn, kHintKeyRow, std::string(kHintKeyText.size(), ' '));
+  }
 
   const std::string blank(kClearToColumn - kClearFromColumn + 1, ' ');
   for (int row = 1; row <= kClearToRow; ++row) WriteAt(kClearFromColumn, row, blank);
@@ -273,7 +305,7 @@ void ShowAnswersJudgedBy(const std::function<Verdict()>& judge) {
             OtherMomentLine(unknown, *p.otherMomentValue, *p.laterTime,
                             StopTime(start, p.value(Quantity::Acceleration))));
   }
-  ShowVerdict(unknown, judge);
+  ShowVerdict(unknown, teaching.judge);
 }
 
 }  // namespace tutor

@@ -17,14 +17,29 @@ namespace tutor {
 // then lists the values of the quantities the equation involves, the unknown's line in white
 // over its yellow one. Returns without waiting for a key.
 void ShowAnswers();
-// ShowAnswers with `judge` making the verdict on the answer in place of the screen's own judging
-// (for a caller that knows more of what the question asks, such as its moment).
-void ShowAnswersJudgedBy(const std::function<Verdict()>& judge);
+
+// What a caller that knows more of the question (the practice) adds to the answers screen. A
+// part left unset leaves the screen as ShowAnswers() has it.
+struct AnswerTeaching {
+  // Makes the verdict on the answer in place of the screen's own judging (what the question
+  // asks, such as its moment).
+  std::function<Verdict()> judge;
+  // Asked with the verdict on each answer typed, before the tutor's values are shown: true has
+  // the answer typed again, the verdict standing on its rows and the prompt rewritten as after a
+  // malformed line (the caller says why).
+  std::function<bool(const Verdict&)> again;
+  // The hint key (F4) at the answer prompt: the caller's hint, in a window of its own that it
+  // closes again; the line typed so far stays. The key is named after "Your Answer :" while the
+  // answer is asked.
+  std::function<void()> hint;
+};
+void ShowAnswersWith(const AnswerTeaching& teaching);
 
 // Reads lines at the cursor until one is a number; after a malformed line the unknown's prompt
 // at (2, 9) is rewritten blank to column 27 and the cursor goes to (21, 9). The accepted line's
-// text and precision go to Problem().answerText, answerHalfUnit and answerFigures.
-Real6 ReadStudentAnswer();
+// text and precision go to Problem().answerText, answerHalfUnit and answerFigures. With `hint`,
+// F4 calls it and enters nothing into the line.
+Real6 ReadStudentAnswer(const std::function<void()>& hint = {});
 
 // Whether the "MY ANSWERS" list of `equation` has a row for `quantity`.
 bool AnswersShow(char equation, Quantity quantity);

@@ -328,12 +328,15 @@ STOP_BANK = (b"QUESTION stop\r\n"
 
 
 def practice_question():
-    """torva --practice --seed 3 with a bank of one question: a wrong unknown, a given with the
-    wrong sign, one not given, the right answer, the tally and the record file."""
+    """torva --practice --seed 3 with a bank of one question: the student's name, a wrong unknown,
+    a given with the wrong sign, one not given, the right answer, the tally and the record file."""
     w = work(extra={"TORVA.PRQ": STOP_BANK})
     with Session(TORVA, w, args=["--practice", "--seed", "3"]) as s, case(s):
         s.wait_for(r"Press SPACEBAR to proceed")
         s.send("Space")
+        s.wait_for(r"What is your name\? It goes on the record of your practice\.")
+        s.type("Ann Lee")
+        s.send("Enter")
         s.wait_for(r"A car at 20\.0 m/s brakes steadily")
         s.wait_for(r"Your Unknown")
         s.send("Down", "Enter")
@@ -392,10 +395,13 @@ def practice_question():
         end = s.wait_end()
         expect(end == "exit 0", "end after a practice question: %s" % end)
         record = open(os.path.join(w, "PRACTICE.CSV"), "rb").read()
-        expect(record.startswith(b"date,question,numbers,second tries,verdict\r\n"),
+        expect(record.startswith(b"date,question,numbers,second tries,verdict,name,seed,answers,"
+                                 b"hints,graph answers,left with Esc\r\n"),
                "record header: %r" % record)
-        expect(b",stop,U=20.0 V=0 T=4.0,unknown; given U; given S,right\r\n" in record,
+        expect(b",stop,U=20.0 V=0 T=4.0,unknown; given U; given S,right,Ann Lee,3," in record,
                "record line: %r" % record)
+        expect(open(os.path.join(w, "STUDENT.TXT"), "rb").read() == b"Ann Lee\r\n",
+               "the name kept for the next session")
 
 
 def ctrl_c_during_a_long_draw():

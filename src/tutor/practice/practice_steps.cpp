@@ -212,13 +212,14 @@ void RunPass(const Drawn& drawn, std::size_t pass, QuestionRecord& record) {
     verdict = JudgeAnswer(later, unknown == question.asked ? question.figures : 0);
     return verdict.verdict;
   });
-  Tell(verdict.sentence);
   if (pass + 1 == drawn.passes.size()) {
     record.verdict = verdict.record;
     record.right = verdict.right;
   } else if (!verdict.right) {
     record.Retry("first answer");
   }
+  // The record has the verdict first: Esc at its sentence leaves the question recorded with it.
+  Tell(verdict.sentence);
 }
 
 }  // namespace tutor::practice

@@ -261,6 +261,8 @@ test('the Practice key poses a question, each step is checked, and the record is
   assert.equal(await practiceLive(), true, 'the Practice key on the plan of action');
   await page.click('#practice');
   await ready();
+  await waitForText('What is your name?');
+  await type('"Ann" Enter');
   await waitForText('A car at 20.0 m/s brakes steadily');
   assert.equal(await practiceLive(), false, 'no Practice key in the menu, where P would move the highlight');
   await type('Enter N 2 Y "20.0" Enter Y "0" Enter Y "5" Enter');
@@ -272,8 +274,8 @@ test('the Practice key poses a question, each step is checked, and the record is
   await page.keyboard.press(' ');  // the program ends: no wait for it to ask again
   await page.waitForSelector('#start-again:not([hidden])', { timeout: 20000 });
   const record = await page.evaluate(() => torvaTest.readFile('PRACTICE.CSV'));
-  assert.match(record, /^date,question,numbers,second tries,verdict\r\n/);
-  assert.match(record, /,stop,U=20\.0 V=0 T=4\.0,given S,right\r\n$/);
+  assert.match(record, /^date,question,numbers,second tries,verdict,name,seed,answers,hints,graph answers,left with Esc\r\n/);
+  assert.match(record, /,stop,U=20\.0 V=0 T=4\.0,given S,right,Ann,\d+,[^\r\n]*,no\r\n$/);
   // The button hands the record to the browser as a file.
   await page.evaluate(() => {
     const made = URL.createObjectURL;

@@ -115,12 +115,12 @@ def main():
     s = t["startup"]
     rows.append(row("Start-up: exec to first complete screen", shown("%.2f ms", s["torva_ms"]),
                     shown("%.2f ms", s["bare_ms"]) + "  bare ncursesw program",
-                    *compared(s["torva_ms"], s["bare_ms"], "%.2f", "<= 1.2", lambda r: r <= 1.2)))
+                    *compared(s["torva_ms"], s["bare_ms"], "%.2f", "<= 1.15", lambda r: r <= 1.15)))
     rows.append(row("Peak memory (resident) at the first screen",
                     shown("%d kB", s["torva_rss_kb"]),
                     shown("%d kB", s["bare_rss_kb"]) + "  bare ncursesw program",
-                    *compared(s["torva_rss_kb"], s["bare_rss_kb"], "%.2f", "<= 1.2",
-                              lambda r: r <= 1.2)))
+                    *compared(s["torva_rss_kb"], s["bare_rss_kb"], "%.2f", "<= 1.15",
+                              lambda r: r <= 1.15)))
 
     k = t["keys"]
     rows.append(row("Key to screen: menu move", shown("%.2f ms", k["menu_move_ms"]), "-", "-",

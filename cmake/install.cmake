@@ -73,6 +73,12 @@ install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/data/NOTICE-fonts
               ${CMAKE_SOURCE_DIR}/packaging/copyright ${TORVA_PACKAGING_OUT}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# `uninstall` removes what the last `cmake --install` from this build folder put in place.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DTORVA_BUILD_DIR=${CMAKE_BINARY_DIR}
+          -P ${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake
+  COMMENT "Removing the files of cmake --install (install_manifest.txt)")
+
 set(CPACK_PACKAGE_NAME torva)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive tutor for uniformly accelerated motion")

@@ -2,19 +2,20 @@
 //
 // The whole input is one typed line, held in a buffer of exactly its size so that a read past
 // the line is caught. It is checked against an independent reading: the syntax is accepted
-// exactly when it matches, and an accepted value lies within the rounding the parser allows of
-// the C library's correctly rounded reading; a short number (its digits an integer below 2^40,
-// its power of ten within 10^17) is rounded exactly once from its exact value. When the input holds
-// at least 6 (12) bytes, they are also read as one (two) Real6 values by FromBytes: the exponential
-// form is always 17 characters and agrees digit for digit with the exact decimal expansion; the
-// fixed form is checked for every count of decimals the same way; both read back as the value they
-// show; and sums, products, quotients and square roots of the two format the same way, invalid
-// results included. The same line is also read as a value of each quantity with a unit: without
-// one it reads as ParseNumber reads it; with one the unit is of the quantity's kind and the value
-// in range, or the refusal's message fits its row; and the judge's verdict on the value, against
-// the value of the first six bytes, fits the verdict's two rows. The line is last checked as a
-// line of the working pad against a braking car: the sentence fits the pad's two rows, and a
-// character it cannot read lies within the line.
+// exactly when it matches, and an accepted value is its exact value (GMP integers) rounded once
+// to 40 bits, ties to even, refused exactly when that lies beyond the Real6 range. When the input
+// holds at least 6 (12) bytes, they are also read as one (two) Real6 values by FromBytes: the
+// exponential form is always 17 characters and agrees digit for digit with the exact decimal
+// expansion; the fixed form is checked for every count of decimals the same way; both read back as
+// the value they show; and sums, products, quotients and square roots of the two format the same
+// way, invalid results included. The same line is also read as a value of each quantity with a
+// unit: without one it reads as ParseNumber reads it; with one the unit is of the quantity's kind
+// and the value in range, or the refusal's message fits its row; and the judge's verdict on the
+// value, against the value of the first six bytes, fits the verdict's two rows. The line is last
+// checked as a line of the working pad against a braking car: the sentence fits the pad's two
+// rows, and a character it cannot read lies within the line.
+#include <gmpxx.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -39,9 +40,6 @@ namespace {
 
 using tutor::Real6;
 
-constexpr double kMaxReal6 = 1.7014118346015974e38;  // (2 - 2^-39) * 2^126
-const double kMinReal6 = std::ldexp(1.0, -128);
-
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -50,11 +48,12 @@ bool IsDigit(char c) {
 // digits, a point with digits, an exponent with its sign and digits, nothing after.
 struct Syntax {
   bool matches = false;
-  long exponent = 0;          // as written, saturated
-  std::size_t digits = 0;     // of the significand
-  std::size_t decimals = 0;   // digits after the point
-  std::uint64_t integer = 0;  // all the digits as one integer, saturated at 2^62
-  std::string_view number;    // without the leading blanks
+  long exponent = 0;         // as written, saturated
+  std::size_t digits = 0;    // of the significand
+  std::size_t decimals = 0;  // digits after the point
+  std::string allDigits;     // the significand's digits without the point
+  bool negative = false;
+  std::string_view number;  // without the leading blanks
 };
 
 Syntax ReadSyntax(std::string_view line) {
@@ -62,12 +61,9 @@ Syntax ReadSyntax(std::string_view line) {
   std::size_t i = line.find_first_not_of(' ');
   if (i == std::string_view::npos) return s;
   s.number = line.substr(i);
-  if (line[i] == '+' || line[i] == '-') ++i;
+  if (line[i] == '+' || line[i] == '-') s.negative = line[i++] == '-';
   const std::size_t start = i;
-  auto digit = [&s](char c) {
-    s.integer = std::min<std::uint64_t>(s.integer * 10 + static_cast<std::uint64_t>(c - '0'),
-                                        std::uint64_t{1} << 62);
-  };
+  auto digit = [&s](char c) { s.allDigits.push_back(c); };
   while (i < line.size() && IsDigit(line[i])) digit(line[i++]);
   if (i == start) return s;
   s.digits = i - start;
@@ -93,67 +89,61 @@ Syntax ReadSyntax(std::string_view line) {
   return s;
 }
 
-using Wide = unsigned __int128;
-
-int BitLength(Wide n) {
-  int bits = 0;
-  for (; n != 0; n >>= 1) ++bits;
-  return bits;
+bool IsZeroDigits(const std::string& digits) {
+  return digits.find_first_not_of('0') == std::string::npos;
 }
 
-// numerator / denominator (both positive) rounded once to a 40-bit significand, ties to even:
-// the value is significand * 2^exponent. Precondition: numerator * 2^(shift) stays below 2^127
-// for the shift that brings the quotient to 41 bits.
-void RoundOnce(Wide numerator, Wide denominator, std::uint64_t& significand, int& exponent) {
-  int shift = 41 - (BitLength(numerator) - BitLength(denominator));
-  Wide quotient = 0;
-  Wide remainder = 0;
+// The typed value's magnitude, digits * 10^power, rounded once to a 40-bit significand, ties to
+// even: significand * 2^exponent with the significand in [2^39, 2^40). Digits not all zero.
+struct Rounded {
+  std::uint64_t significand = 0;
+  long exponent = 0;
+};
+
+Rounded RoundOnce(const std::string& digits, long power) {
+  mpz_class numerator(digits, 10);
+  mpz_class denominator = 1;
+  mpz_class ten;
+  mpz_ui_pow_ui(ten.get_mpz_t(), 10, static_cast<unsigned long>(power < 0 ? -power : power));
+  if (power >= 0) {
+    numerator *= ten;
+  } else {
+    denominator = ten;
+  }
+  // Shift so that the quotient has exactly 41 bits: 40 and a guard bit.
+  long shift = 41 - static_cast<long>(mpz_sizeinbase(numerator.get_mpz_t(), 2)) +
+               static_cast<long>(mpz_sizeinbase(denominator.get_mpz_t(), 2));
+  mpz_class quotient;
+  mpz_class remainder;
   for (;;) {
-    const Wide n = shift >= 0 ? numerator << shift : numerator;
-    const Wide d = shift >= 0 ? denominator : denominator << -shift;
-    quotient = n / d;
-    remainder = n % d;
-    if (quotient >= (Wide{1} << 41)) {
+    mpz_class n = numerator;
+    mpz_class d = denominator;
+    if (shift >= 0) {
+      n <<= static_cast<mp_bitcnt_t>(shift);
+    } else {
+      d <<= static_cast<mp_bitcnt_t>(-shift);
+    }
+    mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), n.get_mpz_t(), d.get_mpz_t());
+    const std::size_t bits = mpz_sizeinbase(quotient.get_mpz_t(), 2);
+    if (bits > 41) {
       --shift;
-    } else if (quotient < (Wide{1} << 40)) {
+    } else if (bits < 41) {
       ++shift;
     } else {
       break;
     }
   }
-  significand = static_cast<std::uint64_t>(quotient >> 1);
-  exponent = 1 - shift;
-  const bool guard = (quotient & 1) != 0;
-  if (guard && (remainder != 0 || (significand & 1) != 0)) ++significand;
-  if (significand == (std::uint64_t{1} << 40)) {
-    significand >>= 1;
-    ++exponent;
+  Rounded r;
+  const bool guard = mpz_odd_p(quotient.get_mpz_t()) != 0;
+  quotient >>= 1;
+  r.significand = quotient.get_ui();
+  r.exponent = 1 - shift;
+  if (guard && (remainder != 0 || (r.significand & 1) != 0)) ++r.significand;
+  if (r.significand == (std::uint64_t{1} << 40)) {
+    r.significand >>= 1;
+    ++r.exponent;
   }
-}
-
-// A number whose digits form an integer below 2^40 is accumulated exactly, and a power of ten up
-// to 10^17 is exact too: its value is then the exact quotient or product rounded once.
-void CheckExactlyRounded(const Syntax& syntax, const tutor::ParsedNumber& parsed,
-                         const std::string& shown) {
-  const long power = syntax.exponent - static_cast<long>(syntax.decimals);
-  if (syntax.integer == 0 || syntax.integer >= (std::uint64_t{1} << 40) || power < -17 ||
-      power > 17) {
-    return;
-  }
-  Wide ten = 1;
-  for (long k = 0; k < (power < 0 ? -power : power); ++k) ten *= 10;
-  std::uint64_t significand = 0;
-  int exponent = 0;
-  if (power >= 0) {
-    RoundOnce(Wide{syntax.integer} * ten, 1, significand, exponent);
-  } else {
-    RoundOnce(syntax.integer, ten, significand, exponent);
-  }
-  FUZZ_CHECK(parsed.value.Significand() == significand && parsed.value.ScaleExponent() == exponent,
-             "\"" + shown + "\" is not rounded once: significand " +
-                 std::to_string(parsed.value.Significand()) + " * 2^" +
-                 std::to_string(parsed.value.ScaleExponent()) + ", should be " +
-                 std::to_string(significand) + " * 2^" + std::to_string(exponent));
+  return r;
 }
 
 void CheckParse(const std::uint8_t* data, std::size_t size) {
@@ -171,41 +161,37 @@ void CheckParse(const std::uint8_t* data, std::size_t size) {
     return;
   }
   if (parsed.error) FUZZ_CHECK(parsed.value.IsZero(), "an error's value is not 0");
-  const std::string number(syntax.number);
-  const double exact = std::fabs(std::strtod(number.c_str(), nullptr));
+  const bool zero = IsZeroDigits(syntax.allDigits);
   if (syntax.exponent < -63 || syntax.exponent > 63) {
     // A number all the same: beyond the range unless it is zero.
     FUZZ_CHECK(parsed.error, "accepted \"" + shown + "\"");
-    FUZZ_CHECK(parsed.outOfRange == (syntax.integer != 0),
+    FUZZ_CHECK(parsed.outOfRange == !zero,
                "\"" + shown + "\" misreported as beyond the range or not");
     return;
   }
-  // Each digit costs two roundings of the running value; scaling a few more.
-  const double tolerance = static_cast<double>(syntax.digits + 4) * std::ldexp(1.0, -39);
-  if (exact > kMaxReal6 * (1 + tolerance)) {
+  if (zero) {
+    FUZZ_CHECK(!parsed.error && parsed.value.IsZero() && !parsed.value.IsNegative(),
+               "a typed zero is not zero: \"" + shown + "\"");
+    return;
+  }
+  const Rounded expected =
+      RoundOnce(syntax.allDigits, syntax.exponent - static_cast<long>(syntax.decimals));
+  // The Real6 range: significands scaled by 2^-167 (2^-128 itself) up to 2^87 (the largest).
+  if (expected.exponent < -167 || expected.exponent > 87) {
     FUZZ_CHECK(parsed.error && parsed.outOfRange,
                "accepted a value beyond the range: \"" + shown + "\"");
     return;
   }
-  if (exact >= kMaxReal6 * (1 - tolerance)) return;  // either way, at the edge of the range
-  if (exact != 0 && exact < kMinReal6 * (1 - tolerance)) {
-    FUZZ_CHECK(parsed.error && parsed.outOfRange,
-               "accepted a value below the range: \"" + shown + "\"");
-    return;
-  }
-  if (exact != 0 && exact <= kMinReal6 * (1 + tolerance)) return;
   FUZZ_CHECK(!parsed.error, "refused \"" + shown + "\"");
   FUZZ_CHECK(parsed.value.IsValid(), "an accepted value is invalid");
-  const double got = parsed.value.ToDouble();
-  FUZZ_CHECK(!(got < 0 && number[0] != '-'), "lost sign");
-  FUZZ_CHECK(!(got > 0 && number[0] == '-'), "lost sign");
-  if (exact == 0) {
-    FUZZ_CHECK(got == 0, "a typed zero is not zero: \"" + shown + "\"");
-    return;
-  }
-  FUZZ_CHECK(std::fabs(std::fabs(got) - exact) <= exact * tolerance,
-             "\"" + shown + "\" read as " + std::to_string(got));
-  CheckExactlyRounded(syntax, parsed, shown);
+  FUZZ_CHECK(parsed.value.IsNegative() == syntax.negative, "lost sign: \"" + shown + "\"");
+  FUZZ_CHECK(parsed.value.Significand() == expected.significand &&
+                 parsed.value.ScaleExponent() == expected.exponent,
+             "\"" + shown + "\" is not rounded once: significand " +
+                 std::to_string(parsed.value.Significand()) + " * 2^" +
+                 std::to_string(parsed.value.ScaleExponent()) + ", should be " +
+                 std::to_string(expected.significand) + " * 2^" +
+                 std::to_string(expected.exponent));
 }
 
 // The exact decimal expansion of a finite double: its significant digits (at least 12, padded

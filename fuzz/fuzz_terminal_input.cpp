@@ -8,10 +8,10 @@
 // Checked: every byte ends in exactly one key, reply or dropped run (the events partition the
 // input, each key being a character, Esc, or a sequence of the key table, each reply a control
 // sequence that holds no control character but its ESC and terminators, each dropped run the
-// beginning or rest of a reply with no control character in it); the same events come out
-// whether the bytes arrive in one read or one by one; nothing is held longer than the longest
-// wait; every Ctrl+C and every Enter comes out as itself; and the terminal is sent nothing but
-// the probe's own fixed queries, so no input reaches its output.
+// beginning or rest of a reply with no control character in it, or a string terminator alone);
+// the same events come out whether the bytes arrive in one read or one by one; nothing is held
+// longer than the longest wait; every Ctrl+C and every Enter comes out as itself; and the
+// terminal is sent nothing but the probe's own fixed queries, so no input reaches its output.
 #include <curses.h>
 
 #include <algorithm>
@@ -93,10 +93,11 @@ std::pair<std::size_t, std::size_t> CheckPartition(std::string_view input,
       }
     } else if (e.kind == InputEvent::Kind::kDropped) {
       // Only bytes of replies are dropped: an introducer, then no control character but the
-      // string terminators at the end.
+      // string terminators at the end; or a string terminator alone, the end of a reply.
       const bool introduced = slice[0] == '\033';
-      CHECK(!introduced || (slice.size() >= 2 &&
-                            std::string_view("[]P_^").find(slice[1]) != std::string_view::npos),
+      CHECK(!introduced || slice == "\033\\" ||
+                (slice.size() >= 2 &&
+                 std::string_view("[]P_^").find(slice[1]) != std::string_view::npos),
             "dropped bytes that begin no reply");
       for (std::size_t i = introduced ? 1 : 0; i < slice.size(); ++i) {
         const auto b = static_cast<unsigned char>(slice[i]);

@@ -1,7 +1,8 @@
 // A whole run of torva on the headless front end, driven by the input as key codes, in a folder
 // holding the reference files. The first byte chooses the screen configuration (its digit in
 // "ScreenNo.TXT"), the adapter the front end offers and a reference file taken away (or none);
-// the rest are the keys, and the run ends when they run out.
+// the rest are the keys, and the run ends when they run out. Practice questions reached from the
+// plan of action are drawn from the first byte as their seed.
 //
 // Checked besides crashes: the machine invariants at every wait; at every finish prompt the
 // stack holds exactly the windows a problem leaves open (introduction, values, and the graphs
@@ -21,6 +22,7 @@
 #include "platform/console.h"
 #include "tutor/driver/problem_loop.h"
 #include "tutor/driver/screen_config.h"
+#include "tutor/practice/practice.h"
 #include "tutor/problem/problem.h"
 #include "windows/window_stack.h"
 
@@ -62,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> keys(data + 1, data + size);
 
   fuzzing::FreshPc machine(keys, fuzzing::AdapterFromByte(static_cast<std::uint8_t>(data[0] / 6)));
+  // Practice reached with P draws from the clock unless seeded: the run must follow its input.
+  tutor::RequestedPractice() = {};
+  tutor::RequestedPractice().seed = data[0];
   int finishPrompts = 0;
   enum class After { kNothing, kNewProblem, kFinished } after = After::kNothing;
   machine.onWait = [&](const frontend::HeadlessFrontEnd::Event& event) {

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need and this machine lacks, from the
 # compilers on: a plain Debian 12 (bookworm) or Ubuntu 24.04 desktop, or anything later of
-# either, needs nothing else. Uses sudo unless run as root; where there is no sudo, it names what
-# is missing and how to install it, and ends with 1.
+# either, needs nothing else. Uses sudo unless run as root; where there is no sudo, or sudo does
+# not let this user (a student account), it names what is missing and how to install it, and
+# ends with 1.
 #
 # Usage: scripts/install-deps.sh [build|fuzz|test|bench|web]   (default: test)
 #   build  what scripts/run.sh needs: the programs, their install and package
-#   fuzz   build, plus clang with its sanitizer and libFuzzer run times
+#   fuzz   build, plus clang with its sanitizer and libFuzzer run times, and GMP
 #   test   fuzz, plus GoogleTest, MPFR, the terminals the end-to-end tests drive, the browser
 #          page's build and headless chromium with puppeteer-core (npm, from tests/web's lockfile)
 #   bench  build, plus Google Benchmark and the tools the benchmarks compare against, the browser
@@ -19,7 +20,8 @@ purpose=${1:-test}
 # direct-colour terminal descriptions (ncurses-term) for the exact colours.
 packages=(g++ cmake ninja-build pkgconf python3 libncurses-dev libpng-dev zlib1g-dev
   hershey-fonts-data dpkg-dev ncurses-term)
-fuzz=(clang)
+# The number target checks the parser against exact GMP integers.
+fuzz=(clang libgmp-dev)
 # The browser page: its build (emscripten, with node), its VGA font (console-data); its tests
 # and benchmarks in headless chromium.
 web=(emscripten console-data)
@@ -35,13 +37,15 @@ case "$purpose" in
     packages+=(clang-tidy)
     # The graph pages' end-to-end test in xterm under a virtual X server.
     packages+=(xterm xvfb xdotool imagemagick x11-utils xfonts-base)
-    # The terminals' end-to-end test at 80 x 24 also drives rxvt-unicode; the Debian package's
-    # test checks it with lintian.
-    packages+=(rxvt-unicode lintian)
+    # The terminals' end-to-end test at 80 x 24 also drives rxvt-unicode and st (stterm, in DejaVu
+    # Sans Mono), and GNU screen in tmux; the Debian package's test checks it with lintian and its
+    # desktop entry with desktop-file-validate.
+    packages+=(rxvt-unicode stterm fonts-dejavu-core screen lintian desktop-file-utils)
     packages+=("${web[@]}" "${browser[@]}")
     ;;
   bench)
-    packages+=(libbenchmark-dev libmpfr-dev tmux libsixel-dev libsixel-bin python3-pyte)
+    # valgrind for bench/startup_order.py, which writes the order of the start-up code.
+    packages+=(libbenchmark-dev libmpfr-dev tmux libsixel-dev libsixel-bin python3-pyte valgrind)
     packages+=("${web[@]}" "${browser[@]}")
     ;;
   web) packages+=("${web[@]}") ;;
@@ -65,11 +69,34 @@ missing() {
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-# Without root and without sudo nothing can be installed from here: say what to do instead.
+# Whether packages can be installed from here: as root, or through a sudo that lets this user
+# (without a password, or with one typed at this terminal). Asked once.
+allowed=""
+may_install() {
+  [ -z "$allowed" ] || return "$allowed"
+  allowed=1
+  if [ "$sudo" != sudo ]; then
+    allowed=0
+  elif command -v sudo >/dev/null; then
+    if sudo -n true 2>/dev/null; then
+      allowed=0
+    elif [ -t 0 ]; then
+      echo "$0: installing the missing packages needs sudo:" >&2
+      sudo -v && allowed=0
+    fi
+  fi
+  return "$allowed"
+}
+# Without root and without a sudo that lets this user nothing can be installed from here: say
+# what to do instead.
 need_root() {
-  [ "$sudo" != sudo ] || command -v sudo >/dev/null && return 0
+  may_install && return 0
   echo "$0: these Debian packages are missing: $*" >&2
-  echo "This machine has no sudo. Run, as root (for example with su -c):" >&2
+  if command -v sudo >/dev/null; then
+    echo "sudo does not let this user install them here. Run, as root (for example with su -c):" >&2
+  else
+    echo "This machine has no sudo. Run, as root (for example with su -c):" >&2
+  fi
   echo "  $(cd "$(dirname "$0")" && pwd)/install-deps.sh $purpose" >&2
   echo "or have these packages installed: apt-get install $*" >&2
   echo "Then run this command again." >&2

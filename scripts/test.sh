@@ -11,8 +11,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORVA_SANITIZE=ON -DT
 cmake --build "$build"
 # The browser page, for its end-to-end tests (web_e2e).
 scripts/web.sh --build-only
-# A short run of every fuzz target over its committed cases (about 3 minutes); the suite's
-# summary then closes the output.
+# A short run of every fuzz target over its committed cases, then a fixed number of executions
+# from a fixed seed (about 3 minutes): the same on every run of a commit. The suite's summary then
+# closes the output.
 scripts/fuzz.sh smoke
 # The naming rule of .clang-tidy on the lines this change touches (both builds' compile commands
 # are there now).

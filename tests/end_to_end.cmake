@@ -43,8 +43,9 @@ if(XTERM_PROGRAM AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND IMPORT_PROGRAM
   set_tests_properties(xterm_sixel_e2e PROPERTIES TIMEOUT 120
                        ENVIRONMENT PYTHON=${Python3_EXECUTABLE})
 endif()
-# torva in xterm and rxvt-unicode at the size they open at, 80 x 24, under Xvfb: what they show,
-# their colours and size given back, a whole problem (tests/e2e/x_terminals_e2e.py).
+# torva in xterm, rxvt-unicode and st (where installed) at the size they open at, 80 x 24, under
+# Xvfb: what they show, their colours and size given back, a whole problem
+# (tests/e2e/x_terminals_e2e.py).
 find_program(URXVT_PROGRAM urxvt)
 find_program(SCRIPT_PROGRAM script)
 if(XTERM_PROGRAM AND URXVT_PROGRAM AND SCRIPT_PROGRAM AND XVFB_PROGRAM AND XDOTOOL_PROGRAM
@@ -54,7 +55,7 @@ if(XTERM_PROGRAM AND URXVT_PROGRAM AND SCRIPT_PROGRAM AND XVFB_PROGRAM AND XDOTO
                    $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data)
   set_tests_properties(x_terminals_e2e PROPERTIES TIMEOUT 120)
 endif()
-# scripts/run.sh where there is no sudo: advice, and nothing run.
+# scripts/run.sh where there is no sudo, or sudo refuses the user: advice, and nothing run.
 add_test(NAME run_without_sudo_e2e
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run_without_sudo_e2e.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(run_without_sudo_e2e PROPERTIES TIMEOUT 60)

@@ -47,12 +47,38 @@ TEST(LauncherOptions, TableOfArguments) {
       {{"--help"}, false, false, true, false, ""},
       {{"-h"}, false, false, true, false, ""},
       {{"--version"}, false, false, false, true, ""},
-      {{"--bogus"}, false, false, false, false, "unknown option '--bogus'"},
-      {{"--setup", "-x"}, true, false, false, false, "unknown option '-x'"},
+      {{"--bogus"}, false, false, false, false, "unrecognized option '--bogus'"},
+      {{"--setup", "-x"}, true, false, false, false, "invalid option -- 'x'"},
       {{"notes.txt"}, false, false, false, false, "unexpected argument 'notes.txt'"},
-      {{"--Setup"}, false, false, false, false, "unknown option '--Setup'"},
-      {{"--setup=1"}, false, false, false, false, "unknown option '--setup=1'"},
+      {{"--Setup"}, false, false, false, false, "unrecognized option '--Setup'"},
+      {{"--setup=1"}, false, false, false, false, "option '--setup' doesn't allow an argument"},
       {{""}, false, false, false, false, "unexpected argument ''"},
+      {{"-"}, false, false, false, false, "unexpected argument '-'"},
+      // Shortened as long as one option begins so.
+      {{"--vers"}, false, false, false, true, ""},
+      {{"--v"}, false, false, false, true, ""},
+      {{"--hel"}, false, false, true, false, ""},
+      {{"--her", "--setu"}, true, true, false, false, ""},
+      {{"--he"},
+       false,
+       false,
+       false,
+       false,
+       "option '--he' is ambiguous; possibilities: '--here' '--help'"},
+      {{"--se"},
+       false,
+       false,
+       false,
+       false,
+       "option '--se' is ambiguous; possibilities: '--seed' '--setup'"},
+      {{"--"}, false, false, false, false, ""},
+      {{"--versions"}, false, false, false, false, "unrecognized option '--versions'"},
+      {{"--=1"}, false, false, false, false, "unrecognized option '--'"},
+      // "--" ends the options: what follows is an operand, which torva takes none of.
+      {{"--here", "--", "--setup"}, false, true, false, false, "unexpected argument '--setup'"},
+      {{"--", "-h"}, false, false, false, false, "unexpected argument '-h'"},
+      {{"-hh"}, false, false, true, false, ""},
+      {{"-h", "notes.txt"}, false, false, true, false, "unexpected argument 'notes.txt'"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -79,8 +105,13 @@ TEST(LauncherOptions, PracticeAndItsSeed) {
       {{"--practice", "--seed", "12"}, true, true, 12, ""},
       {{"--seed=18446744073709551615"}, true, true, 18446744073709551615ULL, ""},
       {{"--seed", "0", "--here"}, true, true, 0, ""},
-      {{"--seed"}, false, false, 0, needs},
+      {{"--seed"}, false, false, 0, "option '--seed' requires an argument"},
       {{"--seed", "-3"}, false, false, 0, needs},
+      {{"--seed", "+3"}, false, false, 0, needs},
+      {{"--seed", " 3"}, false, false, 0, needs},
+      {{"--seed="}, false, false, 0, needs},
+      {{"--see=4", "--prac"}, true, true, 4, ""},
+      {{"--seed", "--here"}, false, false, 0, needs},
       {{"--seed", "1x"}, false, false, 0, needs},
       {{"--seed=18446744073709551616"}, false, false, 0, needs},
   };
@@ -530,6 +561,73 @@ TEST(LauncherLayout, SetupAndTextsBesideTheProgram) {
   // A build tree: setup beside torva.
   root.Write("bin/setup", "");
   EXPECT_EQ(launcher::FindLayout(root.Path() / "bin").setup, root.Path() / "bin" / "setup");
+}
+
+// The command as a shell runs it, with no terminal: each form of the options, its exit code and
+// what it writes where; nothing is made in the folder or the home folder.
+TEST(LauncherCommand, OptionsExitCodesAndStreams) {
+  const fs::path torva = fs::path(TORVA_BINARY_DIR) / "torva";
+  ASSERT_TRUE(fs::exists(torva)) << torva;
+  const std::string tryHelp(launcher::kTryHelp);
+  struct Case {
+    const char* arguments;  // as typed, shell words
+    const char* output;     // where standard output goes ("" a file)
+    int code;
+    const char* out;  // what standard output begins with ("" nothing at all)
+    const char* err;  // what standard error holds ("" nothing at all)
+  };
+  const std::string version = launcher::VersionText();
+  const std::string help = launcher::HelpText();
+  const std::string terminal =
+      "torva: this program needs a terminal: its standard input and output must be a "
+      "terminal.\n";
+  const std::vector<Case> cases = {
+      {"--version", "", 0, version.c_str(), ""},
+      {"--vers", "", 0, version.c_str(), ""},
+      {"--help", "", 0, help.c_str(), ""},
+      {"-h", "", 0, help.c_str(), ""},
+      {"--hel", "", 0, help.c_str(), ""},
+      {"--help", "/dev/full", 1, "", "torva: write error: No space left on device\n"},
+      {"--version", "/dev/full", 1, "", "torva: write error: No space left on device\n"},
+      {"--bogus", "", 2, "", "torva: unrecognized option '--bogus'\n"},
+      {"--he", "", 2, "", "torva: option '--he' is ambiguous; possibilities: '--here' '--help'\n"},
+      {"-x", "", 2, "", "torva: invalid option -- 'x'\n"},
+      {"--seed", "", 2, "", "torva: option '--seed' requires an argument\n"},
+      {"--seed x", "", 2, "", "torva: --seed needs a whole number, such as --seed 12\n"},
+      {"--help=yes", "", 2, "", "torva: option '--help' doesn't allow an argument\n"},
+      {"-- --help", "", 2, "", "torva: unexpected argument '--help'\n"},
+      {"notes.txt", "", 2, "", "torva: unexpected argument 'notes.txt'\n"},
+      // Setup is not started without a terminal (the plain starts are the installed command's
+      // cases: this build tree has no texts to make a folder with).
+      {"--here --setup", "", 1, "", terminal.c_str()},
+      {"--setup --here --", "", 1, "", terminal.c_str()},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder home;
+    const fs::path run = home.Path() / "run";
+    fs::create_directory(run);
+    const fs::path out = home.Path() / "out";
+    const fs::path err = home.Path() / "err";
+    const std::string output = *c.output != '\0' ? c.output : out.string();
+    const std::string command = "cd '" + run.string() + "' && env -u XDG_DATA_HOME HOME='" +
+                                home.Path().string() + "' '" + torva.string() + "' " + c.arguments +
+                                " </dev/null >'" + output + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << c.arguments;
+    const std::string said = home.Read("err").value_or("");
+    const std::string printed = *c.output != '\0' ? "" : home.Read("out").value_or("");
+    if (*c.out == '\0') {
+      EXPECT_EQ(printed, "") << c.arguments;
+    } else {
+      EXPECT_EQ(printed.rfind(c.out, 0), 0U) << c.arguments << ": " << printed;
+    }
+    // An error of the arguments ends with the pointer to --help.
+    const std::string wanted = c.err + std::string(c.code == 2 ? tryHelp : "");
+    EXPECT_EQ(said, wanted) << c.arguments;
+    EXPECT_FALSE(fs::exists(home.Path() / ".local")) << c.arguments << ": a folder was made";
+    EXPECT_TRUE(fs::is_empty(run)) << c.arguments << ": files were made";
+  }
 }
 
 }  // namespace

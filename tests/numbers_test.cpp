@@ -384,28 +384,16 @@ TEST(ParseNumber, LongDigitStringsDoNotOverflowOnTheWay) {
   EXPECT_TRUE(ParseNumber(std::string(5000, '9') + "E-63").error);
 }
 
-// The parse algorithm run in MPFR: the digits accumulated as value * 10 + digit at 40 bits, then
-// one multiplication or division by the correctly rounded 40-bit power of ten.
+// The typed number read by MPFR: its exact value rounded once to 40 bits, ties to even.
 Real6 MpfrParse(const std::string& digits, long decimals, long exponent, bool negative) {
+  const std::string text = digits + "E" + std::to_string(exponent - decimals);
   Mpfr v;
-  mpfr_set_ui(v.get(), 0, MPFR_RNDN);
-  for (char c : digits) {
-    mpfr_mul_ui(v.get(), v.get(), 10, MPFR_RNDN);
-    mpfr_add_ui(v.get(), v.get(), static_cast<unsigned long>(c - '0'), MPFR_RNDN);
-  }
-  const long power = exponent - decimals;
-  Mpfr scale;
-  mpfr_ui_pow_ui(scale.get(), 10, static_cast<unsigned long>(std::labs(power)), MPFR_RNDN);
-  if (power >= 0) {
-    mpfr_mul(v.get(), v.get(), scale.get(), MPFR_RNDN);
-  } else {
-    mpfr_div(v.get(), v.get(), scale.get(), MPFR_RNDN);
-  }
+  mpfr_strtofr(v.get(), text.c_str(), nullptr, 10, MPFR_RNDN);
   const Real6 r = v.ToReal6();
   return negative ? -r : r;
 }
 
-TEST(ParseNumber, MatchesTheAlgorithmRunInMpfr) {
+TEST(ParseNumber, IsTheExactValueRoundedOnceAsInMpfr) {
   std::mt19937_64 rng(31);
   auto digitString = [&](std::size_t length) {
     std::string s;
@@ -437,6 +425,45 @@ TEST(ParseNumber, MatchesTheAlgorithmRunInMpfr) {
       ASSERT_TRUE(Same(expected, parsed.value)) << '"' << text << '"';
     }
   }
+}
+
+// Digits past the 40 bits a Real6 holds: the value is still the nearest Real6, not one step off
+// as rounding at each digit would leave it.
+TEST(ParseNumber, LongDigitStringsAreTheNearestValue) {
+  const struct {
+    std::string text;
+    const char* exact;  // the same number for MPFR
+  } cases[] = {
+      // 2^64 + 9898: the nearest is 2^64; a running rounding reaches 2^64 - 2^24.
+      {"18446744073709561514", "18446744073709561514"},
+      {"-18446744073709561514", "-18446744073709561514"},
+      {"1844674407370956151.4E1", "18446744073709561514"},
+      // Just above and at the midpoint between 1 and the next value up, 1 + 2^-39.
+      {"1.00000000000090949470177292823791503906250000001",
+       "1.00000000000090949470177292823791503906250000001"},
+      {"1.0000000000009094947017729282379150390625", "1.0000000000009094947017729282379150390625"},
+      // A midpoint followed by more digits than the parser keeps: only a digit not zero far
+      // past it lifts it to the next value.
+      {"1.0000000000009094947017729282379150390625" + std::string(300, '0'),
+       "1.0000000000009094947017729282379150390625"},
+      {"1.0000000000009094947017729282379150390625" + std::string(300, '0') + "1",
+       "1.00000000000090949470177292823791503906250001"},
+      {"3." + std::string(250, '3') + "E10", "3.33333333333333333333333333333333E10"},
+      {"9." + std::string(229, '9') + "E29", "1E30"},
+      {"0." + std::string(38, '0') + "3" + std::string(250, '7'), "3.7777777777777777777777E-39"},
+  };
+  for (const auto& c : cases) {
+    Mpfr v;
+    mpfr_strtofr(v.get(), c.exact, nullptr, 10, MPFR_RNDN);
+    const tutor::ParsedNumber parsed = ParseNumber(c.text);
+    ASSERT_FALSE(parsed.error) << c.text;
+    EXPECT_TRUE(Same(v.ToReal6(), parsed.value))
+        << c.text << ": " << Describe(parsed.value) << ", should be " << Describe(v.ToReal6());
+  }
+  // The midpoint 1 + 2^-40 goes to even, 1; a digit far past it to the value above.
+  const std::string midpoint = "1.0000000000009094947017729282379150390625";
+  EXPECT_TRUE(Same(Int(1), ParseNumber(midpoint + std::string(300, '0')).value));
+  EXPECT_GT(ParseNumber(midpoint + std::string(300, '0') + "1").value, Int(1));
 }
 
 // A number typed with up to 11 significant digits reads back in the exponential form as exactly

@@ -1,5 +1,5 @@
 // The terminal front end's choice of colours: NO_COLOR, COLORTERM, direct-colour descriptions and
-// the direct variants tried for a terminal type.
+// the direct variants tried for a terminal type; the numbered palette reset.
 #include "frontend/terminal/terminal_colours.h"
 
 #include <curses.h>
@@ -74,6 +74,23 @@ TEST(TerminalColours, VariantsOnThisSystemAreDirect) {
     }
   }
   if (found == 0) GTEST_SKIP() << "no direct-colour descriptions installed (ncurses-term)";
+}
+
+// A bare OSC 104 (st ignores it) is followed by a reset of each colour by number, with the same
+// terminator; other resets (the Linux console's, none at all) get nothing more.
+TEST(TerminalColours, NumberedResetBesideABareOsc104) {
+  std::string bel;
+  std::string st;
+  for (int c = 0; c < 16; ++c) {
+    bel += "\033]104;" + std::to_string(c) + "\007";
+    st += "\033]104;" + std::to_string(c) + "\033\\";
+  }
+  EXPECT_EQ(frontend::NumberedPaletteReset("\033]104\007"), bel);
+  EXPECT_EQ(frontend::NumberedPaletteReset("\033]104\033\\"), st);
+  for (const char* other :
+       {"", "\033]R", "\033]104;1\007", "\033]1040\007", "\033]104\007x", "\033]104"}) {
+    EXPECT_EQ(frontend::NumberedPaletteReset(other), "") << other;
+  }
 }
 
 }  // namespace

@@ -160,6 +160,8 @@ TEST(TerminalInput, ByteStreamsBecomeKeysAndReplies) {
       {"Alt+A", {{0, "\033a"}}, "00 1E"},
       {"Esc then an arrow", {{0, "\033\033OB"}}, "1B | 00 50"},
       {"Esc alone", {{0, "\033"}}, "1B"},
+      {"a string terminator alone is no Esc", {{0, "\033\\"}}, "dropped:2"},
+      {"a string terminator alone between keys", {{0, "a\033\\b"}}, "61 | dropped:2 | 62"},
       {"a key in two reads", {{0, "\033["}, {10, "3~"}}, "00 53"},
       {"Backspace as DEL", {{0, "\177"}}, "08"},
       {"Alt+1 is Esc and 1", {{0, "\0331"}}, "1B | 31"},
@@ -250,6 +252,27 @@ TEST(TerminalInput, AnEndlessStringIsCutShortAndDroppedAndCtrlCGetsThrough) {
 
 // Bindings: the description's keys first, the additions only where they clash with none, the
 // overrides over both.
+// The table made on demand is made once, when the first sequence comes: characters before it
+// need none (the first screen is drawn without it), and it decodes as the table given at once.
+TEST(TerminalInput, KeyTableMadeWhenTheFirstSequenceComes) {
+  int made = 0;
+  InputDecoder decoder(
+      [&made] {
+        ++made;
+        return XtermKeys();
+      },
+      true);
+  decoder.Feed("ab\r", 0);
+  while (decoder.Next(0)) {
+  }
+  EXPECT_EQ(made, 0);
+  decoder.Feed("\033OA\033[15~\033OB", 1);
+  std::string out;
+  while (const auto e = decoder.Next(1)) out += (out.empty() ? "" : " | ") + Describe(*e);
+  EXPECT_EQ(out, "00 48 | 00 3F | 00 50");
+  EXPECT_EQ(made, 1);
+}
+
 TEST(TerminalInput, KeyTableKeepsTheDescriptionsKeys) {
   const auto table = frontend::BuildKeyTable(
       {{"\033[11~", KEY_F(1)}, {"\033[11~", KEY_F(2)}, {"\033[2", KEY_IC}, {"\010", KEY_LEFT}},

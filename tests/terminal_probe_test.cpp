@@ -44,7 +44,7 @@ frontend::PixelSupport ProbeTerminal(int inFd, int outFd, const frontend::ProbeP
   };
   winsize size{};
   if (ioctl(outFd, TIOCGWINSZ, &size) != 0) size = {};
-  frontend::InputDecoder decoder({}, true);
+  frontend::InputDecoder decoder(std::vector<frontend::KeySequence>{}, true);
   frontend::PixelProbe probe;
   writeAll(probe.Start(plan, size.ws_col, size.ws_row, now(), timeoutMs));
   decoder.SetProbeOutstanding(true);

@@ -292,4 +292,29 @@ TEST_F(FinalScreen, AnEmptyScreenWritesNothing) {
   EXPECT_EQ(out, expected + "<0>x<0>\r\n");
 }
 
+// GNU screen keeps its alternate screen off unless told: its windows (STY, not inside tmux) are
+// cleared at the end like terminals without one.
+TEST(TerminalScreen, WhereTheAlternateScreenGivesTheShellsScreenBack) {
+  struct Case {
+    bool described;
+    const char* sty;
+    const char* tmux;
+    bool givesBack;
+  } cases[] = {
+      {true, nullptr, nullptr, true},
+      {false, nullptr, nullptr, false},
+      {true, "1234.pts-0.host", nullptr, false},
+      {true, "1234.pts-0.host", "", false},
+      {true, "", nullptr, true},
+      {true, nullptr, "/tmp/tmux-0/default,99,0", true},
+      {true, "1234.pts-0.host", "/tmp/tmux-0/default,99,0", true},
+      {false, nullptr, "/tmp/tmux-0/default,99,0", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(frontend::AlternateScreenGivesBack(c.described, c.sty, c.tmux), c.givesBack)
+        << c.described << " STY=" << (c.sty ? c.sty : "(unset)")
+        << " TMUX=" << (c.tmux ? c.tmux : "(unset)");
+  }
+}
+
 }  // namespace

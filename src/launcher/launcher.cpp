@@ -398,38 +398,134 @@ bool CopyInto(const std::string& from, int dir, const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// What an option does with its value ("" for one that takes none); false with `error` set when
+// the value will not do.
+using ApplyOption = bool (*)(Options& options, const std::string& value, std::string* error);
+
+struct OptionEntry {
+  std::string_view name;  // the long name, without "--"
+  char letter;            // its one-letter form ("-h"), or 0
+  bool takesValue;
+  ApplyOption apply;
+};
+
+bool ApplySeed(Options& o, const std::string& value, std::string* error) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
+  if (value.empty() || value[0] < '0' || value[0] > '9' || *end != '\0' || errno != 0) {
+    *error = "--seed needs a whole number, such as --seed 12";
+    return false;
+  }
+  o.practice = true;
+  o.seeded = true;
+  o.seed = seed;
+  return true;
+}
+
+// An option that only sets its flag.
+template <bool Options::*Flag>
+bool SetFlag(Options& o, const std::string& /*value*/, std::string* /*error*/) {
+  o.*Flag = true;
+  return true;
+}
+
+// The command's options, in the order --help lists them.
+constexpr OptionEntry kOptionTable[] = {
+    {"practice", 0, false, SetFlag<&Options::practice>},
+    {"seed", 0, true, ApplySeed},
+    {"setup", 0, false, SetFlag<&Options::setup>},
+    {"here", 0, false, SetFlag<&Options::here>},
+    {"help", 'h', false, SetFlag<&Options::help>},
+    {"version", 0, false, SetFlag<&Options::version>},
+};
+
+// The entry that `name` names: itself, or the one option it begins. Null with `error` set when
+// none or several do.
+const OptionEntry* FindLongOption(std::string_view name, std::string* error) {
+  std::vector<const OptionEntry*> begun;
+  for (const OptionEntry& entry : kOptionTable) {
+    if (entry.name == name) return &entry;
+    if (!name.empty() && entry.name.starts_with(name)) begun.push_back(&entry);
+  }
+  if (begun.size() == 1) return begun[0];
+  if (begun.empty()) {
+    *error = "unrecognized option '--" + std::string(name) + "'";
+  } else {
+    *error = "option '--" + std::string(name) + "' is ambiguous; possibilities:";
+    for (const OptionEntry* entry : begun) *error += " '--" + std::string(entry->name) + "'";
+  }
+  return nullptr;
+}
+
+const OptionEntry* FindLetter(char letter) {
+  for (const OptionEntry& entry : kOptionTable) {
+    if (entry.letter != 0 && entry.letter == letter) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 Options ParseOptions(const std::vector<std::string>& arguments) {
   Options options;
-  for (std::size_t at = 0; at < arguments.size(); ++at) {
+  bool optionsEnded = false;
+  std::string& error = options.error;
+  for (std::size_t at = 0; at < arguments.size() && error.empty(); ++at) {
     const std::string& argument = arguments[at];
-    if (argument == "--seed" || argument.starts_with("--seed=")) {
-      std::string number = argument.size() > 7 ? argument.substr(7) : "";
-      if (argument == "--seed" && at + 1 < arguments.size()) number = arguments[++at];
-      char* end = nullptr;
-      errno = 0;
-      const unsigned long long seed = std::strtoull(number.c_str(), &end, 10);
-      if (number.empty() || number[0] == '-' || *end != '\0' || errno != 0) {
-        options.error = "--seed needs a whole number, such as --seed 12";
-        break;
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      options.operands.push_back(argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument.starts_with("--")) {
+      const std::size_t equals = argument.find('=');
+      const std::string_view name = std::string_view(argument).substr(2, equals - 2);
+      const OptionEntry* entry = FindLongOption(name, &error);
+      if (entry == nullptr) break;
+      const std::string shown = "--" + std::string(entry->name);
+      std::string value;
+      if (equals != std::string::npos) {
+        if (!entry->takesValue) {
+          error = "option '" + shown + "' doesn't allow an argument";
+          break;
+        }
+        value = argument.substr(equals + 1);
+      } else if (entry->takesValue) {
+        if (at + 1 == arguments.size()) {
+          error = "option '" + shown + "' requires an argument";
+          break;
+        }
+        value = arguments[++at];
       }
-      options.practice = true;
-      options.seeded = true;
-      options.seed = seed;
-    } else if (argument == "--practice") {
-      options.practice = true;
-    } else if (argument == "--setup") {
-      options.setup = true;
-    } else if (argument == "--here") {
-      options.here = true;
-    } else if (argument == "--help" || argument == "-h") {
-      options.help = true;
-    } else if (argument == "--version") {
-      options.version = true;
+      entry->apply(options, value, &error);
     } else {
-      options.error = (argument.starts_with("-") ? "unknown option '" : "unexpected argument '") +
-                      argument + "'";
-      break;
+      // One or more letters: "-h".
+      for (std::size_t i = 1; i < argument.size() && error.empty(); ++i) {
+        const OptionEntry* entry = FindLetter(argument[i]);
+        if (entry == nullptr) {
+          error = std::string("invalid option -- '") + argument[i] + "'";
+          break;
+        }
+        std::string value;
+        if (entry->takesValue) {
+          if (i + 1 < argument.size()) {
+            value = argument.substr(i + 1);
+          } else if (at + 1 < arguments.size()) {
+            value = arguments[++at];
+          } else {
+            error = std::string("option requires an argument -- '") + argument[i] + "'";
+            break;
+          }
+          i = argument.size();
+        }
+        entry->apply(options, value, &error);
+      }
     }
+  }
+  if (error.empty() && !options.operands.empty() && !options.operandsWanted) {
+    error = "unexpected argument '" + options.operands.front() + "'";
   }
   return options;
 }
@@ -451,6 +547,8 @@ std::string HelpText() {
          "  --here     use the current folder as the working folder\n"
          "  --help     print this text and exit\n"
          "  --version  print the version and exit\n"
+         "Long options may be shortened where no other begins the same (--vers); -- ends\n"
+         "the options.\n"
          "\n"
          "The working folder holds the reference texts (TORVA.HLP, TORVA.DEF, TORVA.DER,\n"
          "TORVA.EQN), ScreenNo.TXT and Temp.dat. It is the current folder when that holds a\n"
@@ -649,6 +747,19 @@ int RunTutorHere(int (*runTutor)()) {
   return code;
 }
 
+// Nothing is made or set up for a run that the terminal front end would refuse.
+bool HasTerminal() {
+  return isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
+}
+
+int RefuseWithoutTerminal() {
+  std::fputs(
+      "torva: this program needs a terminal: its standard input and output must be a "
+      "terminal.\n",
+      stderr);
+  return 1;
+}
+
 // Everything but the common start: kept apart (cold) from the code every start runs.
 Options& CurrentOptions() {
   static Options options;
@@ -660,15 +771,18 @@ Options& CurrentOptions() {
   const Options options = ParseOptions(arguments);
   CurrentOptions() = options;
   if (!options.error.empty()) {
-    std::fprintf(stderr, "torva: %s\n%s", Printable(options.error).c_str(), UsageText().c_str());
+    std::fprintf(stderr, "torva: %s\n%.*s", Printable(options.error).c_str(),
+                 static_cast<int>(kTryHelp.size()), kTryHelp.data());
     return 2;
   }
-  if (options.help) {
-    std::fputs(HelpText().c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::fputs(VersionText().c_str(), stdout);
+  if (options.help || options.version) {
+    std::fputs((options.help ? HelpText() : VersionText()).c_str(), stdout);
+    // A text that did not reach its file (a full disk, a closed pipe) is an error, as in every
+    // command of the system.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      std::fprintf(stderr, "torva: write error: %s\n", std::strerror(errno));
+      return 1;
+    }
     return 0;
   }
 
@@ -690,6 +804,7 @@ Options& CurrentOptions() {
                    Printable(layout.seeds).c_str());
       return 1;
     }
+    if (!HasTerminal()) return RefuseWithoutTerminal();
     std::string error;
     const Descriptor dir(OpenUserFolder(folder, &error));
     if (dir.Get() < 0 || !SeedFolderAt(layout.seeds, dir.Get(), folder, &error)) {
@@ -705,6 +820,7 @@ Options& CurrentOptions() {
     runSetup = runSetup || !HasScreenConfig(".");
   }
   if (runSetup) {
+    if (!HasTerminal()) return RefuseWithoutTerminal();
     int signalled = 0;
     const int code = RunAndWait(layout.setup, &signalled);
     if (signalled != 0) return EndBySignal(signalled);

@@ -30,10 +30,23 @@ struct Options {
   bool practice = false;  // --practice: start with practice questions
   bool seeded = false;    // --seed N: the practice numbers drawn from N
   unsigned long long seed = 0;
+  // The arguments that are not options (all of them after "--"), in order. An option that takes
+  // them sets operandsWanted; without one they are an error.
+  std::vector<std::string> operands;
+  bool operandsWanted = false;
   std::string error;  // not empty: the arguments were not understood (exit 2)
 };
 
+// The options as getopt_long reads them, from the table in launcher.cpp (an option is one entry
+// there: its name, its letter if any, whether it takes a value, and what it sets): "--" ends the
+// options; a long option may be shortened to any beginning that no other shares ("--vers"); a
+// value follows "=" or comes as the next argument ("--seed=12", "--seed 12"); options and
+// operands may come in any order. The first fault found is the error, in getopt_long's words
+// ("unrecognized option '--x'", "option '--se' is ambiguous; possibilities: '--seed' '--setup'").
 Options ParseOptions(const std::vector<std::string>& arguments);
+
+// The line that follows every error of the arguments.
+inline constexpr std::string_view kTryHelp = "Try 'torva --help' for more information.\n";
 
 std::string UsageText();
 std::string HelpText();

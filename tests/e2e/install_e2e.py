@@ -180,11 +180,15 @@ def options(inst):
     r = inst.run(["--version"])
     expect(r.returncode == 0 and re.fullmatch(r"torva \d+\.\d+\.\d+\n", r.stdout),
            "--version: %d %r" % (r.returncode, r.stdout))
-    for bad in (["--bogus"], ["-x"], ["file.txt"], ["--here", "--nope"]):
+    r = inst.run(["--vers"])
+    expect(r.returncode == 0 and re.fullmatch(r"torva \d+\.\d+\.\d+\n", r.stdout),
+           "--vers: %d %r" % (r.returncode, r.stdout))
+    for bad in (["--bogus"], ["-x"], ["file.txt"], ["--here", "--nope"], ["--", "--help"]):
         home = user_home()
         r = inst.run(bad, home=home)
-        expect(r.returncode == 2 and r.stdout == "" and "usage: torva" in r.stderr
-               and bad[-1] in r.stderr,
+        expect(r.returncode == 2 and r.stdout == ""
+               and r.stderr.endswith("Try 'torva --help' for more information.\n")
+               and bad[-1].lstrip("-") in r.stderr,
                "%r: %d %r %r" % (bad, r.returncode, r.stdout, r.stderr))
         expect(not os.path.exists(os.path.join(home, ".local")), "%r made a folder" % bad)
     # The build tree's torva has no installed texts to seed a folder with: it says so and makes
@@ -196,13 +200,22 @@ def options(inst):
     expect(r.returncode == 1 and "reference texts are not installed" in r.stderr,
            "build tree outside a working folder: %d %r" % (r.returncode, r.stderr))
     expect(not os.path.exists(os.path.join(home, ".local")), "the build tree's torva made a folder")
+    # Without a terminal nothing is made: the run is refused first.
+    for args in ([], ["--"], ["--prac", "--see=3"], ["--setup"]):
+        home = user_home()
+        r = inst.run(args, home=home)
+        expect(r.returncode == 1 and r.stdout == "" and "needs a terminal" in r.stderr,
+               "%r with no terminal: %d %r" % (args, r.returncode, r.stderr))
+        expect(not os.path.exists(os.path.join(home, ".local")),
+               "%r with no terminal made a folder" % args)
     # A HOME that cannot hold the folder: an error, not a tutor without its texts.
     home = user_home()
     with open(os.path.join(home, ".local"), "w") as f:
         f.write("a file where the folder would go")
-    r = inst.run([], home=home)
-    expect(r.returncode == 1 and "cannot make the folder" in r.stderr,
-           "unusable HOME: %d %r" % (r.returncode, r.stderr))
+    with inst.session(home) as s, case(s):
+        end = s.wait_end()
+        s.wait_for(r"cannot make the folder", what="the message")
+        expect(end == "exit 1", "unusable HOME: %s" % end)
 
 
 def setup_stopped_and_continued(inst):
@@ -290,13 +303,13 @@ def folder_of_others_refused(inst):
     xdg = os.path.join(home, "shared\x1b]0;title\x07")
     os.makedirs(os.path.join(xdg, "torva"))
     os.chmod(os.path.join(xdg, "torva"), 0o777)
-    r = subprocess.run([inst.torva], capture_output=True, text=True, cwd=empty_folder(),
-                       env=dict(os.environ, HOME=home, XDG_DATA_HOME=xdg),
-                       stdin=subprocess.DEVNULL)
-    expect(r.returncode == 1 and "others may write in the folder" in r.stderr,
-           "a folder others may write in: %d %r" % (r.returncode, r.stderr))
-    expect("\x1b" not in r.stderr and "\\x1b]0;title\\x07" in r.stderr,
-           "control characters not escaped: %r" % r.stderr)
+    # In a terminal: without one the run is refused before the folder is looked at.
+    with inst.session(home, xdg=xdg) as s, case(s):
+        end = s.wait_end()
+        s.wait_for(r"others may write in the folder", what="the refusal")
+        expect(end == "exit 1", "a folder others may write in: %s" % end)
+        # Shown as text: the terminal was not sent the title sequence.
+        s.wait_for(re.escape("shared\\x1b]0;title\\x07"), what="the name's controls escaped")
     expect(os.listdir(os.path.join(xdg, "torva")) == [], "files copied into it")
 
 
@@ -390,6 +403,13 @@ def deb_package(cpack, version):
     for line in ("[Desktop Entry]", "Type=Application", "Exec=torva", "Terminal=true",
                  "Icon=torva"):
         check(line in desktop, "desktop entry lacks %r" % line)
+    # The freedesktop.org checker finds nothing to say, not even a hint (one main category).
+    if shutil.which("desktop-file-validate"):
+        valid = subprocess.run(["desktop-file-validate",
+                                os.path.join(root, "usr/share/applications/torva.desktop")],
+                               capture_output=True, text=True)
+        check(valid.returncode == 0 and valid.stdout + valid.stderr == "",
+              "desktop-file-validate: %s" % (valid.stdout + valid.stderr))
     with open(os.path.join(root, "usr/share/icons/hicolor/scalable/apps/torva.svg")) as f:
         check("<svg" in f.read(), "the icon is no SVG picture")
     # Debian's changelog names this version.
@@ -402,8 +422,12 @@ def deb_package(cpack, version):
         man = subprocess.run(["man", "-l", page], capture_output=True, text=True,
                              env=dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat"))
         text = re.sub(r".\x08", "", man.stdout)
-        check(man.returncode == 0 and re.search(r"torva +\S +interactive", text),
+        check(man.returncode == 0 and re.search(r"torva +\S +kinematics tutor", text),
               "man -l: %d %r" % (man.returncode, man.stderr))
+        # apropos finds the page by the NAME line: what the index takes from it.
+        if shutil.which("lexgrog"):
+            name = subprocess.run(["lexgrog", page], capture_output=True, text=True).stdout
+            check("kinematics" in name, "the NAME line as apropos indexes it: %r" % name)
         for section in ("OPTIONS", "THE WORKING FOLDER", "FILES", "EDITING THE REFERENCE TEXTS",
                         "KEYS", "EXIT STATUS", "--setup", "--here", "XDG_DATA_HOME", "Ctrl+K"):
             check(section in text, "man page lacks %s" % section)
@@ -412,11 +436,27 @@ def deb_package(cpack, version):
     return Installed(os.path.join(root, "usr")), len(failures)
 
 
+def uninstall_target(prefix):
+    """The build's uninstall target takes away every file cmake --install put in the prefix, and
+    torva's own folders with them."""
+    r = subprocess.run([TOOL, "--build", BUILD, "--target", "uninstall"], capture_output=True,
+                       text=True)
+    left = [os.path.join(d, f) for d, _, fs in os.walk(prefix) for f in fs]
+    folders = [d for d, _, _ in os.walk(prefix) if os.path.basename(d) == "torva"]
+    if r.returncode != 0 or left or folders:
+        print("FAIL the uninstall target: %d, left %r %r %s" % (r.returncode, left, folders,
+                                                                r.stdout[-500:] + r.stderr[-500:]))
+        return 1
+    print("ok   the uninstall target")
+    return 0
+
+
 def main():
     try:
         if MODE == "prefix":
             inst = Installed(install_prefix())
             failures = run_cases(the_cases(inst))
+            failures += uninstall_target(os.path.join(SCRATCH, "prefix"))
         else:
             inst, failures = deb_package(TOOL, sys.argv[5])
             cases = the_cases(inst)

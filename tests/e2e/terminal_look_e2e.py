@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end tests of how torva looks and listens in a real terminal (tmux): the VGA palette's
 exact colours under a direct-colour description, no colours with NO_COLOR, the screen centred in
-a larger window, and the second keys of the function keys.
+a larger window, the second keys of the function keys, and GNU screen (whose alternate screen is
+off) cleared at the end.
 
 Usage: terminal_look_e2e.py PATH_TO_torva DATA_DIR      (KEEP=1 leaves the tmux servers running)
 """
@@ -11,6 +12,7 @@ import os
 import pty
 import re
 import select
+import shutil
 import signal
 import struct
 import subprocess
@@ -204,6 +206,28 @@ def second_keys():
         expect(s.ended() is None, "the program ended")
 
 
+def gnu_screen():
+    """GNU screen ignores the alternate screen unless told: torva clears its window as it leaves
+    after the exit question, so the question does not stay. (The outer tmux is the terminal
+    here: TMUX is not passed into screen's window.)"""
+    if not shutil.which("screen"):
+        print("SKIPPED: GNU screen is not installed")
+        return
+    inner = "%s; echo ENDED $?; sleep 60" % TORVA
+    with Session(ENV, make_workdir(DATA, "0"),
+                 args=["-u", "TMUX", "screen", "-c", "/dev/null", "-q", "sh", "-c", inner]) as s, \
+            case(s):
+        s.wait_for(r"Press SPACEBAR to proceed")
+        s.send("Escape")
+        s.wait_for(r"Are you sure you want to exit\?")
+        s.send("y")
+        s.wait_for(r"ENDED 0", what="torva's end in screen's window")
+        rows = s.rows()
+        expect(not any("Are you sure" in r or "SPACEBAR" in r for r in rows),
+               "the last screen stayed in screen's window: %r" % [r for r in rows if r.strip()])
+        expect(rows[0].startswith("ENDED 0"), "the window not cleared from the top: %r" % rows[:3])
+
+
 if __name__ == "__main__":
     sys.exit(1 if run_cases({
         "direct colour from COLORTERM": direct_colour("tmux-256color", "truecolor"),
@@ -212,4 +236,5 @@ if __name__ == "__main__":
         "NO_COLOR": no_colour,
         "centred in 120 x 40": centred,
         "second keys": second_keys,
+        "GNU screen": gnu_screen,
     }) else 0)

@@ -2,14 +2,15 @@
 """End-to-end tests of torva in the X terminals students open, at the size they open at (80 x 24),
 under a virtual X server of their own, typed into with xdotool and looked at in screenshots.
 
-For each terminal (Debian's xterm and rxvt-unicode):
+For each terminal (Debian's xterm, rxvt-unicode and st):
 - the terminal's colours 4, 7 and 12 and its size are read before torva starts and after it
   ends (OSC 4 queries and stty, from a small script run in the terminal): they must be the same,
   whatever torva asked for meanwhile;
 - the title screen: the row of the prompt "Press SPACEBAR to proceed...." holds nothing after the
   prompt (a query the terminal did not understand would be shown there as text), and in
-  rxvt-unicode, whose description can set colours but not reset them, the colours are the VGA
-  palette's (light grey 170,170,170 and light blue 85,85,255, not the terminal's own);
+  rxvt-unicode, whose description can set colours but not reset them, and st, whose description
+  resets them with an OSC 104 that st ignores, the colours are the VGA palette's (light grey
+  170,170,170 and light blue 85,85,255, not the terminal's own);
 - a whole problem worked to the finish prompt, and Y there ends torva with 0.
 
 What torva writes is logged by script(1), which runs it in the terminal; the waits look for
@@ -80,8 +81,9 @@ def near(a, b):
 
 
 class Terminal:
-    def __init__(self, name, command, display, data):
+    def __init__(self, name, command, display, data, border=0):
         self.name = name
+        self.border = border  # pixels around the cells
         self.work = tempfile.mkdtemp(prefix="torva-x-")
         os.mkdir(os.path.join(self.work, "run"))
         for f in os.listdir(data):
@@ -139,8 +141,9 @@ class Terminal:
         lines, columns = map(int, self.read("size-before").split())
         if (lines, columns) != (24, 80):
             raise Failure("%s opened at %d x %d, not 80 x 24" % (self.name, columns, lines))
-        # No border nor scroll bar (see the commands): the window is the cells.
-        self.cell = (width // columns, height // lines)
+        # No scroll bar, and a border where the terminal has one it cannot lose (see the
+        # commands): the window is the cells within it.
+        self.cell = ((width - 2 * self.border) // columns, (height - 2 * self.border) // lines)
         open(self.path("go"), "w").close()
 
     def wait_text(self, text, timeout=15):
@@ -176,8 +179,9 @@ class Terminal:
         cw, ch = self.cell
         line = row - 1 - (25 - screen_rows)
         out = []
-        for y in range(line * ch, (line + 1) * ch):
-            for x in range((first_column - 1) * cw, last_column * cw):
+        b = self.border
+        for y in range(b + line * ch, b + (line + 1) * ch):
+            for x in range(b + (first_column - 1) * cw, b + last_column * cw):
                 i = (y * width + x) * 3
                 out.append(tuple(pixels[i:i + 3]))
         return out
@@ -196,7 +200,7 @@ def title_screen(t, vga_colours):
     while True:
         time.sleep(0.5)  # the terminal may still be drawing
         image = t.shot("title")
-        rows = image[1] // t.cell[1]
+        rows = (image[1] - 2 * t.border) // t.cell[1]
         if rows not in (24, 25):
             raise Failure("%s: %d rows after the start" % (t.name, rows))
         # The prompt at (21, 23) to (49, 23); nothing after it up to the frame at column 79.
@@ -259,11 +263,16 @@ def main():
         display = ":" + open(os.path.join(work, "display")).read().strip()
         font = "-misc-fixed-medium-r-normal--20-200-75-75-c-100-iso10646-1"
         terminals = [
-            ("xterm", ["xterm", "-b", "0", "-fn", font], False),
-            ("urxvt", ["urxvt", "+sb", "-b", "0", "-fn", font], True),
+            ("xterm", ["xterm", "-b", "0", "-fn", font], False, 0),
+            ("urxvt", ["urxvt", "+sb", "-b", "0", "-fn", font], True, 0),
+            # st's border of 2 pixels is built in.
+            ("st", ["st", "-f", "DejaVu Sans Mono:pixelsize=16"], True, 2),
         ]
-        for name, command, vga in terminals:
-            t = Terminal(name, command, display, DATA)
+        for name, command, vga, border in terminals:
+            if shutil.which(command[0]) is None:
+                print("SKIPPED: %s is not installed" % name)
+                continue
+            t = Terminal(name, command, display, DATA, border)
             started = time.time()
             try:
                 t.start()

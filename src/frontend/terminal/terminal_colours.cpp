@@ -44,4 +44,16 @@ std::vector<std::string> DirectVariants(const std::string& term) {
   return names;
 }
 
+std::string NumberedPaletteReset(std::string_view origColors) {
+  constexpr std::string_view kBare = "\033]104";
+  if (origColors.substr(0, kBare.size()) != kBare) return {};
+  const std::string_view terminator = origColors.substr(kBare.size());
+  if (terminator != "\007" && terminator != "\033\\") return {};
+  std::string reset;
+  for (int colour = 0; colour < 16; ++colour) {
+    reset += std::string(kBare) + ";" + std::to_string(colour) + std::string(terminator);
+  }
+  return reset;
+}
+
 }  // namespace frontend

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace frontend {
@@ -25,5 +26,11 @@ bool DescriptionIsDirect(int colours, bool rgbFlag);
 // The direct-colour descriptions to try for terminal type `term`, best first ("xterm-256color":
 // "xterm-direct"); none for a type that already is one or has no such variant.
 std::vector<std::string> DirectVariants(const std::string& term);
+
+// What gives a terminal its 16 colours back beside a description's reset of all colours
+// (orig_colors) that is OSC 104 with no number: a reset of each colour by number (OSC 104;N,
+// with the reset's own terminator, one sequence a colour), which every terminal that takes OSC
+// 104 takes, and st, which ignores the bare form, needs. "" for any other reset.
+std::string NumberedPaletteReset(std::string_view origColors);
 
 }  // namespace frontend

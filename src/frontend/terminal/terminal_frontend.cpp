@@ -192,8 +192,12 @@ void TerminalFrontEnd::Close() {
   WriteRaw(Capability(keypad_local));
   endwin();
   std::string out = paletteRestore_;
-  // Without an alternate screen the last frame is still there: start again from the top.
-  if (Capability(exit_ca_mode).empty()) out += Capability(clear_screen);
+  // Without an alternate screen (or with one the terminal keeps off) the last frame is still
+  // there: start again from the top.
+  if (!frontend::AlternateScreenGivesBack(!Capability(exit_ca_mode).empty(), std::getenv("STY"),
+                                          std::getenv("TMUX"))) {
+    out += Capability(clear_screen);
+  }
   // The last screen stays in the terminal's normal screen when the program ended by itself (a
   // notice it ended on stays readable); after Ctrl+C or a signal the shell's screen comes back
   // as it was, as after any full-screen program.

@@ -99,6 +99,13 @@ std::vector<KeySequence> BuildKeyTable(const std::vector<KeySequence>& terminfo,
 }
 
 InputDecoder::InputDecoder(const std::vector<KeySequence>& keys, bool utf8) : utf8_(utf8) {
+  TakeKeys(keys);
+}
+
+InputDecoder::InputDecoder(std::function<std::vector<KeySequence>()> keys, bool utf8)
+    : keySource_(std::move(keys)), utf8_(utf8) {}
+
+void InputDecoder::TakeKeys(const std::vector<KeySequence>& keys) {
   std::size_t bytes = 0;
   for (const KeySequence& k : keys) bytes += k.sequence.size();
   blob_.reserve(bytes);
@@ -278,6 +285,7 @@ std::optional<InputEvent> InputDecoder::NextRest(std::string_view held, Millis n
 }
 
 std::optional<InputEvent> InputDecoder::NextSequence(std::string_view held, Millis now) {
+  EnsureKeys();
   // The longest key that begins the bytes held, and whether they begin a longer key.
   const auto firstNotBefore = [this](std::string_view text) {
     return std::lower_bound(keys_.begin(), keys_.end(), text,
@@ -310,6 +318,13 @@ std::optional<InputEvent> InputDecoder::NextSequence(std::string_view held, Mill
     return Take(event);
   }
   if (extent.shape == Shape::kIncomplete && !timedOut) return std::nullopt;
+  if (held.size() >= 2 && held[1] == '\\') {
+    // A string terminator on its own: the end of a reply whose beginning was dropped (cut short,
+    // or its rest come too late), never Esc and a backslash.
+    event.kind = InputEvent::Kind::kDropped;
+    event.bytes = 2;
+    return Take(event);
+  }
   if (extent.replyShaped) {
     // A reply's beginning that did not become one: dropped, never typed. Its rest may come
     // later when time or length cut it short.

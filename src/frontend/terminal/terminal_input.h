@@ -17,6 +17,8 @@
 //   dropped: a reply cut short by a slow link, or broken, is never typed as keys. When its rest
 //   may still come (it was cut short by time or length), bytes that continue it and arrive
 //   within kReplyRestMs of its beginning are dropped too, up to its end;
+// - a string terminator (ESC \\) on its own, the end of a reply whose beginning was dropped,
+//   dropped too;
 // - otherwise keys as typed (ESC is the Esc key, the rest are characters). A lone ESC is the
 //   Esc key; when "[" and the rest of a CSI follow it within kReplyRestMs (a reply cut short
 //   right after its ESC), they are dropped.
@@ -29,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +74,9 @@ class InputDecoder {
 
   // `keys`: sequences that begin with ESC (others are left out); of two equal ones the first.
   InputDecoder(const std::vector<KeySequence>& keys, bool utf8);
+  // The same with the table made by `keys` when a sequence is first decoded: off the way to the
+  // program's first screen, which needs no key.
+  InputDecoder(std::function<std::vector<KeySequence>()> keys, bool utf8);
 
   // While the probe is outstanding, reply-shaped beginnings wait kReplyWaitMs for their rest.
   void SetProbeOutstanding(bool outstanding) { probeOutstanding_ = outstanding; }
@@ -115,6 +121,11 @@ class InputDecoder {
   std::string_view Sequence(const Key& k) const {
     return std::string_view(blob_).substr(k.offset, k.length);
   }
+  void TakeKeys(const std::vector<KeySequence>& keys);
+  void EnsureKeys() {
+    if (keySource_) TakeKeys(std::exchange(keySource_, nullptr)());
+  }
+  std::function<std::vector<KeySequence>()> keySource_;  // set until the table is made
   std::string blob_;
   std::vector<Key> keys_;
   std::size_t maxKey_ = 0;  // the longest key's length
@@ -130,6 +141,8 @@ class InputDecoder {
 class TerminalInput {
  public:
   TerminalInput(const std::vector<KeySequence>& keys, bool utf8) : decoder_(keys, utf8) {}
+  TerminalInput(std::function<std::vector<KeySequence>()> keys, bool utf8)
+      : decoder_(std::move(keys), utf8) {}
 
   // Begins the pixel probe (see PixelProbe::Start); returns the queries to send.
   std::string StartProbe(const ProbePlan& plan, int columns, int rows, Millis now);

@@ -280,4 +280,9 @@ std::string RenderFinalScreen(const std::array<std::uint8_t, kVideoBytes>& video
   return out;
 }
 
+bool AlternateScreenGivesBack(bool described, const char* sty, const char* tmux) {
+  const auto set = [](const char* value) { return value != nullptr && value[0] != '\0'; };
+  return described && !(set(sty) && !set(tmux));
+}
+
 }  // namespace frontend

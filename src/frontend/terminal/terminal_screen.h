@@ -148,6 +148,12 @@ struct SgrStrings {
   std::array<std::string, 16> background;
 };
 
+// Whether leaving the alternate screen gives the shell's screen back: the description must
+// have one (`described`: exit_ca_mode is there), and GNU screen (STY set, its window not inside
+// tmux: TMUX unset) keeps its alternate screen off unless told, so the program's last frame
+// would stay. Where not, the program clears the screen as it leaves.
+bool AlternateScreenGivesBack(bool described, const char* sty, const char* tmux);
+
 // The text screen as lines of text with colour changes, each row ending "reset, CR LF": rows
 // after the last that holds anything but blanks on black are left out, and so are trailing
 // blanks on black within a row. With plan.direct the colours are written as SGR 38;2 and 48;2

@@ -42,10 +42,13 @@ bool TerminalFrontEnd::Start(std::string* error) {
   SetModes();
   PlanColours();
   ReadAttributeStrings();
-  const char* termName = termname();
+  // The key table is made when the first sequence comes in: the first screen needs no key.
   input_ = std::make_unique<frontend::TerminalInput>(
-      frontend::BuildKeyTable(TerminfoKeys(),
-                              frontend::ExtraKeySequences(termName != nullptr ? termName : "")),
+      [this] {
+        const char* termName = termname();
+        return frontend::BuildKeyTable(
+            TerminfoKeys(), frontend::ExtraKeySequences(termName != nullptr ? termName : ""));
+      },
       !ascii_);
 
   SetEmergencyRestore();
@@ -104,6 +107,12 @@ void TerminalFrontEnd::PlanColours() {
         !plan_.direct && plan_.depth == frontend::ColourDepth::kSixteen && can_change_color();
     const bool resettable = !frontend::detail::Capability(orig_colors).empty();
     redefinePalette_ = settable && resettable;
+    // The description's reset of all colours may be one that a terminal ignores (st takes OSC
+    // 104 only with a number): each colour is reset by number too, after ncurses' reset.
+    if (redefinePalette_) {
+      paletteRestore_ = frontend::NumberedPaletteReset(frontend::detail::Capability(orig_colors));
+      frontend::SetPaletteRestore(paletteRestore_);
+    }
     // Without a reset in the description the terminal is asked for its colours first, and they
     // are redefined once it has told them all (TakeTerminalPalette).
     readPalette_ = settable && !resettable;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cctype>
-#include <optional>
 
 #include "platform/console.h"
 #include "tutor/driver/prompt_windows.h"
@@ -83,14 +82,14 @@ Quantity ChosenUnknown() {
   return at < kQuantityCount ? kQuantities[at] : Quantity::Acceleration;
 }
 
-// The unknown's menu until the student chooses `expected` (or, where `alsoRight` is set, that
-// quantity), each wrong choice pointed out.
-void ChooseCheckedUnknown(Quantity expected, std::optional<Quantity> alsoRight,
-                          const std::string& pointer, QuestionRecord& record) {
+// The unknown's menu until the student chooses `expected` or `alsoRight` (the same quantity
+// where only one is right), each wrong choice pointed out.
+void ChooseCheckedUnknown(Quantity expected, Quantity alsoRight, const std::string& pointer,
+                          QuestionRecord& record) {
   for (;;) {
     ChooseUnknown();
     const Quantity chosen = ChosenUnknown();
-    if (chosen == expected || (alsoRight && chosen == *alsoRight)) return;
+    if (chosen == expected || chosen == alsoRight) return;
     Problem().statusOf(chosen) = kNotGiven;
     record.Retry("unknown");
     Tell(pointer);
@@ -179,8 +178,7 @@ void RunPass(const Drawn& drawn, std::size_t pass, QuestionRecord& record) {
   }
   // In the first of two passes the student may first choose the asked quantity: the data check
   // then refuses it and names the quantity to find first.
-  std::optional<Quantity> alsoRight;
-  if (twoPasses && pass == 0) alsoRight = question.asked;
+  Quantity alsoRight = twoPasses && pass == 0 ? question.asked : unknown;
   const std::string pointer = unknown == question.asked
                                   ? "The question asks " + question.askedPhrase + "."
                                   : "Find " + TheName(unknown) + " first, then use it to find " +
@@ -188,7 +186,7 @@ void RunPass(const Drawn& drawn, std::size_t pass, QuestionRecord& record) {
   ProblemState& p = Problem();
   do {
     ChooseCheckedUnknown(unknown, alsoRight, pointer, record);
-    alsoRight.reset();
+    alsoRight = unknown;
     FillVariables();
     AskCheckedGivens(expected, question, record);
     CheckData();

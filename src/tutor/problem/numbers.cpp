@@ -46,6 +46,42 @@ class BigUnsigned {
     MultiplySmall(std::uint32_t{1} << power);
   }
 
+  void MultiplyByPowerOfTen(std::uint64_t power) {
+    MultiplyByPowerOfFive(power);
+    MultiplyByPowerOfTwo(power);
+  }
+
+  void AddSmall(std::uint32_t addend) {
+    std::uint64_t carry = addend;
+    for (std::size_t i = 0; i < limbs_.size() && carry != 0; ++i) {
+      const std::uint64_t sum = std::uint64_t{limbs_[i]} + carry;
+      limbs_[i] = static_cast<std::uint32_t>(sum);
+      carry = sum >> 32;
+    }
+    if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
+  }
+
+  // Subtracts `other`, which must not be larger.
+  void Subtract(const BigUnsigned& other) {
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+      std::int64_t difference = std::int64_t{limbs_[i]} - borrow -
+                                (i < other.limbs_.size() ? std::int64_t{other.limbs_[i]} : 0);
+      borrow = difference < 0 ? 1 : 0;
+      if (difference < 0) difference += std::int64_t{1} << 32;
+      limbs_[i] = static_cast<std::uint32_t>(difference);
+    }
+    Trim();
+  }
+
+  friend bool operator<(const BigUnsigned& a, const BigUnsigned& b) {
+    if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() < b.limbs_.size();
+    for (std::size_t i = a.limbs_.size(); i-- > 0;) {
+      if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i];
+    }
+    return false;
+  }
+
   bool IsZero() const { return limbs_.empty(); }
 
   std::uint64_t BitLength() const {
@@ -182,10 +218,6 @@ std::string FormatFixed(Real6 value, int decimals) {
   return text;
 }
 
-UnboundedReal6 Exact(std::uint64_t n) {
-  return UnboundedReal6::Round(false, n, 0, false);
-}
-
 // n * 2^shift rounded to a Real6 significand, for an integer n of any size.
 UnboundedReal6 RoundBig(const BigUnsigned& n, std::int64_t shift) {
   const std::uint64_t length = n.BitLength();
@@ -200,26 +232,36 @@ UnboundedReal6 RoundBig(const BigUnsigned& n, std::int64_t shift) {
                                n.AnyBitBelow(length - 64));
 }
 
-// Beyond this power, powers of ten are built from pieces of at most this size, each correctly
-// rounded; only digit strings of thousands of digits reach that far.
-constexpr std::uint64_t kLargestExactPower = 4096;
-
-UnboundedReal6 PowerOfTenPiece(std::uint64_t power) {
-  BigUnsigned n(1);
-  n.MultiplyByPowerOfFive(power);
-  return RoundBig(n, static_cast<std::int64_t>(power));
-}
-
-// 10^power, correctly rounded for every power up to kLargestExactPower.
-UnboundedReal6 PowerOfTen(std::uint64_t power) {
-  if (power <= kLargestExactPower) return PowerOfTenPiece(power);
-  const UnboundedReal6 piece = PowerOfTenPiece(kLargestExactPower);
-  UnboundedReal6 result = PowerOfTenPiece(power % kLargestExactPower);
-  for (std::uint64_t i = 0; i < power / kLargestExactPower && result.valid; ++i) {
-    result = UnboundedReal6::Multiply(result, piece);
+// numerator / denominator rounded once to a Real6 significand (both positive): the quotient is
+// taken to 64 bits by long division, its remainder kept as the sticky bit.
+UnboundedReal6 RoundQuotient(BigUnsigned numerator, BigUnsigned denominator) {
+  // Scale one side by a power of two so that the numerator has 63 bits more than the
+  // denominator: the quotient then lies in (2^62, 2^64).
+  const std::int64_t shift = static_cast<std::int64_t>(denominator.BitLength()) + 63 -
+                             static_cast<std::int64_t>(numerator.BitLength());
+  if (shift >= 0) {
+    numerator.MultiplyByPowerOfTwo(static_cast<std::uint64_t>(shift));
+  } else {
+    denominator.MultiplyByPowerOfTwo(static_cast<std::uint64_t>(-shift));
   }
-  return result;
+  std::uint64_t quotient = 0;
+  for (int bit = 63; bit >= 0; --bit) {
+    BigUnsigned part = denominator;
+    part.MultiplyByPowerOfTwo(static_cast<std::uint64_t>(bit));
+    if (!(numerator < part)) {
+      numerator.Subtract(part);
+      quotient |= std::uint64_t{1} << bit;
+    }
+  }
+  const std::int64_t exponent = -shift;
+  return UnboundedReal6::Round(false, quotient, exponent, !numerator.IsZero());
 }
+
+// The significant digits a typed number is read to exactly. Every value at which rounding to a
+// Real6 changes (the midpoints between neighbours, from 2^-169 up to 2^127) has fewer significant
+// digits than this, so the digits past it can only tell which side of such a point the number
+// lies on, and a last digit 1 in their place does the same.
+constexpr int kKeptDigits = 200;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -272,17 +314,26 @@ ParsedNumber ParseNumber(std::string_view line) {
     ++i;
   }
 
-  const UnboundedReal6 ten = Exact(10);
-  UnboundedReal6 value;
+  // The digits as one integer, exactly: value * 10 + digit for the first kKeptDigits significant
+  // digits. Those beyond only raise the power of ten, and one of them that is not zero stands as
+  // a last digit 1 (between the digits kept and the next integer, as the whole number is).
+  BigUnsigned digits(0);
   int figures = 0;
+  std::int64_t dropped = 0;
+  bool droppedNonZero = false;
   auto takeDigits = [&]() {
     const std::size_t start = i;
     for (; i < line.size() && IsDigit(line[i]); ++i) {
       if (figures > 0 || line[i] != '0') ++figures;
-      value = UnboundedReal6::Add(UnboundedReal6::Multiply(value, ten),
-                                  Exact(static_cast<std::uint64_t>(line[i] - '0')));
+      if (figures <= kKeptDigits) {
+        digits.MultiplySmall(10);
+        digits.AddSmall(static_cast<std::uint32_t>(line[i] - '0'));
+      } else {
+        ++dropped;
+        droppedNonZero = droppedNonZero || line[i] != '0';
+      }
     }
-    return i - start;
+    return static_cast<std::int64_t>(i - start);
   };
   const std::size_t wholeStart = i;
   if (takeDigits() == 0) return kError;
@@ -291,7 +342,7 @@ ParsedNumber ParseNumber(std::string_view line) {
   std::int64_t decimals = 0;
   if (i < line.size() && line[i] == '.') {
     ++i;
-    decimals = static_cast<std::int64_t>(takeDigits());
+    decimals = takeDigits();
     if (decimals == 0) return kError;
     trailingZeros = 0;
   }
@@ -313,22 +364,36 @@ ParsedNumber ParseNumber(std::string_view line) {
   }
   if (i != line.size()) return kError;
   constexpr ParsedNumber kOutOfRange{Real6{}, true, true};
-  if (exponent < -63 || exponent > 63) return value.IsZero() ? kError : kOutOfRange;
+  if (exponent < -63 || exponent > 63) return digits.IsZero() ? kError : kOutOfRange;
+  if (digits.IsZero()) return ParsedNumber{};
 
+  // The typed power of the last digit, and the power of the last digit kept.
   const std::int64_t power = exponent - decimals;
-  if (!value.IsZero()) {
-    value = power >= 0
-                ? UnboundedReal6::Multiply(value, PowerOfTen(static_cast<std::uint64_t>(power)))
-                : UnboundedReal6::Divide(value, PowerOfTen(static_cast<std::uint64_t>(-power)));
+  std::int64_t scale = power + dropped;
+  if (droppedNonZero) {
+    digits.MultiplySmall(10);
+    digits.AddSmall(1);
+    --scale;
   }
-  Real6 result = value.ToReal6();
-  if (!result.IsValid() || (result.IsZero() && !value.IsZero())) return kOutOfRange;
+  // The magnitude lies in [10^(top - 1), 10^top): far outside the range, nothing to round.
+  const std::int64_t kept = std::min(figures, kKeptDigits) + (droppedNonZero ? 1 : 0);
+  const std::int64_t top = kept + scale;
+  if (top > 40 || top < -39) return kOutOfRange;
+  UnboundedReal6 value;
+  if (scale >= 0) {
+    digits.MultiplyByPowerOfTen(static_cast<std::uint64_t>(scale));
+    value = RoundBig(digits, 0);
+  } else {
+    BigUnsigned ten(1);
+    ten.MultiplyByPowerOfTen(static_cast<std::uint64_t>(-scale));
+    value = RoundQuotient(digits, ten);
+  }
+  const Real6 result = value.ToReal6();
+  if (!result.IsValid() || result.IsZero()) return kOutOfRange;
   ParsedNumber parsed{negative ? -result : result, false};
-  if (!result.IsZero()) {
-    parsed.halfUnit = 0.5 * PowerOfTenDouble(static_cast<int>(power));
-    parsed.figures = figures;
-    parsed.trailingZeros = std::min(trailingZeros, figures - 1);
-  }
+  parsed.halfUnit = 0.5 * PowerOfTenDouble(static_cast<int>(power));
+  parsed.figures = figures;
+  parsed.trailingZeros = std::min(trailingZeros, figures - 1);
   return parsed;
 }
 

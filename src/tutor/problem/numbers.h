@@ -66,10 +66,11 @@ Precision AnswerPrecision(const ParsedNumber& number);
 // optionally "." and one or more digits, optionally "E" or "e" with an optional sign and one or
 // more digits; nothing after it. The written exponent must lie in -63..63 and the value within
 // the Real6 range: a value that is not zero must not round below 2^-128, nor above the largest
-// Real6 (both errors with outOfRange). The digits are accumulated as value * 10
-// + digit in Real6 rounding (with an exponent that cannot overflow), then scaled once by the
-// correctly rounded power of ten of the exponent less the number of decimals: multiplied for a
-// positive power, divided for a negative one. Reads nothing past `line`; never throws.
+// Real6 (both errors with outOfRange). The value is the exact value of the digits times the
+// power of ten of the exponent less the number of decimals, rounded once to the nearest Real6,
+// ties to even: the digits are accumulated as value * 10 + digit in an integer of any size (past
+// 200 significant digits only whether a later one is not zero counts), then scaled exactly.
+// Reads nothing past `line`; never throws.
 ParsedNumber ParseNumber(std::string_view line);
 
 }  // namespace tutor

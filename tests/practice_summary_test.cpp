@@ -206,8 +206,40 @@ TEST(PracticeSummary, TalliesEachStudentAndQuestionOfAClassFromRecordsOfBothShap
     EXPECT_EQ(summary.passedOver[i].label, "old.csv");
     EXPECT_EQ(summary.passedOver[i].line, i + 4);
   }
-  EXPECT_EQ(tutor::practice::PassedOverText(summary.passedOver[0]),
-            "old.csv, line 4: not a line of a practice record, passed over");
+  EXPECT_EQ(tutor::practice::PassedOverMessages(summary),
+            (std::vector<std::string>{
+                "old.csv, line 4: not a line of a practice record, passed over",
+                "old.csv, line 5: not a line of a practice record, passed over",
+                "old.csv, line 6: not a line of a practice record, passed over",
+            }));
+}
+
+// A file of something else altogether is said in a few lines, each record apart.
+TEST(PracticeSummary, AFileOfOtherLinesIsSaidInAFewLines) {
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "a line of a letter, not of a record\n";
+  const Summary summary = Summarize(
+      {{"letter.txt", words},
+       {"six.csv", std::string("garbage\r\n").append("x\r\n\r\n\r\ny\r\nz\r\nw\r\nv\r\n")},
+       {"seven.csv", std::string(7, '\n') + "x\n"}});
+  EXPECT_EQ(summary.passedOver.size(), 47u);
+  EXPECT_EQ(tutor::practice::PassedOverMessages(summary),
+            (std::vector<std::string>{
+                "letter.txt, line 1: not a line of a practice record, passed over",
+                "letter.txt, line 2: not a line of a practice record, passed over",
+                "letter.txt, line 3: not a line of a practice record, passed over",
+                "letter.txt, line 4: not a line of a practice record, passed over",
+                "letter.txt, line 5: not a line of a practice record, passed over",
+                "letter.txt: 35 more lines that are not lines of a practice record, passed over",
+                "six.csv, line 1: not a line of a practice record, passed over",
+                "six.csv, line 2: not a line of a practice record, passed over",
+                "six.csv, line 5: not a line of a practice record, passed over",
+                "six.csv, line 6: not a line of a practice record, passed over",
+                "six.csv, line 7: not a line of a practice record, passed over",
+                "six.csv: 1 more line that is not a line of a practice record, passed over",
+                "seven.csv, line 8: not a line of a practice record, passed over",
+            }));
+  EXPECT_EQ(tutor::practice::SummaryTable(summary), "No line of a practice record was read.\n");
 }
 
 TEST(PracticeSummary, IsATableInColumnsAndACsvTable) {

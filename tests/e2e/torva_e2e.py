@@ -8,6 +8,7 @@ Usage: torva_e2e.py PATH_TO_torva DATA_DIR      (KEEP=1 leaves the tmux servers 
 
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -404,6 +405,35 @@ def practice_question():
                "the name kept for the next session")
 
 
+def practice_left_with_esc():
+    """torva --practice --name Zoë: Esc then Y at the first step keeps the question's line (the
+    name in code page 437, marked as left with Esc), shows the tally and ends with 0; then
+    torva --summary sums the record up, the name in UTF-8."""
+    w = work(extra={"TORVA.PRQ": STOP_BANK})
+    with Session(TORVA, w, args=["--practice", "--seed", "3", "--name", "Zo\u00eb"]) as s, \
+            case(s):
+        s.wait_for(r"Press SPACEBAR to proceed")
+        s.send("Space")
+        s.wait_for(r"Your Unknown")
+        expect("What is your name" not in s.screen(), "a name given is not asked for")
+        s.send("Escape")
+        s.wait_for(r"Are you sure you want to exit\?")
+        s.send("Y")
+        s.wait_for(r"1 question, 0 right first time")
+        s.send("Space")
+        end = s.wait_end()
+        expect(end == "exit 0", "end after Esc and Y: %s" % end)
+        record = open(os.path.join(w, "PRACTICE.CSV"), "rb").read()
+        expect(record.endswith(b",stop,U=20.0 V=0 T=4.0,,,Zo\x89,3,,0,,yes\r\n"),
+               "the line of the question left: %r" % record)
+        r = subprocess.run([TORVA, "--summary", "PRACTICE.CSV"], cwd=w, capture_output=True,
+                           stdin=subprocess.DEVNULL)
+        expect(r.returncode == 0 and r.stderr == b"", "the summary's end: %r" % (r,))
+        rows = r.stdout.decode("utf-8").splitlines()
+        expect(len(rows) == 6 and re.match(r"^Zo\u00eb +1 +0 +0 +1$", rows[1]) is not None,
+               "the summary: %r" % rows)
+
+
 def ctrl_c_during_a_long_draw():
     """torva --practice on a bank of 1 MiB of questions that no draw can answer: Ctrl+C while the
     tutor is still trying them ends it with 130, before it has tried them all."""
@@ -438,5 +468,6 @@ if __name__ == "__main__":
         "a whole problem at 80 x 23": whole_problem_at_80_by_23,
         "the notice of a small window": small_window_notice,
         "a practice question": practice_question,
+        "a practice question left with Esc": practice_left_with_esc,
         "Ctrl+C during a long draw": ctrl_c_during_a_long_draw,
     }) else 0)

@@ -142,7 +142,7 @@ void RunPracticeQuestion() {
     s.nameAsked = true;
     std::optional<std::string>& name = RequestedPractice().name;
     if (!name) name = AskName(KeptName());
-    s.name = *name;
+    s.name = TidyName(*name);
     KeepName(s.name);
   }
   ShowQuestion(*drawn);

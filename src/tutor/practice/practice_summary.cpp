@@ -221,9 +221,28 @@ std::string SummaryCsv(const Summary& summary) {
   return out;
 }
 
-std::string PassedOverText(const PassedOverLine& passed) {
-  return Utf8(Shown(passed.label)) + ", line " + std::to_string(passed.line) +
-         ": not a line of a practice record, passed over";
+std::vector<std::string> PassedOverMessages(const Summary& summary) {
+  std::vector<std::string> messages;
+  const std::vector<PassedOverLine>& lines = summary.passedOver;
+  // A record's lines stand together, in the order of its file.
+  for (std::size_t start = 0; start < lines.size();) {
+    std::size_t end = start;
+    while (end < lines.size() && lines[end].label == lines[start].label) ++end;
+    const std::string label = Utf8(Shown(lines[start].label));
+    for (std::size_t i = start; i < end && i < start + kLinesNamed; ++i) {
+      messages.push_back(label + ", line " + std::to_string(lines[i].line) +
+                         ": not a line of a practice record, passed over");
+    }
+    if (end - start > kLinesNamed) {
+      const std::size_t more = end - start - kLinesNamed;
+      messages.push_back(
+          label + ": " + std::to_string(more) +
+          (more == 1 ? " more line that is not a line" : " more lines that are not lines") +
+          " of a practice record, passed over");
+    }
+    start = end;
+  }
+  return messages;
 }
 
 }  // namespace tutor::practice

@@ -61,7 +61,11 @@ std::string SummaryTable(const Summary& summary);
 // for each student ("student") and each question ("question"), fields as the record writes them.
 std::string SummaryCsv(const Summary& summary);
 
-// "ann.csv, line 7: not a line of a practice record, passed over".
-std::string PassedOverText(const PassedOverLine& passed);
+// The lines passed over, in words: "ann.csv, line 7: not a line of a practice record, passed
+// over", for the first kLinesNamed of a record, then one for the rest of it ("ann.csv: 40 more
+// lines that are not lines of a practice record, passed over"), so that a file of something else
+// altogether is said in a few lines.
+inline constexpr std::size_t kLinesNamed = 5;
+std::vector<std::string> PassedOverMessages(const Summary& summary);
 
 }  // namespace tutor::practice

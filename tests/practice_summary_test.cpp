@@ -109,12 +109,15 @@ TEST(RecordLine, LinesOfBothShapesAreReadAndOthersAreToldApart) {
       {"2026-12-22 12:00,\"stop,U=20.0,,right", LineKind::kDamaged},
       {"2026-12-22 12:00,\"stop\"x,U=20.0,,right", LineKind::kDamaged},
       {"2026-12-22 12:00,st\"op,U=20.0,,right", LineKind::kDamaged},
-      {"22/12/2026 12:00,stop,U=20.0,,right", LineKind::kDamaged},
+      {"noon,stop,U=20.0,,right", LineKind::kDamaged},
+      {"2026-12-22 12:00 am,stop,U=20.0,,right", LineKind::kDamaged},
       {"2026-12-22 12:00,,U=20.0,,right", LineKind::kDamaged},
       {"2027-01-04 09:00,stop,U=20.0,,right,Ann,7,-5.00,two,,no", LineKind::kDamaged},
       {"2027-01-04 09:00,stop,U=20.0,,right,Ann,7,-5.00,99999999999,,no", LineKind::kDamaged},
       {"2027-01-04 09:00,stop,U=20.0,,right,Ann,7,-5.00,0,,maybe", LineKind::kDamaged},
-      {"2027-01-04 09:00,stop,U=20.0,,right,Ann,-7,-5.00,0,,no", LineKind::kDamaged},
+      // As a spreadsheet saves the record again: its own dates, a long seed as a number.
+      {"22/12/2026 12:00,stop,U=20.0,,right", LineKind::kRecord},
+      {"04/01/2027 09:00,stop,U=20.0,,right,Ann,1.84467E+19,-5.00,0,,no", LineKind::kRecord},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseRecordLine(c.line).kind, c.kind) << c.line;
   const auto old = ParseRecordLine("2026-12-22 12:00,stop,U=20.0 V=0 T=4.0,unknown; given U,right");

@@ -92,14 +92,15 @@ bool Digits(std::string_view text) {
   return true;
 }
 
-// "2026-12-22 12:00".
+// A date as the record writes it ("2026-12-22 12:00") or as a spreadsheet that saved the record
+// again writes it ("22/12/2026 12:00"): some figures, no letters.
 bool RecordDate(std::string_view date) {
-  constexpr std::string_view kShape = "dddd-dd-dd dd:dd";
-  if (date.size() != kShape.size()) return false;
-  for (std::size_t i = 0; i < date.size(); ++i) {
-    if (kShape[i] == 'd' ? !Digits(date.substr(i, 1)) : date[i] != kShape[i]) return false;
+  bool figure = false;
+  for (const char c : date) {
+    if (std::isalpha(static_cast<unsigned char>(c)) != 0) return false;
+    figure = figure || (c >= '0' && c <= '9');
   }
-  return true;
+  return figure;
 }
 
 std::string LowerAscii(std::string_view text) {
@@ -195,7 +196,6 @@ ParsedLine ParseRecordLine(std::string_view line) {
   if (f.size() >= kColumns) {
     if (!Digits(f[8]) || f[8].size() > 6) return out;
     if (f[10] != "yes" && f[10] != "no") return out;
-    if (!f[6].empty() && !Digits(f[6])) return out;
     r.later = true;
     r.name = f[5];
     r.seed = f[6];

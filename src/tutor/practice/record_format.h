@@ -67,8 +67,10 @@ struct ParsedLine {
   RecordLine record;  // kRecord only
 };
 // A line of a record (no line end in it). A question's line has the first five columns or all
-// of them (more are let be: a later version's), a date of the record's form and a question; its
-// later columns, where it has them, a whole number of hints and "yes" or "no" for Esc. A field
+// of them (more are let be: a later version's), a date (of the record's form, or as a
+// spreadsheet writes it: figures without letters) and a question; its later columns, where it
+// has them, a whole number of hints and "yes" or "no" for Esc (the seed is not looked at: a
+// spreadsheet may have written it as 1.84467E+19). A field
 // quoted with a quote mark in front of a formula's sign (as CsvField writes it) is read without
 // that mark.
 ParsedLine ParseRecordLine(std::string_view line);

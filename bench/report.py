@@ -88,6 +88,13 @@ def web_rows(w):
                         NA if ratio is None else "%.2f" % ratio, "<= 1.5",
                         NA if ratio is None else yes(ratio <= 1.5)))
         rows.append(row("  the same, spread of the pairs' ratios", "-", "-", spread, "-", "-"))
+        if p.get("from_kept_picture") is not None:
+            rows.append(row("  of these, the kept picture of the program's frame",
+                            "%d of %d" % (p["from_kept_picture"], p["runs"]), "-", "-", "-", "-"))
+            own = p.get("program_ratio_median")
+            rows.append(row("  the program's own first frame, %s" % kind, shown("%.1f ms", p.get("program_ms")),
+                            shown("%.1f ms", p["picture_ms"]) + "  the same picture page",
+                            NA if own is None else "%.2f" % own, "-", "-"))
     rows.append(row("Browser: key event to changed canvas (worst of %d)" % k["count"],
                     shown("%d frames", frames), "-", "-", "<= 1 frame",
                     NA if frames is None else yes(frames <= 1)))

@@ -4,7 +4,10 @@
 // screen against a static page showing a picture of that screen (navigation to the first frame
 // drawn with the screen, on both pages), cold (each page the first of a browser started afresh
 // on a profile that has visited both) and warm (visited again in the same browser), paired run
-// by run; and key event to changed canvas.
+// by run; and key event to changed canvas. Our first complete screen is the program's first
+// frame at its first key wait, or the picture of it the page kept from an earlier visit and drew
+// before the program ran, counted only when the program's frame then has the same pixels (the
+// same digest); the program's own first frame is given beside it.
 //
 // Usage: node bench/web_bench.js SITE OUT_JSON INSTALLED_PROGRAM...
 // Writes null figures (n/a in the table) with the reason when the browser cannot start.
@@ -21,7 +24,8 @@ if (!outPath || installed.length === 0) {
   console.error('usage: node bench/web_bench.js SITE OUT_JSON INSTALLED_PROGRAM...');
   process.exit(2);
 }
-const RUNS = 11;
+// Pairs of each kind (BENCH_RUNS overrides, for a quicker look).
+const RUNS = Number(process.env.BENCH_RUNS) || 11;
 const KEYS = 20;
 
 const gzipSize = (bytes) => zlib.gzipSync(bytes, { level: 9 }).length;
@@ -56,29 +60,37 @@ function navigationToFrame(events, url, mark) {
   return frame === null ? null : (frame - start) / 1000;
 }
 
-// The first screen's figures of a set of pairs: medians and the spread of the pairs' ratios.
+// The first screen's figures of a set of pairs: medians and the spread of the pairs' ratios;
+// the same for the program's own first frame (which the kept picture of it precedes), and how
+// many of our first screens were that picture.
 function pairFigures(pairs) {
   const ratios = pairs.map((p) => p.ours / p.picture);
+  const own = pairs.map((p) => p.program / p.picture);
   return {
     ours_ms: median(pairs.map((p) => p.ours)),
     picture_ms: median(pairs.map((p) => p.picture)),
     ratio_median: median(ratios),
     ratio_low: ratios.length ? Math.min(...ratios) : null,
     ratio_high: ratios.length ? Math.max(...ratios) : null,
+    program_ms: median(pairs.map((p) => p.program)),
+    program_ratio_median: median(own),
+    from_kept_picture: pairs.filter((p) => p.from === 'kept picture').length,
     runs: pairs.length,
   };
 }
 
 // Navigates `page` to `url` in a trace of its own; milliseconds from the navigation to the first
-// frame drawn after the page's mark `mark` (`done` tells when the page has made it).
-async function tracedVisit(page, url, mark, done) {
+// frame drawn after the page's mark `mark` (`done` tells when the page has made it), and after
+// each of the marks `others`, keyed by name.
+async function tracedVisit(page, url, mark, done, others = []) {
   await page.tracing.start({ categories: ['blink.user_timing', 'disabled-by-default-devtools.timeline.frame'] });
   await page.goto(url);
   await page.waitForFunction(done, { timeout: 20000 });
   // A few frames more, so that the frame after the mark is in the trace.
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 50)))));
   const events = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8')).traceEvents;
-  return navigationToFrame(events, url, mark);
+  if (!others.length) return navigationToFrame(events, url, mark);
+  return Object.fromEntries([mark, ...others].map((name) => [name, navigationToFrame(events, url, name)]));
 }
 
 async function main() {
@@ -144,8 +156,16 @@ async function main() {
       '<img id="s" src="screen.png" width="640" height="400" style="image-rendering:pixelated" ' +
       'onload="performance.mark(\'picture-shown\');window.shown=true"></body></html>');
     pictureServer = await serve(pictureDir);
+    // Ours: the first complete screen (the program's first frame, or the kept picture of it
+    // that the page shows before, when the program's frame proves to have its pixels), and the
+    // program's own first frame.
     const visit = {
-      ours: (p) => tracedVisit(p, server.url, 'torva-first-screen', () => window.torvaTest && torvaTest.timing.firstScreenAt !== null),
+      ours: async (p) => {
+        const at = await tracedVisit(p, server.url, 'torva-first-screen', () => window.torvaTest && torvaTest.timing.firstScreenAt !== null,
+                                     ['torva-program-screen']);
+        const from = await p.evaluate(() => torvaTest.timing.firstScreenFrom);
+        return { first: at['torva-first-screen'], program: at['torva-program-screen'], from };
+      },
       picture: (p) => tracedVisit(p, pictureServer.url, 'picture-shown', () => window.shown === true),
     };
     await visit.picture(page);
@@ -153,6 +173,7 @@ async function main() {
 
     const cold = [];
     const warm = [];
+    const paired = (p) => ({ ours: p.ours.first, program: p.ours.program, from: p.ours.from, picture: p.picture });
     for (let run = 0; run < RUNS; ++run) {
       // Cold: each page the first navigation of a browser started afresh.
       const pair = {};
@@ -163,10 +184,10 @@ async function main() {
         if (name === 'ours') await visit.picture(page); else await visit.ours(page);
         const again = {};
         for (const second of run % 2 === 0 ? ['ours', 'picture'] : ['picture', 'ours']) again[second] = await visit[second](page);
-        if (again.ours > 0 && again.picture > 0) warm.push(again);
+        if (again.ours.first > 0 && again.picture > 0) warm.push(paired(again));
         await stop();
       }
-      if (pair.ours > 0 && pair.picture > 0) cold.push(pair);
+      if (pair.ours.first > 0 && pair.picture > 0) cold.push(paired(pair));
     }
     figures.firstScreen.cold = pairFigures(cold);
     figures.firstScreen.warm = pairFigures(warm);

@@ -321,7 +321,6 @@ SECTIONS {
     *(.text._ZN8frontend13TerminalInputC2ESt8functionIFSt6vectorINS_11KeySequenceESaIS3_EEvEEb)
     *(.text._ZNSt17_Function_handlerIFSt6vectorIN8frontend11KeySequenceESaIS2_EEvEZNS1_16TerminalFrontEnd5StartEPNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEUlvE_E9_M_invokeERKSt9_Any_data)
     *(.text.startup.main)
-    *(.text.startup._GLOBAL__sub_I__ZN5tutor9frameLeftE)
     *(.text.startup._GLOBAL__sub_I__ZN5tutor13ReferenceFileE)
     *(.text.startup._GLOBAL__sub_I_eh_alloc.cc)
     *(.text.startup._GLOBAL__sub_I_system_error.cc)
@@ -333,6 +332,10 @@ SECTIONS {
     *Scrt1.o(.text)
     *crtbeginS.o(.text)
     *libc_nonshared.a:atexit.oS(.text)
+    *(.text.startup._GLOBAL__sub_I__ZN5tutor18SetPredictedPointsESt4spanIKNS_14PredictedPointELm18446744073709551615EE)
+    *(.text._ZNSt12_Vector_baseIN2pc3gfx3InkESaIS2_EED2Ev)
+    *(.text._ZNSt12_Vector_baseIN2pc9DrawnTextESaIS1_EED2Ev)
+    *(.text._ZNSt12_Destroy_auxILb0EE9__destroyIPN2pc9DrawnTextEEEvT_S5_)
   }
 } INSERT BEFORE .text;
 SECTIONS {
@@ -354,7 +357,6 @@ SECTIONS {
     *(.rodata._ZN8frontend16TerminalFrontEnd4OpenEPNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.str1.1)
     *(.rodata._ZN8frontend16TerminalFrontEnd5CloseEv.str1.1)
     *(.rodata._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7replaceEmmPKcm.str1.1)
-    *libtorva_terminal.a:terminal_graphics.cpp.o(.rodata.str1.1)
     *(.rodata._ZN8frontend17ExtraKeySequencesERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.str1.1)
     *(.rodata._ZZN8frontend17ExtraKeySequencesERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE7kArrows)
     *(.rodata._ZZN8frontend12_GLOBAL__N_119AddFunctionKeyFormsERSt6vectorINS_11KeySequenceESaIS2_EEE10kModifiers)
@@ -367,13 +369,13 @@ SECTIONS {
     *(.rodata._ZN8frontend10kDosToAnsiE)
     *(.rodata._ZNSt10filesystem7__cxx114path19preferred_separatorE)
     *libstdc++.a:fs_path.o(.rodata.cst8)
-    *(.rodata._ZN5tutor10PadKeyHelpEv.str1.1)
-    *(.rodata._ZN5tutor8practice12SessionOrderEmRNS0_3RngE.str1.1)
     *(.rodata._ZN8frontend18NamesKittyTerminalESt17basic_string_viewIcSt11char_traitsIcEE.str1.1)
     *(.rodata._ZN8frontend12ProbeQueriesB5cxx11ENS_9ProbeAsksE.str1.1)
     *(.rodata._ZZN8frontend9PlanProbeESt17basic_string_viewIcSt11char_traitsIcEEPFPKcS5_EENKUlS5_S3_E0_clES5_S3_.constprop.0.isra.0.str1.1)
-    *(.rodata._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EE17_M_realloc_insertIJS5_EEEvN9__gnu_cxx17__normal_iteratorIPS5_S7_EEDpOT_.str1.1)
-    *libtorva_terminal.a:terminal_colours.cpp.o(.rodata.str1.1)
-    *(.rodata.CSWTCH.212)
+    *(.rodata._ZNKSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE8_M_checkEmPKc.isra.0.str1.1)
+    *(.rodata._ZN5tutor12CheckPadLineESt17basic_string_viewIcSt11char_traitsIcEERKNS_12ProblemStateE.str1.1)
+    *(.rodata._ZN8frontend11EncodeKittyB5cxx11ERKNS_12IndexedImageERKSt5arrayIN2pc3RgbELm16EEiii.str1.1)
+    *(.rodata._ZN8frontend18ColourTermIsDirectEPKc.str1.1)
+    *(.rodata._ZNSt6vectorIN2pc9DrawnTextESaIS1_EE17_M_realloc_insertIJS1_EEEvN9__gnu_cxx17__normal_iteratorIPS1_S3_EEDpOT_.str1.1)
   }
 } INSERT BEFORE .rodata;

@@ -51,6 +51,20 @@ if(NOT EMSCRIPTEN)
   return()
 endif()
 
+# The module is downloaded and compiled at every first visit, so it is built for size: -Oz with
+# link-time optimisation (a quarter of the gzipped module less than -O2, and the page no slower
+# to its first screen: the browser compiles each function when first called), Emscripten's small
+# allocator, and no run-time type information (nothing asks for a type but the exceptions, which
+# keep theirs). -lexports.js keeps the module's import and export names as they are (the JSPI
+# page puts its own suspending imports in by name, and wraps the run by name).
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+  string(REGEX REPLACE "-O[0-9sz]" "-Oz -flto -fno-rtti" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+  string(REGEX REPLACE "-O[0-9sz]" "-Oz -flto" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
+  string(REGEX REPLACE "-O[0-9sz]" "-Oz -flto -fno-rtti" CMAKE_CXX_FLAGS_MINSIZEREL "${CMAKE_CXX_FLAGS_MINSIZEREL}")
+  string(REGEX REPLACE "-O[0-9sz]" "-Oz -flto" CMAKE_C_FLAGS_MINSIZEREL "${CMAKE_C_FLAGS_MINSIZEREL}")
+  set(TORVA_WEB_SIZE_OPTIONS -sMALLOC=emmalloc)
+endif()
+
 # How the key wait and the delays suspend the programs. "jspi": the engine's own stack switching
 # (JavaScript Promise Integration: WebAssembly.Suspending and WebAssembly.promising), with the
 # C++ exceptions as WebAssembly's own, so that no JavaScript frame stands between the run and its
@@ -97,7 +111,8 @@ target_link_libraries(torva_web PRIVATE torva_webfront torva_tutor torva_setup t
 set_target_properties(torva_web PROPERTIES OUTPUT_NAME ${TORVA_WEB_MODULE} SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
 target_link_options(torva_web PRIVATE
-  ${TORVA_WEB_SUSPEND_OPTIONS}
+  ${TORVA_WEB_SUSPEND_OPTIONS} ${TORVA_WEB_SIZE_OPTIONS} -lexports.js -sTEXTDECODER=2
+  -sINCOMING_MODULE_JS_API=[instantiateWasm,printErr]
   -sEXPORTED_FUNCTIONS=[${TORVA_WEB_EXPORT_LIST}]
   -sEXPORTED_RUNTIME_METHODS=[ccall,FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8,HEAP32]
   -sMODULARIZE -sEXPORT_NAME=createTorva -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH
@@ -105,6 +120,18 @@ target_link_options(torva_web PRIVATE
   # The page's script travels in the same file, after the module's factory: one request less.
   --extern-post-js ${CMAKE_SOURCE_DIR}/web/page.js)
 set_target_properties(torva_web PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page.js)
+# The JavaScript (Emscripten's and the page's) made small by terser where it is installed
+# (scripts/install-deps.sh web): a third of its gzipped bytes, and less for the browser to parse.
+find_program(TORVA_TERSER terser)
+if(TORVA_TERSER AND CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+  add_custom_command(TARGET torva_web POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TORVA_TERSER}
+      ${CMAKE_BINARY_DIR}/site/${TORVA_WEB_MODULE}.js --compress --mangle --ecma 2020
+      -o ${CMAKE_BINARY_DIR}/site/${TORVA_WEB_MODULE}.js
+    VERBATIM)
+elseif(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+  message(STATUS "No terser: the browser page's JavaScript is not made small")
+endif()
 if(TORVA_WEB_MODULE_ONLY)
   return()
 endif()
@@ -135,8 +162,20 @@ file(GLOB TORVA_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 list(FILTER TORVA_WEB_PAGE EXCLUDE REGEX "/\\.[^/]*$")
 list(FILTER TORVA_DATA_FILES EXCLUDE REGEX "/\\.[^/]*$")
 set(TORVA_SITE_FILES)
+# The page (index.html, below) and the service worker go into the site through
+# cmake/minify_page.js: made small (terser) in optimised builds.
+find_program(TORVA_NODE_PROGRAM node REQUIRED)
+set(TORVA_PAGE_WRITE ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TORVA_NODE_PROGRAM}
+  ${CMAKE_CURRENT_LIST_DIR}/minify_page.js)
+set(TORVA_SMALL)
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+  set(TORVA_SMALL --small)
+endif()
 foreach(source ${TORVA_WEB_PAGE})
   get_filename_component(name ${source} NAME)
+  if(name STREQUAL "index.html")
+    continue()
+  endif()
   list(APPEND TORVA_SITE_FILES ${TORVA_SITE}/${name})
   add_custom_command(OUTPUT ${TORVA_SITE}/${name}
     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${TORVA_SITE}/${name} DEPENDS ${source} VERBATIM)
@@ -162,6 +201,18 @@ if(TORVA_HAVE_VGA_FONT)
     COMMAND ${CMAKE_COMMAND} -E copy ${TORVA_VGA_FONT_COPYRIGHT} ${TORVA_SITE}/vga8x16.COPYRIGHT
     DEPENDS ${TORVA_VGA_FONT} ${TORVA_VGA_FONT_COPYRIGHT} VERBATIM)
 endif()
+# The page, with the build that draws its first screen written in: the digest of the modules,
+# the data and the font (a kept picture of the first screen is shown only by the page of the
+# build that drew it).
+set(TORVA_PAGE_STAMP ${TORVA_SITE_FILES} ${TORVA_SITE}/${TORVA_WEB_MODULE}.js ${TORVA_SITE}/${TORVA_WEB_MODULE}.wasm)
+add_custom_command(OUTPUT ${TORVA_SITE}/index.html
+  COMMAND ${TORVA_PAGE_WRITE} ${CMAKE_SOURCE_DIR}/web/index.html ${TORVA_SITE}/index.html
+    ${TORVA_SMALL} --stamp ${TORVA_PAGE_STAMP}
+  # torva.wasm is written with torva.js, at every link.
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_LIST_DIR}/minify_page.js
+    ${TORVA_SITE_FILES} ${TORVA_SITE}/${TORVA_WEB_MODULE}.js torva_web
+  VERBATIM)
+list(APPEND TORVA_SITE_FILES ${TORVA_SITE}/index.html)
 # The service worker carries the digest of everything else in the site (its version).
 set(TORVA_SITE_DIGESTED ${TORVA_SITE_FILES} ${TORVA_SITE}/${TORVA_WEB_MODULE}.js ${TORVA_SITE}/${TORVA_WEB_MODULE}.wasm)
 list(JOIN TORVA_SITE_DIGESTED "|" TORVA_SITE_DIGESTED_LIST)
@@ -170,8 +221,10 @@ add_custom_command(OUTPUT ${TORVA_SITE}/service-worker.js
     -DWORKER_OUT=${TORVA_SITE}/service-worker.js "-DSITE_FILES=${TORVA_SITE_DIGESTED_LIST}"
     -DSITE=${TORVA_SITE}
     -P ${CMAKE_CURRENT_LIST_DIR}/stamp_worker.cmake
+  COMMAND ${TORVA_PAGE_WRITE} ${TORVA_SITE}/service-worker.js ${TORVA_SITE}/service-worker.js ${TORVA_SMALL}
   # torva.wasm is written with torva.js, at every link.
   DEPENDS ${CMAKE_SOURCE_DIR}/web/service-worker.js ${CMAKE_CURRENT_LIST_DIR}/stamp_worker.cmake
+    ${CMAKE_CURRENT_LIST_DIR}/minify_page.js
     ${TORVA_SITE_FILES} ${TORVA_SITE}/${TORVA_WEB_MODULE}.js torva_web
   VERBATIM)
 add_custom_target(torva_site ALL DEPENDS ${TORVA_SITE_FILES} ${TORVA_SITE}/service-worker.js)

@@ -22,9 +22,9 @@ packages=(g++ cmake ninja-build pkgconf python3 libncurses-dev libpng-dev zlib1g
   hershey-fonts-data dpkg-dev ncurses-term)
 # The number target checks the parser against exact GMP integers.
 fuzz=(clang libgmp-dev)
-# The browser page: its build (emscripten, with node), its VGA font (console-data); its tests
-# and benchmarks in headless chromium.
-web=(emscripten console-data)
+# The browser page: its build (emscripten, with node; terser, which makes its JavaScript small),
+# its VGA font (console-data); its tests and benchmarks in headless chromium.
+web=(emscripten terser console-data)
 command -v node >/dev/null || web+=(nodejs)
 browser=(chromium)
 command -v npm >/dev/null || browser+=(npm)

@@ -1,5 +1,13 @@
 # Tests of the real programs: the terminal front end's demo and torva and setup in tmux, and the
 # graph pages in xterm. Each is registered only where its tools are installed.
+# The programs call no function of the C maths library (its mapping at start costs memory).
+find_program(NM_PROGRAM nm)
+if(NM_PROGRAM)
+  add_test(NAME torva_no_libm_calls
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/no_libm_calls.sh $<TARGET_FILE:torva>)
+  add_test(NAME setup_no_libm_calls
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/no_libm_calls.sh $<TARGET_FILE:setup>)
+endif()
 # The terminal front end's demo program and its end-to-end test in tmux.
 add_executable(term_demo tests/e2e/term_demo.cpp)
 target_link_libraries(term_demo PRIVATE torva_terminal)

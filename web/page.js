@@ -30,21 +30,26 @@ const torvaPage = () => {
   const saveRecord = $('save-record');
 
   let M = null;
+  const early = window.torvaEarly || {};
   // The module suspends with JSPI (the engine's stack switching), else with Asyncify; the head
   // chose which module to load.
-  const jspi = (window.torvaEarly || {}).jspi === true;
+  const jspi = early.jspi === true;
   let running = null;  // TUTOR or SETUP while a program runs
   let setupRequested = false;  // the running program is being ended for setup
   // For the test hook and the benchmarks: when the last key arrived, and how long (in
   // milliseconds and in animation frames, 1 being the first frame after the key) until the
   // canvas showed its effect; when the first complete screen (the one standing at the first
-  // key wait) reached the canvas, in milliseconds since the navigation started.
-  const timing = { keyAt: null, framesSinceKey: 0, keyToFrame: [], firstWait: false, firstScreenAt: null };
+  // key wait) reached the canvas, in milliseconds since the navigation started, and from what:
+  // the program's own frame, or the kept picture of it (index.html) when the program's frame
+  // proved the same; when the program's own frame reached it.
+  const timing = { keyAt: null, framesSinceKey: 0, keyToFrame: [], firstWait: false, firstScreenAt: null,
+                   firstScreenFrom: null, programScreenAt: null };
 
   // ---- Switches kept across visits.
   const kept = {
     get: (name) => { try { return localStorage.getItem(`torva.${name}`); } catch (e) { return null; } },
     set: (name, value) => { try { localStorage.setItem(`torva.${name}`, value); } catch (e) { /* not kept */ } },
+    drop: (name) => { try { localStorage.removeItem(`torva.${name}`); } catch (e) { /* none kept */ } },
   };
   mute.checked = kept.get('mute') === '1';
   contrast.checked = kept.get('contrast') === '1';
@@ -115,7 +120,16 @@ const torvaPage = () => {
     M.stringToUTF8(text, at, size);
     return at;
   }
+  // Until the first program stands at its first key wait, the keys wait for it (the screen may
+  // be standing already: the kept picture).
+  let starting = true;
+  const pendingKeys = early.keys || [];
+  if (early.takeKeys) document.removeEventListener('keydown', early.takeKeys);
   function sendKey(key, code, modifiers) {
+    if (starting) {
+      pendingKeys.push({ key, code, modifiers });
+      return true;
+    }
     if (!M || running === null) return false;
     // Called directly, not through ccall: a ccall while the program is suspended would take
     // over the promise of the running program's own ccall.
@@ -146,6 +160,8 @@ const torvaPage = () => {
     }
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
                       (event.metaKey ? 8 : 0);
+    // The browser's own shortcuts are not held for a program that has not started.
+    if (starting && (modifiers & ~1 || event.key === 'Tab')) return;
     if (sendKey(event.key, event.code, modifiers)) event.preventDefault();
   });
   // A pointer's click on a control: the keys go back to the tutor (a click made with the
@@ -226,6 +242,8 @@ const torvaPage = () => {
 
   let lastWidth = 0;
   let lastHeight = 0;
+  let lastPixels = 0;  // where the module keeps the frame the canvas shows
+  let framesPut = 0;  // frames put on the canvas so far
   let waitToTell = false;  // the program waits for a key, and the copy has not caught up
   let copyDue = false;
   // The copy is brought in step (and what changed said at a wait) after the canvas has its
@@ -254,6 +272,8 @@ const torvaPage = () => {
         fitCanvas();
       }
       followZoom();
+      lastPixels = pixels;
+      ++framesPut;
       const bytes = new Uint8ClampedArray(M.HEAPU8.buffer, pixels, width * height * 4);
       context.putImageData(new ImageData(bytes, width, height), 0, 0);
       if (timing.keyAt !== null) {
@@ -262,17 +282,90 @@ const torvaPage = () => {
       }
       catchUpCopy();
     }
-    // The canvas now shows what stood at the program's first key wait.
+    // The canvas now shows what stood at the program's first key wait: the program's frame,
+    // which the kept picture showed already if their pixels are the same.
     if (timing.firstWait && timing.firstScreenAt === null) {
-      timing.firstScreenAt = performance.now();
-      performance.mark('torva-first-screen');
+      const at = performance.now();
+      timing.programScreenAt = at;
+      performance.mark('torva-program-screen');
+      const picture = early.picture;
+      if (picture && picture.at !== null && !picture.dropped && picture.hash === frameHash()) {
+        timing.firstScreenAt = picture.at;
+        timing.firstScreenFrom = 'kept picture';
+        performance.mark('torva-first-screen', { startTime: picture.at });
+      } else {
+        timing.firstScreenAt = at;
+        timing.firstScreenFrom = 'program';
+        performance.mark('torva-first-screen');
+      }
+      // A picture still being decoded is not drawn over the program's frame.
+      if (picture) picture.dropped = true;
       setTimeout(keepOffline, 0);
     }
+  }
+  // A digest of the frame the canvas shows (its size and every pixel), worked out once a frame.
+  let hashed = { frame: -1, hash: '' };
+  function frameHash() {
+    if (hashed.frame === framesPut) return hashed.hash;
+    const words = new Int32Array(M.HEAPU8.buffer, lastPixels, lastWidth * lastHeight);
+    let a = 0x811c9dc5 | 0;
+    let b = 0x2545f491 | 0;
+    for (let i = 0; i < words.length; ++i) {
+      a = Math.imul(a ^ words[i], 16777619);
+      b = Math.imul(b ^ (words[i] + i), 0x5bd1e995);
+      b ^= b >>> 13;
+    }
+    hashed = { frame: framesPut, hash: `${lastWidth}x${lastHeight}:${(a >>> 0).toString(16)}:${(b >>> 0).toString(16)}` };
+    return hashed.hash;
+  }
+  // The tutor's first screen of this page's first run, kept for the next visit's page to show
+  // at once (index.html): with the day and the build that drew it, the switches it was drawn
+  // with and the digest of its pixels. Not kept (and an older one forgotten) while Zoom is on
+  // (the picture is the whole screen), in graphics, or past 16 colours.
+  let pictureDue = true;
+  function keepPicture() {
+    pictureDue = false;
+    if (zoom.checked || M._torva_graphics_mode() || !lastPixels) {
+      forgetPicture();
+      return;
+    }
+    const hash = frameHash();
+    if (timing.firstScreenFrom === 'kept picture' && early.picture.hash === hash) return;
+    // The pixels as runs of one colour (index.html draws them): each run one character, its
+    // colour's place in the palette (16 colours at most) in the low four bits, its length less
+    // one (up to 2048) above them, from 100h (clear of the surrogates).
+    const words = new Uint32Array(M.HEAPU8.buffer, lastPixels, lastWidth * lastHeight);
+    const palette = [];
+    const runs = [];
+    for (let at = 0; at < words.length;) {
+      const colour = words[at];
+      let end = at + 1;
+      while (end < words.length && end - at < 2048 && words[end] === colour) ++end;
+      let index = palette.indexOf(colour);
+      if (index < 0) {
+        if (palette.length === 16) {
+          forgetPicture();
+          return;
+        }
+        index = palette.push(colour) - 1;
+      }
+      runs.push(String.fromCharCode(0x100 + ((end - at - 1) << 4) + index));
+      at = end;
+    }
+    kept.set('firstScreen', JSON.stringify({
+      build: early.build, day: new Date().toDateString(), contrast: contrast.checked,
+      width: lastWidth, height: lastHeight, hash, palette, runs: runs.join(''),
+    }));
+  }
+  function forgetPicture() {
+    kept.drop('firstScreen');
   }
   // Every frame: the blink, and what the program draws between its waits (pauses, tones).
   function drawFrame(now) {
     requestAnimationFrame(drawFrame);
     if (!M) return;
+    // The kept picture stands until the program's first key wait.
+    if (!timing.firstWait && early.picture && !early.picture.dropped) return;
     if (timing.keyAt !== null) ++timing.framesSinceKey;
     paint(now);
   }
@@ -283,6 +376,11 @@ const torvaPage = () => {
     waitToTell = true;
     queueMicrotask(() => {
       if (M.torvaKeyWaiter) paint(performance.now());
+      if (pictureDue && running === TUTOR && M.torvaKeyWaiter) keepPicture();
+      if (starting) {
+        starting = false;
+        for (const key of pendingKeys.splice(0)) sendKey(key.key, key.code, key.modifiers);
+      }
       catchUpCopy();
       keepRecord();
       keepName();
@@ -668,6 +766,8 @@ const torvaPage = () => {
   // Keeps setup's answer, and tells the other tabs of this page (the later choice stands).
   const tabs = 'BroadcastChannel' in window ? new BroadcastChannel('torva') : null;
   async function keepScreenFile() {
+    // The first screen the next visit shows may be another.
+    forgetPicture();
     const bytes = M.FS.readFile(SCREEN_PATH);
     const stat = M.FS.stat(SCREEN_PATH);
     try {
@@ -775,6 +875,7 @@ const torvaPage = () => {
     } catch (error) { /* the name is asked afresh at the next visit */ }
   }
   async function forgetScreenFile() {
+    forgetPicture();
     try {
       await storeWrite((store) => store.delete(SCREEN_PATH));
     } catch (error) { /* nothing kept to forget */ }
@@ -784,6 +885,11 @@ const torvaPage = () => {
       const bytes = event.data && event.data.screenFile;
       // The tutor reads the file afresh at every problem: the next one takes the new answer.
       if (M && bytes instanceof Uint8Array) M.FS.writeFile(SCREEN_PATH, bytes);
+      // Another tab's setup: this tab's screens no longer show what the next visit does.
+      if (bytes instanceof Uint8Array) {
+        pictureDue = false;
+        forgetPicture();
+      }
     };
   }
   // Setup's answer as setup writes it: one adapter number, 0 to 5.
@@ -986,7 +1092,6 @@ const torvaPage = () => {
   async function start() {
     statusLine.textContent = 'Loading...';
     const font = fetchBytes('vga8x16.psf');
-    const early = window.torvaEarly || {};
     const seeds = SEED_FILES.map(async (name, i) => {
       const bytes = early.seeds && await early.seeds[i];
       return bytes ? new Uint8Array(bytes) : fetchBytes(`data/${name}`);

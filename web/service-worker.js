@@ -15,7 +15,9 @@ const CACHE = `torva-site-${VERSION}`;
 const FILES = [@TORVA_SITE_LIST@];
 const JSPI = typeof WebAssembly === 'object' && typeof WebAssembly.Suspending === 'function' &&
              typeof WebAssembly.promising === 'function';
-const SITE = ['./', ...FILES.filter((name) => !(JSPI ? /^torva-asyncify\./ : /^torva\.(js|wasm)$/).test(name))];
+const SITE = FILES.filter((name) => !(JSPI ? /^torva-asyncify\./ : /^torva\.(js|wasm)$/).test(name));
+// The page is the folder's address as well as its own: one download, kept under both.
+const PAGE = 'index.html';
 
 self.addEventListener('install', (event) => {
   const routes = event.addRoutes
@@ -27,8 +29,12 @@ self.addEventListener('install', (event) => {
   // just fetched are not sent again). A file that fails stays out of the copy, and comes from
   // the network.
   const kept = caches.open(CACHE).then((cache) => Promise.all(SITE.map((name) =>
-    fetch(new Request(name, { cache: 'no-cache' }))
-      .then((response) => (response.ok ? cache.put(name, response) : null))
+    fetch(new Request(name === PAGE ? './' : name, { cache: 'no-cache' }))
+      .then((response) => {
+        if (!response.ok) return null;
+        return name === PAGE ? Promise.all([cache.put('./', response.clone()), cache.put(PAGE, response)])
+          : cache.put(name, response);
+      })
       .catch(() => null))));
   event.waitUntil(Promise.all([routes, kept]).then(() => self.skipWaiting()));
 });

@@ -329,7 +329,8 @@ test('a first visit fetches each file of the site once, the offline copy include
   try {
     await open(page, site.url);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
-    const whole = sent.filter((s) => s.status === 200);
+    // The page's two addresses are one file.
+    const whole = sent.filter((s) => s.status === 200).map((s) => ({ ...s, name: s.name.replace(/\/index\.html$/, '/') }));
     const twice = whole.filter((s, i) => whole.findIndex((t) => t.name === s.name) !== i);
     assert.deepEqual(twice.map((s) => s.name), [], `sent whole twice: ${JSON.stringify(sent)}`);
     assert.ok(whole.some((s) => s.name.endsWith('.wasm')), 'the module was sent');
@@ -338,6 +339,100 @@ test('a first visit fetches each file of the site once, the offline copy include
     await page.owner.close();
     await site.close();
   }
+});
+
+// ---- A later visit: the first screen kept.
+
+// A page of `owner` whose module is compiled only when the test calls openModule(), and which
+// keeps a copy of what each of the first two putImageData calls put on a canvas.
+async function gatedPage(owner) {
+  const page = await freshPage(DESKTOP, owner);
+  await page.evaluateOnNewDocument(() => {
+    const compile = WebAssembly.compileStreaming.bind(WebAssembly);
+    let open;
+    const gate = new Promise((resolve) => { open = resolve; });
+    window.openModule = open;
+    WebAssembly.compileStreaming = (source) => gate.then(() => compile(source));
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    window.puts = [];
+    CanvasRenderingContext2D.prototype.putImageData = function putAndKeep(image, ...rest) {
+      if (window.puts.length < 2) window.puts.push(new Uint8Array(image.data));
+      return put.call(this, image, ...rest);
+    };
+  });
+  return page;
+}
+const keptScreen = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('torva.firstScreen')));
+
+test('a later visit of the day shows the kept first screen at once, with the program\'s own pixels, and keeps the keys pressed meanwhile', async () => {
+  const page = await freshPage();
+  await open(page);
+  // Setup's screen is not kept; the tutor's first screen after it is.
+  await press(page, 'n');
+  await page.waitForFunction(() => localStorage.getItem('torva.firstScreen') !== null, { timeout: 20000 });
+  const title = await page.evaluate(() => torvaTest.rows());
+  assert.match(title.join('\n'), /Press SPACEBAR/);
+  assert.equal(await page.evaluate(() => torvaTest.timing.firstScreenFrom), 'program');
+
+  const later = await gatedPage(page.owner);
+  await later.goto(server.url);
+  // The picture stands before the module is compiled.
+  await later.waitForFunction(() => window.torvaEarly.picture !== undefined && window.puts.length === 1, { timeout: 20000 });
+  assert.equal(await later.evaluate(() => window.torvaTest.timing.firstScreenAt), null);
+  // Space meanwhile is kept for the tutor (and does not scroll the page).
+  await later.keyboard.press(' ');
+  assert.equal(await later.evaluate(() => window.scrollY), 0);
+  await later.evaluate(() => window.openModule());
+  await later.waitForFunction(() => torvaTest.timing.firstScreenAt !== null, { timeout: 20000 });
+  const timing = await later.evaluate(() => ({ ...torvaTest.timing, keyToFrame: undefined }));
+  assert.equal(timing.firstScreenFrom, 'kept picture');
+  assert.ok(timing.firstScreenAt < timing.programScreenAt, JSON.stringify(timing));
+  const marks = await later.evaluate(() => Object.fromEntries(performance.getEntriesByType('mark').map((m) => [m.name, m.startTime])));
+  assert.equal(marks['torva-first-screen'], timing.firstScreenAt);
+  // The program's first frame has exactly the kept picture's pixels.
+  assert.ok(await later.evaluate(() => window.puts.length === 2 && window.puts[0].length === window.puts[1].length &&
+                                        window.puts[0].every((v, i) => v === window.puts[1][i])),
+            'the program drew the same pixels as the picture');
+  // The Space pressed before the program ran took it on from the title screen.
+  await ready(later);
+  await later.waitForFunction((rows) => torvaTest.rows().join('\n') !== rows, { timeout: 20000 }, title.join('\n'));
+  assert.deepEqual(later.errors, []);
+  await later.close();
+
+  // A kept picture that is not the program's: the program's frame replaces it, and is kept in
+  // its place; one of another day is not shown at all.
+  const right = await keptScreen(page);
+  await page.evaluate(() => {
+    const kept = JSON.parse(localStorage.getItem('torva.firstScreen'));
+    localStorage.setItem('torva.firstScreen', JSON.stringify({ ...kept, hash: 'another screen' }));
+  });
+  await open(page);
+  assert.equal(await page.evaluate(() => torvaTest.timing.firstScreenFrom), 'program');
+  await page.waitForFunction(() => JSON.parse(localStorage.getItem('torva.firstScreen')).hash !== 'another screen', { timeout: 20000 });
+  assert.equal((await keptScreen(page)).hash, right.hash);
+  await page.evaluate(() => {
+    const kept = JSON.parse(localStorage.getItem('torva.firstScreen'));
+    localStorage.setItem('torva.firstScreen', JSON.stringify({ ...kept, day: 'Sun Jan 01 2023' }));
+  });
+  const another = await gatedPage(page.owner);
+  await another.goto(server.url);
+  await another.waitForFunction(() => window.torvaTest !== undefined, { timeout: 20000 });
+  assert.equal(await another.evaluate(() => window.torvaEarly.picture === undefined && window.puts.length === 0), true,
+               'no picture of another day');
+  await another.evaluate(() => window.openModule());
+  await ready(another);
+  assert.equal(await another.evaluate(() => torvaTest.timing.firstScreenFrom), 'program');
+  await another.close();
+
+  // Setup again: its new answer may change the first screen, so the kept one is forgotten.
+  await open(page);
+  await page.click('#setup-again');
+  await page.click('#setup-yes');
+  await page.waitForFunction(() => torvaTest.running() === 1 && torvaTest.ready(), { timeout: 20000 });
+  await press(page, 'n');
+  assert.equal(await keptScreen(page), null);
+  assert.deepEqual(page.errors, []);
+  await page.owner.close();
 });
 
 // A browser without JSPI (the engine's stack switching) gets the module rewritten by Asyncify,
@@ -669,7 +764,8 @@ test('a newer build of the site replaces the offline copy, and no visit mixes th
     const edit = (name, change) => fs.writeFileSync(path.join(folder, name), change(fs.readFileSync(path.join(folder, name), 'latin1')), 'latin1');
     edit('index.html', (text) => text.replace('<footer>', '<footer><p>A newer build.</p>'));
     edit('data/TORVA.HLP', (text) => text.replace('Work each question in steps', 'Work every question in steps'));
-    edit('service-worker.js', (text) => text.replace(/const VERSION = '[^']*'/, "const VERSION = 'newer-build'"));
+    // (The site's worker is made small: its quotes and blanks may be terser's.)
+    edit('service-worker.js', (text) => text.replace(/\bVERSION ?= ?(['"])[^'"]*\1/, "VERSION = 'newer-build'"));
     assert.match(fs.readFileSync(path.join(folder, 'service-worker.js'), 'latin1'), /newer-build/, 'the worker names its version');
 
     // This visit still starts from the kept copy; the page asks for a newer build at once, and

@@ -24,6 +24,13 @@ namespace gfx = pc::gfx;
 
 namespace {
 
+// floor(x) for a cell position, without the C maths library (a call into libm maps all of it at
+// every start). Precondition: |x| well inside the long long range.
+double FloorOf(double x) {
+  const auto whole = static_cast<double>(static_cast<long long>(x));  // towards zero
+  return whole > x ? whole - 1 : whole;
+}
+
 // The character of a cell of ASCII art from its 2 x 4 dots (bit k as in a braille pattern).
 char32_t AsciiShape(unsigned bits) {
   if (bits == 0) return U' ';
@@ -350,7 +357,7 @@ struct Warp {
     return leftCells + (x - left) / std::max(1, right - left) * (columns - leftCells - rightCells);
   }
   int Column(double x) const {
-    return std::clamp(static_cast<int>(std::floor((*this)(x))), 0, columns - 1);
+    return std::clamp(static_cast<int>(FloorOf((*this)(x))), 0, columns - 1);
   }
 };
 
@@ -593,7 +600,7 @@ FigureCells ClassifyFigure(const GraphicsState& state, int columns, int rows, co
       const std::uint8_t p = lines.pixels[i];
       if (p == 0) continue;
       const double at = warp(x);
-      const int column = std::clamp(static_cast<int>(std::floor(at)), 0, columns - 1);
+      const int column = std::clamp(static_cast<int>(FloorOf(at)), 0, columns - 1);
       const std::size_t c = cells.At(row, column);
       std::uint16_t flag = 0;
       switch (state.inks[i]) {
@@ -623,7 +630,7 @@ FigureCells ClassifyFigure(const GraphicsState& state, int columns, int rows, co
         }
         case gfx::Ink::kGrid: {
           flag = kGridCell;
-          const int dotColumn = std::clamp(static_cast<int>((at - std::floor(at)) * 2), 0, 1);
+          const int dotColumn = std::clamp(static_cast<int>((at - FloorOf(at)) * 2), 0, 1);
           cells.gridDots[c] |=
               kDotBit[static_cast<std::size_t>(dotColumn)][static_cast<std::size_t>(dotRow)];
           break;

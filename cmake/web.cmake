@@ -99,7 +99,8 @@ endif()
 set(TORVA_WEB_EXPORTS _torva_start _torva_output _torva_key _torva_load_font
     _torva_frame _torva_frame_width _torva_frame_height _torva_graphics_mode _torva_screen_text
     _torva_screen_cells _torva_cursor _torva_graphics_texts _torva_framebuffer_pixels
-    _torva_set_high_contrast _torva_line_input _torva_windows _torva_end _malloc _free)
+    _torva_set_high_contrast _torva_line_input _torva_windows _torva_end
+    _torva_summary_clear _torva_summary_add _torva_summary _malloc _free)
 list(JOIN TORVA_WEB_EXPORTS "," TORVA_WEB_EXPORT_LIST)
 
 add_executable(torva_web ${TORVA_WEB_DIR}/web_frontend.cpp ${TORVA_WEB_DIR}/web_main.cpp)

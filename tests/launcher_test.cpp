@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <set>
@@ -127,11 +128,113 @@ TEST(LauncherOptions, PracticeAndItsSeed) {
   }
 }
 
+TEST(LauncherOptions, SummaryCsvAndName) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool summary, csv;
+    std::vector<std::string> operands;
+    const char* name;  // nullptr: no --name
+    std::string error;
+  };
+  const std::string needsName = "--name needs the student's name, such as --name 'Ann Lee'";
+  const std::string needsFiles =
+      "--summary needs the practice records to sum up, such as --summary */PRACTICE.CSV";
+  const std::string longest(launcher::kLongestName, 'a');
+  // 126 characters of two bytes each.
+  std::string longestWide;
+  for (std::size_t i = 0; i < launcher::kLongestName; ++i) longestWide += "\xc3\xa9";
+  const std::vector<Case> cases = {
+      {{"--summary", "a.csv"}, true, false, {"a.csv"}, nullptr, ""},
+      {{"--summary", "--csv", "a.csv", "b.csv"}, true, true, {"a.csv", "b.csv"}, nullptr, ""},
+      // Options and files in any order, shortened, and "-" for standard input.
+      {{"a.csv", "--cs", "--su", "-"}, true, true, {"a.csv", "-"}, nullptr, ""},
+      {{"--summary", "--", "--csv"}, true, false, {"--csv"}, nullptr, ""},
+      {{"--summary"}, true, false, {}, nullptr, needsFiles},
+      {{"--summary", "--csv"}, true, true, {}, nullptr, needsFiles},
+      {{"--summary=x", "a.csv"},
+       false,
+       false,
+       {},
+       nullptr,
+       "option '--summary' doesn't allow an argument"},
+      {{"--csv"},
+       false,
+       true,
+       {},
+       nullptr,
+       "--csv goes with --summary, as in --summary --csv FILE..."},
+      {{"--csv", "a.csv"}, false, true, {}, nullptr, "unexpected argument 'a.csv'"},
+      {{"--summary", "a.csv", "--practice"},
+       true,
+       false,
+       {},
+       nullptr,
+       "option '--practice' does not go with '--summary'"},
+      {{"--summary", "a.csv", "--seed", "3"},
+       true,
+       false,
+       {},
+       nullptr,
+       "option '--seed' does not go with '--summary'"},
+      {{"--here", "--summary", "a.csv"},
+       true,
+       false,
+       {},
+       nullptr,
+       "option '--here' does not go with '--summary'"},
+      {{"--summary", "a.csv", "--name", "Ann"},
+       true,
+       false,
+       {},
+       nullptr,
+       "option '--name' does not go with '--summary'"},
+      // The name, in either form, with the practice or without it (P on the plan).
+      {{"--name", "Ann Lee"}, false, false, {}, "Ann Lee", ""},
+      {{"--name=Zo\xc3\xab", "--practice"}, false, false, {}, "Zo\xc3\xab", ""},
+      {{"--nam", "-x"}, false, false, {}, "-x", ""},
+      {{"--name", longest}, false, false, {}, longest.c_str(), ""},
+      {{"--name", longestWide}, false, false, {}, longestWide.c_str(), ""},
+      {{"--name", longest + "a"},
+       false,
+       false,
+       {},
+       nullptr,
+       "--name takes a name of at most 126 characters"},
+      {{"--name"}, false, false, {}, nullptr, "option '--name' requires an argument"},
+      {{"--name="}, false, false, {}, nullptr, needsName},
+      {{"--name", "   "}, false, false, {}, nullptr, needsName},
+      {{"--name", "Ann\nLee"}, false, false, {}, nullptr, needsName},
+      {{"--name", "\x1b]0;x\x07"}, false, false, {}, nullptr, needsName},
+      // "--s" begins three options now.
+      {{"--s"},
+       false,
+       false,
+       {},
+       nullptr,
+       "option '--s' is ambiguous; possibilities: '--seed' '--summary' '--setup'"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& a : c.arguments) joined += "[" + a + "]";
+    const launcher::Options o = launcher::ParseOptions(c.arguments);
+    EXPECT_EQ(o.error, c.error) << joined;
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(o.summary, c.summary) << joined;
+    EXPECT_EQ(o.csv, c.csv) << joined;
+    EXPECT_EQ(o.operands, c.operands) << joined;
+    EXPECT_EQ(o.named, c.name != nullptr) << joined;
+    if (c.name != nullptr) {
+      EXPECT_EQ(o.name, c.name) << joined;
+    }
+  }
+}
+
 TEST(LauncherOptions, HelpNamesEveryOptionAndTheSecondKeys) {
   const std::string help = launcher::HelpText();
   EXPECT_EQ(help.rfind(launcher::UsageText(), 0), 0U);
-  for (const char* text : {"--practice", "--seed N", "--setup", "--here", "--help", "--version",
-                           "XDG_DATA_HOME", "Ctrl+G for F1", "Ctrl+K F10"}) {
+  for (const char* text :
+       {"--practice", "--seed N", "--name NAME", "--summary FILE...", "--csv", "--setup", "--here",
+        "--help", "--version", "XDG_DATA_HOME", "STUDENT.TXT", "Ctrl+G for F1", "Ctrl+K F10"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
   for (std::size_t start = 0, end; start < help.size(); start = end + 1) {
@@ -627,6 +730,93 @@ TEST(LauncherCommand, OptionsExitCodesAndStreams) {
     EXPECT_EQ(said, wanted) << c.arguments;
     EXPECT_FALSE(fs::exists(home.Path() / ".local")) << c.arguments << ": a folder was made";
     EXPECT_TRUE(fs::is_empty(run)) << c.arguments << ": files were made";
+  }
+}
+
+// torva --summary as a teacher runs it, with no terminal: a table or CSV on standard output, the
+// files that cannot be read and the lines passed over on standard error, and the exit code; no
+// working folder is made or looked at.
+TEST(LauncherCommand, SummaryOfRecordsOnStandardOutput) {
+  const fs::path torva = fs::path(TORVA_BINARY_DIR) / "torva";
+  ASSERT_TRUE(fs::exists(torva)) << torva;
+  ScratchFolder home;
+  const fs::path records = home.Path() / "records";
+  fs::create_directory(records);
+  const std::string header =
+      "date,question,numbers,second tries,verdict,name,seed,answers,hints,graph answers,"
+      "left with Esc\r\n";
+  {
+    std::ofstream(records / "ann.csv", std::ios::binary)
+        << header << "2027-01-04 09:00,stop,U=20.0 V=0 T=4.0,,right,Ann,7,-5.00,0,,no\r\n"
+        << "2027-01-04 09:05,stop,U=25.0 V=0 T=5.0,given U,right,Ann,7,-5.0,1,,yes\r\n";
+    std::ofstream(records / "old.csv", std::ios::binary)
+        << "date,question,numbers,second tries,verdict\r\n"
+        << "2026-12-22 12:10,drop,U=0 A=9.80 T=2.0,,wrong sign\r\n"
+        << "2026-12-22 12:2\r\n";
+  }
+  fs::create_directory(records / "folder.csv");
+  const std::string annTable =
+      "Student  Worked  Right first time  Hints  Left with Esc  Commonest slips\n"
+      "Ann           2                 1      1              1  given U (1)\n"
+      "All           2                 1      1              1  given U (1)\n"
+      "\n"
+      "Question  Worked  Right first time  Hints  Left with Esc  Commonest slips\n"
+      "stop           2                 1      1              1  given U (1)\n";
+  const std::string tryHelp(launcher::kTryHelp);
+  struct Case {
+    std::string arguments;  // shell words, redirections included
+    int code;
+    std::string out;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"--summary ann.csv old.csv", 0,
+       "Student             Worked  Right first time  Hints  Left with Esc  Commonest slips\n"
+       "Ann                      2                 1      1              1  given U (1)\n"
+       "(no name: old.csv)       1                 0      0              0  wrong sign (1)\n"
+       "All                      3                 1      1              1  "
+       "given U (1); wrong sign (1)\n"
+       "\n"
+       "Question  Worked  Right first time  Hints  Left with Esc  Commonest slips\n"
+       "drop           1                 0      0              0  wrong sign (1)\n"
+       "stop           2                 1      1              1  given U (1)\n",
+       "torva: old.csv, line 3: not a line of a practice record, passed over\n"},
+      {"--csv --summ ann.csv", 0,
+       "table,name,worked,right first time,hints,left with Esc,commonest slips\r\n"
+       "student,Ann,2,1,1,1,given U (1)\r\n"
+       "question,stop,2,1,1,1,given U (1)\r\n",
+       ""},
+      {"--summary - <ann.csv", 0, annTable, ""},
+      {"--summary ann.csv gone.csv folder.csv", 1, annTable,
+       "torva: gone.csv: No such file or directory\ntorva: folder.csv: a folder, not a file\n"},
+      {"--summary /dev/zero", 1, "No line of a practice record was read.\n",
+       "torva: /dev/zero: a device, not a file\n"},
+      {"--summary ann.csv >/dev/full", 1, "", "torva: write error: No space left on device\n"},
+      {"--summary", 2, "",
+       "torva: --summary needs the practice records to sum up, such as --summary "
+       "*/PRACTICE.CSV\n" +
+           tryHelp},
+      {"--summary ann.csv --here", 2, "",
+       "torva: option '--here' does not go with '--summary'\n" + tryHelp},
+  };
+  for (const Case& c : cases) {
+    const fs::path out = home.Path() / "out";
+    const fs::path err = home.Path() / "err";
+    fs::remove(out);
+    const bool outputGiven = c.arguments.find('>') != std::string::npos;
+    const std::string command = "cd '" + records.string() + "' && env -u XDG_DATA_HOME HOME='" +
+                                home.Path().string() + "' '" + torva.string() + "' " +
+                                (c.arguments.find('<') == std::string::npos ? "</dev/null " : "") +
+                                c.arguments + (outputGiven ? "" : " >'" + out.string() + "'") +
+                                " 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << c.arguments;
+    EXPECT_EQ(home.Read("out").value_or(""), c.out) << c.arguments;
+    EXPECT_EQ(home.Read("err").value_or(""), c.err) << c.arguments;
+    EXPECT_FALSE(fs::exists(home.Path() / ".local")) << c.arguments << ": a folder was made";
+    EXPECT_EQ(Names(records), (std::set<std::string>{"ann.csv", "old.csv", "folder.csv"}))
+        << c.arguments;
   }
 }
 

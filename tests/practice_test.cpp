@@ -1,6 +1,7 @@
 // Practice questions worked through the whole tutor on the headless PC: the key on the plan of
-// action, each step checked with its sentence, two passes, the record file and the tally, and a
-// damaged bank that leaves the ordinary loop running.
+// action, each step checked with its sentence, two passes, the record file and the tally, the
+// student's name asked once and kept, a question left with Esc, and a damaged bank that leaves
+// the ordinary loop running.
 #include "tutor/practice/practice.h"
 
 #include <fcntl.h>
@@ -31,6 +32,7 @@
 #include "tutor/practice/practice_record.h"
 #include "tutor/practice/practice_steps.h"
 #include "tutor/practice/question_bank.h"
+#include "tutor/practice/practice_summary.h"
 #include "tutor/problem/problem.h"
 #include "windows/run_program.h"
 #include "windows/window_stack.h"
@@ -73,6 +75,8 @@ class PracticeTest : public ::testing::Test {
     folder_.CopyReferenceFiles();
     folder_.Write("ScreenNo.TXT", "0");
     tutor::ResetTutorState();
+    // As torva --name gives it: the name is not asked (the tests of the name clear it).
+    tutor::RequestedPractice().name = "Ann Lee";
     pc::SetFixedDate(pc::SystemDateValue{2026, 12, 22, 2});
     // Every screen at a wait, to find the sentences shown.
     pc_.FrontEnd().onWait = [this](const Event& e) {
@@ -103,6 +107,18 @@ class PracticeTest : public ::testing::Test {
     std::string out;
     for (const std::string& s : screens_) out += s;
     return out;
+  }
+  // The record's lines, without their line ends; empty when there is no record.
+  std::vector<std::string> RecordLines() const {
+    std::vector<std::string> lines;
+    const std::optional<std::string> record = folder_.Read("PRACTICE.CSV");
+    if (!record) return lines;
+    std::size_t at = 0;
+    for (std::size_t end; (end = record->find("\r\n", at)) != std::string::npos; at = end + 2) {
+      lines.push_back(record->substr(at, end - at));
+    }
+    EXPECT_EQ(at, record->size()) << "the record ends with a line end";
+    return lines;
   }
 
   ScratchFolder folder_;
@@ -142,11 +158,13 @@ TEST_F(PracticeTest, EachStepIsCheckedAndTheQuestionIsRecorded) {
   EXPECT_EQ(Seen("1 question, 0 right first time"), 1);
   // The displacement said given was taken back: the check used U, V and T.
   EXPECT_EQ(tutor::Problem().suitableEquations, "3---");
-  const auto record = folder_.Read("PRACTICE.CSV");
-  ASSERT_TRUE(record);
-  EXPECT_EQ(*record,
-            "date,question,numbers,second tries,verdict\r\n"
-            "2026-12-22 12:00,stop,U=20.0 V=0 T=4.0,unknown; given U; given V; given S,right\r\n");
+  const std::vector<std::string> lines = RecordLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], tutor::practice::kRecordHeader);
+  EXPECT_TRUE(lines[1].starts_with(
+      "2026-12-22 12:00,stop,U=20.0 V=0 T=4.0,unknown; given U; given V; given S,right,Ann Lee,"))
+      << lines[1];
+  EXPECT_TRUE(lines[1].ends_with(",no")) << lines[1];
 }
 
 TEST_F(PracticeTest, AQuestionOfTwoPassesFindsTheNamedQuantityFirst) {
@@ -175,11 +193,15 @@ TEST_F(PracticeTest, AQuestionOfTwoPassesFindsTheNamedQuantityFirst) {
   EXPECT_EQ(Seen("Right: it agrees with mine to the 2 figures you gave."), 1) << All();
   EXPECT_EQ(Seen("Right: it agrees with mine to the 3 figures you gave."), 1) << All();
   EXPECT_EQ(Seen("1 question, 1 right first time"), 1);
-  const auto record = folder_.Read("PRACTICE.CSV");
-  ASSERT_TRUE(record);
-  EXPECT_EQ(*record,
-            "date,question,numbers,second tries,verdict\r\nold line\r\n"
-            "2026-12-22 12:00,stop-distance,U=20.0 V=0 T=4.0,,right\r\n");
+  // The old record's lines stay as they were; the new line has every column.
+  const std::vector<std::string> lines = RecordLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "date,question,numbers,second tries,verdict");
+  EXPECT_EQ(lines[1], "old line");
+  EXPECT_TRUE(
+      lines[2].starts_with("2026-12-22 12:00,stop-distance,U=20.0 V=0 T=4.0,,right,Ann Lee,"))
+      << lines[2];
+  EXPECT_EQ(tutor::practice::SplitCsvLine(lines[2])->size(), tutor::practice::kColumns);
 }
 
 // The same question by the other route: the average velocity first, ½(0 + 20.0) = 10.0, then
@@ -310,10 +332,183 @@ TEST_F(PracticeTest, AWrongAnswerGetsASecondTryAndTheRecordKeepsBoth) {
   EXPECT_EQ(records[1].answers, (std::vector<std::string>{"-10", "-10"}));
   EXPECT_EQ(records[1].verdict, "twice");
   EXPECT_FALSE(records[1].right);
-  const auto record = folder_.Read("PRACTICE.CSV");
-  ASSERT_TRUE(record);
-  EXPECT_NE(record->find(",stop,U=20.0 V=0 T=4.0,answer,right\r\n"), std::string::npos) << *record;
-  EXPECT_NE(record->find(",stop,U=20.0 V=0 T=4.0,answer,twice\r\n"), std::string::npos);
+  // Both lines carry the second try, the student's name and the session's seed.
+  const std::vector<std::string> lines = RecordLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[1].find(",stop,U=20.0 V=0 T=4.0,answer,right,Ann Lee,7,"), std::string::npos)
+      << lines[1];
+  EXPECT_NE(lines[2].find(",stop,U=20.0 V=0 T=4.0,answer,twice,Ann Lee,7,"), std::string::npos)
+      << lines[2];
+  // The summary of the record agrees with the tally.
+  const tutor::practice::Summary summary =
+      tutor::practice::Summarize({{"PRACTICE.CSV", *folder_.Read("PRACTICE.CSV")}});
+  ASSERT_EQ(summary.students.size(), 1u);
+  EXPECT_EQ(summary.students[0].name, "Ann Lee");
+  EXPECT_EQ(summary.students[0].worked, 2);
+  EXPECT_EQ(summary.students[0].rightFirstTime, 0);
+}
+
+
+// Without --name the student is asked once, before the session's first question; the name goes
+// on every line and is kept in the working folder, where the next session offers it: Enter keeps
+// it, a name typed replaces it.
+TEST_F(PracticeTest, TheNameIsAskedOnceAndOfferedAgain) {
+  folder_.Write("TORVA.PRQ", kStopBank);
+  const auto session = [this](const std::string& keys) {
+    tutor::ResetTutorState();
+    tutor::RequestedPractice().start = true;
+    tutor::RequestedPractice().seed = 7;
+    screens_.clear();
+    return Run(keys);
+  };
+  // Two questions: the name is asked before the first only (else the keys would not end it).
+  auto result =
+      session(R"(Space "Ann Lee" Enter )"s + kStopKeys + "N Space " + kStopKeys + "Y Space");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_GT(Seen("What is your name? It goes on the record of your practice."), 0) << All();
+  EXPECT_GT(Seen("Type your name and press ENTER."), 0);
+  EXPECT_EQ(Seen("2 questions, 2 right first time"), 1) << All();
+  EXPECT_EQ(folder_.Read("STUDENT.TXT"), "Ann Lee\r\n");
+  std::vector<std::string> lines = RecordLines();
+  ASSERT_EQ(lines.size(), 3u);
+  for (std::size_t i = 1; i < 3; ++i)
+    EXPECT_NE(lines[i].find(",right,Ann Lee,7,"), std::string::npos);
+
+  // The next session offers it; Enter alone keeps it.
+  result = session("Space Enter "s + kStopKeys + "Y Space");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_GT(Seen("Press ENTER alone to keep: Ann Lee"), 0) << All();
+  lines = RecordLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NE(lines[3].find(",right,Ann Lee,7,"), std::string::npos) << lines[3];
+
+  // Another name typed (blanks around it trimmed) replaces it.
+  result = session(R"(Space "  Bea Ray " Enter )"s + kStopKeys + "Y Space");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  lines = RecordLines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_NE(lines[4].find(",right,Bea Ray,7,"), std::string::npos) << lines[4];
+  EXPECT_EQ(folder_.Read("STUDENT.TXT"), "Bea Ray\r\n");
+}
+
+// torva --name: no question; the name is kept for a later session without it.
+TEST_F(PracticeTest, ANameGivenIsNotAskedAndIsKept) {
+  folder_.Write("TORVA.PRQ", kStopBank);
+  folder_.Write("STUDENT.TXT", "Someone Else\r\n");
+  tutor::RequestedPractice().start = true;
+  const auto result = Run("Space "s + kStopKeys + "Y Space");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_EQ(Seen("What is your name?"), 0) << All();
+  EXPECT_EQ(folder_.Read("STUDENT.TXT"), "Ann Lee\r\n");
+  EXPECT_NE(RecordLines().at(1).find(",right,Ann Lee,"), std::string::npos);
+}
+
+// A link planted at the name file's place would show another file's words as the name and carry
+// them into the record: it is not read, and it is replaced, not written through.
+TEST_F(PracticeTest, ANameFileThatIsALinkIsNeitherOfferedNorWrittenThrough) {
+  folder_.Write("TORVA.PRQ", kStopBank);
+  const ScratchFolder own;
+  const std::filesystem::path diary = own.Path() / "diary.txt";
+  {
+    std::ofstream out(diary, std::ios::binary);
+    out << "private words\r\n";
+  }
+  std::filesystem::create_symlink(diary, folder_.Path() / "STUDENT.TXT");
+  pc::SetWorkingDirectory(folder_.Path());
+  tutor::RequestedPractice().name.reset();
+  tutor::RequestedPractice().start = true;
+  const auto result = Run(R"(Space "Cy" Enter )"s + kStopKeys + "Y Space");
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_EQ(Seen("private words"), 0) << All();
+  EXPECT_GT(Seen("Type your name and press ENTER."), 0) << All();
+  EXPECT_NE(RecordLines().at(1).find(",right,Cy,"), std::string::npos);
+  std::ifstream in(diary, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "private words\r\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(folder_.Path() / "STUDENT.TXT"));
+  EXPECT_EQ(folder_.Read("STUDENT.TXT"), "Cy\r\n");
+}
+
+// Esc, then Y: the question in hand keeps its line, marked as left with Esc, before the end, and
+// a session that had questions shows its tally.
+struct LeftWithEsc {
+  const char* what;
+  const char* keys;
+  const char* tally;     // nullptr: none shown
+  std::size_t lines;     // the record's, with its header (0: no record)
+  const char* lastLine;  // how the last line begins, after its date
+  const char* lastLineEnd;
+};
+
+class PracticeEscTest : public PracticeTest, public ::testing::WithParamInterface<LeftWithEsc> {};
+
+TEST_P(PracticeEscTest, TheQuestionInHandIsRecordedAndTheTallyShown) {
+  const LeftWithEsc& c = GetParam();
+  folder_.Write("TORVA.PRQ", kStopBank);
+  tutor::RequestedPractice().start = true;
+  tutor::RequestedPractice().seed = 7;
+  const auto result = Run(c.keys);
+  ASSERT_TRUE(result.ended) << ScreenDump() << All();
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_GT(Seen("Are you sure you want to exit?"), 0);
+  if (c.tally != nullptr) {
+    EXPECT_EQ(Seen(c.tally), 1) << All();
+  } else {
+    EXPECT_EQ(Seen("right first time"), 0) << All();
+  }
+  const std::vector<std::string> lines = RecordLines();
+  ASSERT_EQ(lines.size(), c.lines);
+  if (c.lines == 0) return;
+  EXPECT_EQ(lines.back().substr(0, 17), "2026-12-22 12:00,");
+  EXPECT_TRUE(lines.back().substr(17).starts_with(c.lastLine)) << lines.back();
+  EXPECT_TRUE(lines.back().ends_with(c.lastLineEnd)) << lines.back();
+  const tutor::practice::Summary summary =
+      tutor::practice::Summarize({{"PRACTICE.CSV", *folder_.Read("PRACTICE.CSV")}});
+  EXPECT_EQ(summary.all.leftWithEsc, std::string(c.lastLineEnd) == ",yes" ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Esc, PracticeEscTest,
+    ::testing::Values(
+        // At the equation menu: no answer yet.
+        LeftWithEsc{"at_the_equations",
+                    R"(Space Enter N 2 Y "20.0" Enter Y "0" Enter N Y "4.0" Enter N Esc Y Space)",
+                    "1 question, 0 right first time", 2, "stop,U=20.0 V=0 T=4.0,,,Ann Lee,7,",
+                    ",yes"},
+        // At the answer's verdict: right, and left.
+        LeftWithEsc{"at_the_verdict",
+                    R"(Space Enter N 2 Y "20.0" Enter Y "0" Enter N Y "4.0" Enter N )"
+                    R"(Down Down Enter Esc "-5.00" Enter Esc Y Space)",
+                    "1 question, 1 right first time", 2, "stop,U=20.0 V=0 T=4.0,,right,Ann Lee,7,",
+                    ",yes"},
+        // Between questions: the one worked has its line already, and no other is written.
+        LeftWithEsc{"between_questions",
+                    R"(Space Enter N 2 Y "20.0" Enter Y "0" Enter N Y "4.0" Enter N )"
+                    R"(Down Down Enter Esc "-5.00" Enter Space N Esc Y Space)",
+                    "1 question, 1 right first time", 2, "stop,U=20.0 V=0 T=4.0,,right,Ann Lee,7,",
+                    ",no"},
+        // Before the session's first question: nothing to record, no tally.
+        LeftWithEsc{"before_any_question", "Esc Y", nullptr, 0, "", ""}),
+    [](const ::testing::TestParamInfo<LeftWithEsc>& param) {
+      return std::string(param.param.what);
+    });
+
+TEST_F(PracticeTest, ADamagedBankIsNamedAndTheOrdinaryLoopRuns) {
+  folder_.Write("TORVA.PRQ", "QUESTION car\r\nTEXT A car.\r\n");
+  const auto result = Run("Space P Space Space Enter");
+  EXPECT_TRUE(result.keysExhausted);
+  EXPECT_EQ(Seen("TORVA.PRQ, line 1: the question car has no END"), 1) << All();
+  EXPECT_GT(Seen("Your Unknown"), 0);
+  EXPECT_FALSE(tutor::practice::SessionActive());
+}
+
+// The arrow whose scan code is the letter P does not start practice on the plan of action.
+TEST_F(PracticeTest, TheDownArrowOnThePlanIsNotTheKeyP) {
+  folder_.Write("TORVA.PRQ", kStopBank);
+  const auto result = Run("Space Down Space");
+  EXPECT_TRUE(result.keysExhausted);
+  EXPECT_FALSE(tutor::practice::SessionActive());
+  EXPECT_TRUE(FindText("Your Unknown")) << ScreenDump();
+  EXPECT_FALSE(FindText("A car at"));
 }
 
 // A right first answer is taken at once: no second try, nothing to record but the one answer.
@@ -650,9 +845,10 @@ TEST_F(PracticeTest, AGivenInKmPerHourIsRecordedAsDrawnAndAFormulaNameAsText) {
   EXPECT_GT(Seen("A car at 72 km/h brakes steadily"), 0) << All();
   EXPECT_GT(Seen("your answer to 2 figures."), 0) << All();
   EXPECT_EQ(Seen("1 question, 1 right first time"), 1) << All();
-  EXPECT_EQ(folder_.Read("PRACTICE.CSV"),
-            "date,question,numbers,second tries,verdict\r\n"
-            "2026-12-22 12:00,\"'-2-3-A1\",U=72 km/h V=0 T=4.0,,right\r\n");
+  const std::vector<std::string> lines = RecordLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[1].starts_with("2026-12-22 12:00,\"'-2-3-A1\",U=72 km/h V=0 T=4.0,,right,"))
+      << lines[1];
 }
 
 TEST(PracticeRecord, AFieldASpreadsheetWouldTakeForAFormulaIsWrittenAsText) {

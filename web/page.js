@@ -152,7 +152,7 @@ const torvaPage = () => {
     wakeAudio();
     if (event.isComposing || event.defaultPrevented) return;
     const target = event.target instanceof Element ? event.target : null;
-    if (target && target.closest('dialog')) return;
+    if (target && target.closest('dialog, #class-summary')) return;
     const control = target && target.closest('button, input:not(#soft-keys), a, label');
     if (control) {
       const isButton = control.matches('button, a');
@@ -383,6 +383,7 @@ const torvaPage = () => {
       }
       catchUpCopy();
       keepRecord();
+      keepName();
       followPlan();
     });
   }
@@ -858,6 +859,21 @@ const torvaPage = () => {
       say(`The practice record kept in this browser could not be read; it is kept as it was (under ${setAside.slice(FOLDER.length + 1)}), and a new record holds this visit's questions.`);
     }
   }
+  // The student's name, which the tutor keeps in the working folder to offer at the next
+  // session: kept in the store too whenever the tutor has written it.
+  const NAME_PATH = `${FOLDER}/STUDENT.TXT`;
+  let nameKept = 0;
+  async function keepName() {
+    const name = M && findFile('STUDENT.TXT');
+    if (!name) return;
+    const stat = M.FS.stat(`${FOLDER}/${name}`);
+    if (stat.mtime.getTime() === nameKept) return;
+    nameKept = stat.mtime.getTime();
+    const contents = M.FS.readFile(`${FOLDER}/${name}`);
+    try {
+      await storeWrite((store) => store.put({ timestamp: new Date(), mode: stat.mode, contents }, NAME_PATH));
+    } catch (error) { /* the name is asked afresh at the next visit */ }
+  }
   async function forgetScreenFile() {
     forgetPicture();
     try {
@@ -901,6 +917,7 @@ const torvaPage = () => {
     for (const { path, entry } of entries) {
       const isScreen = path === SCREEN_PATH;
       const isRecord = typeof path === 'string' && path.toLowerCase() === recordPath;
+      if (path === NAME_PATH && keptBytes(entry)) M.FS.writeFile(NAME_PATH, keptBytes(entry));
       if (!isScreen && !isRecord) continue;
       const bytes = keptBytes(entry);
       if (!bytes) {
@@ -1025,6 +1042,50 @@ const torvaPage = () => {
     setupRequested = true;
     M._torva_end();
     resumeKeyWait();
+  });
+
+  // ---- A class's practice records summed up for a teacher, from the files picked on the page
+  // (read here by the module's summary, sent nowhere): the tables, and the CSV to save.
+  const summaryFiles = $('summary-files');
+  const summaryTable = $('summary-table');
+  const summaryNotes = $('summary-notes');
+  const summaryCsv = $('summary-csv');
+  let summaryCsvText = '';
+  summaryFiles.addEventListener('change', async () => {
+    const files = [...summaryFiles.files];
+    const picked = await Promise.all(files.map(async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })));
+    if (!M) {
+      summaryNotes.textContent = 'The page is still loading: pick the files again in a moment.';
+      summaryNotes.hidden = false;
+      return;
+    }
+    M._torva_summary_clear();
+    for (const { name, bytes } of picked) {
+      const size = M.lengthBytesUTF8(name) + 1;
+      const label = M._malloc(size);
+      M.stringToUTF8(name, label, size);
+      const at = M._malloc(Math.max(1, bytes.length));
+      M.HEAPU8.set(bytes, at);
+      M._torva_summary_add(label, at, bytes.length);
+      M._free(at);
+      M._free(label);
+    }
+    summaryTable.textContent = M.UTF8ToString(M._torva_summary(0));
+    summaryCsvText = M.UTF8ToString(M._torva_summary(1));
+    summaryNotes.textContent = M.UTF8ToString(M._torva_summary(2)).trim();
+    M._torva_summary_clear();
+    summaryTable.hidden = false;
+    summaryNotes.hidden = summaryNotes.textContent === '';
+    summaryCsv.hidden = false;
+  });
+  summaryCsv.addEventListener('click', () => {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([summaryCsvText], { type: 'text/csv' }));
+    link.download = 'SUMMARY.CSV';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   });
 
   // ---- Start.

@@ -425,6 +425,37 @@ bool ApplySeed(Options& o, const std::string& value, std::string* error) {
   return true;
 }
 
+// The name as the record would hold it: not empty, no control characters, not too long.
+bool ApplyName(Options& o, const std::string& value, std::string* error) {
+  const std::size_t first = value.find_first_not_of(' ');
+  const bool control = std::any_of(value.begin(), value.end(), [](char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code < 0x20 || code == 0x7F;
+  });
+  // Characters, not bytes: the bytes that do not begin one are not counted.
+  const auto characters =
+      static_cast<std::size_t>(std::count_if(value.begin(), value.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      }));
+  if (first == std::string::npos || control) {
+    *error = "--name needs the student's name, such as --name 'Ann Lee'";
+    return false;
+  }
+  if (characters > kLongestName) {
+    *error = "--name takes a name of at most " + std::to_string(kLongestName) + " characters";
+    return false;
+  }
+  o.named = true;
+  o.name = value;
+  return true;
+}
+
+bool ApplySummary(Options& o, const std::string& /*value*/, std::string* /*error*/) {
+  o.summary = true;
+  o.operandsWanted = true;
+  return true;
+}
+
 // An option that only sets its flag.
 template <bool Options::*Flag>
 bool SetFlag(Options& o, const std::string& /*value*/, std::string* /*error*/) {
@@ -436,6 +467,9 @@ bool SetFlag(Options& o, const std::string& /*value*/, std::string* /*error*/) {
 constexpr OptionEntry kOptionTable[] = {
     {"practice", 0, false, SetFlag<&Options::practice>},
     {"seed", 0, true, ApplySeed},
+    {"name", 0, true, ApplyName},
+    {"summary", 0, false, ApplySummary},
+    {"csv", 0, false, SetFlag<&Options::csv>},
     {"setup", 0, false, SetFlag<&Options::setup>},
     {"here", 0, false, SetFlag<&Options::here>},
     {"help", 'h', false, SetFlag<&Options::help>},
@@ -527,11 +561,33 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   if (error.empty() && !options.operands.empty() && !options.operandsWanted) {
     error = "unexpected argument '" + options.operands.front() + "'";
   }
+  if (error.empty() && options.summary) {
+    // The summary runs no tutor: the tutor's options have nothing to do there.
+    const std::pair<bool, const char*> tutorOptions[] = {{options.seeded, "--seed"},
+                                                         {options.practice, "--practice"},
+                                                         {options.named, "--name"},
+                                                         {options.setup, "--setup"},
+                                                         {options.here, "--here"}};
+    for (const auto& [given, name] : tutorOptions) {
+      if (given) {
+        error = std::string("option '") + name + "' does not go with '--summary'";
+        break;
+      }
+    }
+    if (error.empty() && options.operands.empty()) {
+      error = "--summary needs the practice records to sum up, such as --summary */PRACTICE.CSV";
+    }
+  }
+  if (error.empty() && options.csv && !options.summary) {
+    error = "--csv goes with --summary, as in --summary --csv FILE...";
+  }
   return options;
 }
 
 std::string UsageText() {
-  return "usage: torva [--practice [--seed N]] [--setup] [--here] [--help] [--version]\n";
+  return "usage: torva [--practice [--seed N]] [--name NAME] [--setup] [--here]\n"
+         "       torva --summary [--csv] FILE...\n"
+         "       torva --help | --version\n";
 }
 
 std::string HelpText() {
@@ -543,6 +599,15 @@ std::string HelpText() {
          "             step and adds a line for each to PRACTICE.CSV in the working folder\n"
          "  --seed N   draw the practice numbers from N: the same N gives a class the same\n"
          "             questions and numbers (implies --practice)\n"
+         "  --name NAME\n"
+         "             the student's name on the practice record (without it the name is\n"
+         "             asked once, and offered again the next time)\n"
+         "  --summary FILE...\n"
+         "             sum up a class's practice records (the students' PRACTICE.CSV,\n"
+         "             collected by any means; - reads standard input): per student and per\n"
+         "             question, the questions worked, right first time, the hints, those\n"
+         "             left with Esc and the commonest slips; the tutor does not start\n"
+         "  --csv      the summary as CSV, for a spreadsheet\n"
          "  --setup    ask again whether there is a graphics card, and which one, then start\n"
          "  --here     use the current folder as the working folder\n"
          "  --help     print this text and exit\n"
@@ -551,7 +616,8 @@ std::string HelpText() {
          "the options.\n"
          "\n"
          "The working folder holds the reference texts (TORVA.HLP, TORVA.DEF, TORVA.DER,\n"
-         "TORVA.EQN), ScreenNo.TXT and Temp.dat. It is the current folder when that holds a\n"
+         "TORVA.EQN), ScreenNo.TXT and Temp.dat, and for practice TORVA.PRQ, PRACTICE.CSV\n"
+         "and STUDENT.TXT (the name last given). It is the current folder when that holds a\n"
          "reference text or ScreenNo.TXT (or with --here); otherwise $XDG_DATA_HOME/torva\n"
          "(~/.local/share/torva), made and filled with the reference texts on the first start,\n"
          "when setup also runs once. Edit the texts there: they are read afresh every time a\n"
@@ -774,6 +840,9 @@ Options& CurrentOptions() {
     std::fprintf(stderr, "torva: %s\n%.*s", Printable(options.error).c_str(),
                  static_cast<int>(kTryHelp.size()), kTryHelp.data());
     return 2;
+  }
+  if (options.summary && !options.help && !options.version) {
+    return RunSummary(options.operands, options.csv);
   }
   if (options.help || options.version) {
     std::fputs((options.help ? HelpText() : VersionText()).c_str(), stdout);

@@ -16,6 +16,7 @@
 // the program for these few calls, and every start of torva passes through here.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ struct Options {
   bool practice = false;  // --practice: start with practice questions
   bool seeded = false;    // --seed N: the practice numbers drawn from N
   unsigned long long seed = 0;
+  bool named = false;  // --name NAME: the student's name on the practice record (UTF-8)
+  std::string name;
+  bool summary = false;  // --summary FILE...: the practice records summed up, no tutor
+  bool csv = false;      // --csv: the summary as CSV
   // The arguments that are not options (all of them after "--"), in order. An option that takes
   // them sets operandsWanted; without one they are an error.
   std::vector<std::string> operands;
@@ -44,6 +49,9 @@ struct Options {
 // operands may come in any order. The first fault found is the error, in getopt_long's words
 // ("unrecognized option '--x'", "option '--se' is ambiguous; possibilities: '--seed' '--setup'").
 Options ParseOptions(const std::vector<std::string>& arguments);
+
+// The longest name --name takes, in characters (the tutor's longest typed line).
+inline constexpr std::size_t kLongestName = 126;
 
 // The line that follows every error of the arguments.
 inline constexpr std::string_view kTryHelp = "Try 'torva --help' for more information.\n";
@@ -92,6 +100,11 @@ Layout FindLayout(const std::string& programFolder);
 
 // The options of the running command, as Main parsed them (none on the common start).
 const Options& RunOptions();
+
+// torva --summary: the practice records `files` ("-" standard input) summed up on standard output
+// as a table, or as CSV; each file that cannot be read and each line passed over said on standard
+// error. Returns the exit code: 0, or 1 when a file could not be read or the summary not written.
+int RunSummary(const std::vector<std::string>& files, bool csv);
 
 // The whole command: options, folder, setup when due, then `runTutor` in the working folder.
 // Returns the exit code for main.

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -51,5 +53,20 @@ inline constexpr std::array<char32_t, 256> kCp437ToUnicode = {
 // The code page 437 code of a Unicode character, if the code page has one. Printable ASCII maps
 // to itself; control characters have none (they are keys, not glyphs).
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
+
+// Appends `ch` to `out` as UTF-8.
+void AppendUtf8(std::string& out, char32_t ch);
+
+// Code page 437 text as UTF-8, each code as its glyph (so no control character comes out).
+std::string Cp437ToUtf8(std::string_view text);
+
+// The characters of UTF-8 text, or nullopt when the text is not UTF-8 (a byte out of place, an
+// overlong form, a surrogate, a code past U+10FFFF).
+std::optional<std::u32string> DecodeUtf8(std::string_view text);
+
+// UTF-8 text in code page 437: a character the code page lacks (a control character among
+// them) becomes `missing`; text that is not UTF-8 is taken byte for byte as code page 437 codes,
+// its control codes made `missing` too.
+std::string Utf8ToCp437(std::string_view text, char missing = '?');
 
 }  // namespace pc

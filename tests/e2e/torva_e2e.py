@@ -8,6 +8,7 @@ Usage: torva_e2e.py PATH_TO_torva DATA_DIR      (KEEP=1 leaves the tmux servers 
 
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -328,12 +329,15 @@ STOP_BANK = (b"QUESTION stop\r\n"
 
 
 def practice_question():
-    """torva --practice --seed 3 with a bank of one question: a wrong unknown, a given with the
-    wrong sign, one not given, the right answer, the tally and the record file."""
+    """torva --practice --seed 3 with a bank of one question: the student's name, a wrong unknown,
+    a given with the wrong sign, one not given, the right answer, the tally and the record file."""
     w = work(extra={"TORVA.PRQ": STOP_BANK})
     with Session(TORVA, w, args=["--practice", "--seed", "3"]) as s, case(s):
         s.wait_for(r"Press SPACEBAR to proceed")
         s.send("Space")
+        s.wait_for(r"What is your name\? It goes on the record of your practice\.")
+        s.type("Ann Lee")
+        s.send("Enter")
         s.wait_for(r"A car at 20\.0 m/s brakes steadily")
         s.wait_for(r"Your Unknown")
         s.send("Down", "Enter")
@@ -392,10 +396,42 @@ def practice_question():
         end = s.wait_end()
         expect(end == "exit 0", "end after a practice question: %s" % end)
         record = open(os.path.join(w, "PRACTICE.CSV"), "rb").read()
-        expect(record.startswith(b"date,question,numbers,second tries,verdict\r\n"),
+        expect(record.startswith(b"date,question,numbers,second tries,verdict,name,seed,answers,"
+                                 b"hints,graph answers,left with Esc\r\n"),
                "record header: %r" % record)
-        expect(b",stop,U=20.0 V=0 T=4.0,unknown; given U; given S,right\r\n" in record,
+        expect(b",stop,U=20.0 V=0 T=4.0,unknown; given U; given S,right,Ann Lee,3," in record,
                "record line: %r" % record)
+        expect(open(os.path.join(w, "STUDENT.TXT"), "rb").read() == b"Ann Lee\r\n",
+               "the name kept for the next session")
+
+
+def practice_left_with_esc():
+    """torva --practice --name Zoë: Esc then Y at the first step keeps the question's line (the
+    name in code page 437, marked as left with Esc), shows the tally and ends with 0; then
+    torva --summary sums the record up, the name in UTF-8."""
+    w = work(extra={"TORVA.PRQ": STOP_BANK})
+    with Session(TORVA, w, args=["--practice", "--seed", "3", "--name", "Zo\u00eb"]) as s, \
+            case(s):
+        s.wait_for(r"Press SPACEBAR to proceed")
+        s.send("Space")
+        s.wait_for(r"Your Unknown")
+        expect("What is your name" not in s.screen(), "a name given is not asked for")
+        s.send("Escape")
+        s.wait_for(r"Are you sure you want to exit\?")
+        s.send("Y")
+        s.wait_for(r"1 question, 0 right first time")
+        s.send("Space")
+        end = s.wait_end()
+        expect(end == "exit 0", "end after Esc and Y: %s" % end)
+        record = open(os.path.join(w, "PRACTICE.CSV"), "rb").read()
+        expect(record.endswith(b",stop,U=20.0 V=0 T=4.0,,,Zo\x89,3,,0,,yes\r\n"),
+               "the line of the question left: %r" % record)
+        r = subprocess.run([TORVA, "--summary", "PRACTICE.CSV"], cwd=w, capture_output=True,
+                           stdin=subprocess.DEVNULL)
+        expect(r.returncode == 0 and r.stderr == b"", "the summary's end: %r" % (r,))
+        rows = r.stdout.decode("utf-8").splitlines()
+        expect(len(rows) == 6 and re.match(r"^Zo\u00eb +1 +0 +0 +1$", rows[1]) is not None,
+               "the summary: %r" % rows)
 
 
 def practice_hint_and_second_try():
@@ -496,5 +532,6 @@ if __name__ == "__main__":
         "the notice of a small window": small_window_notice,
         "a practice question": practice_question,
         "a hint and a second try in practice": practice_hint_and_second_try,
+        "a practice question left with Esc": practice_left_with_esc,
         "Ctrl+C during a long draw": ctrl_c_during_a_long_draw,
     }) else 0)

@@ -619,13 +619,16 @@ async function keys(page, script) {
   }
 }
 const until = (page, text) => page.waitForFunction((t) => torvaTest.rows().join('\n').includes(t), { timeout: 20000 }, text);
-// From the plan of action: practice begins with the car's question (its text said when it
-// comes, before the step's window).
+// From the plan of action: practice begins with the student's name, then the car's question
+// (its text said when it comes, before the step's window).
 async function startPractice(page) {
   await page.evaluate((bank) => torvaTest.writeFile('TORVA.PRQ', bank), CAR_BANK);
   await until(page, 'PLAN OF ACTION');
   await page.click('#practice');
   await ready(page);
+  await until(page, 'What is your name?');
+  await keys(page, '"Ann" Enter');
+  await until(page, 'A car at 20.0 m/s');
   const said = await page.evaluate(() => torvaTest.announced());
   assert.match(said[said.length - 1], /^A car at 20\.0 m\/s brakes steadily and stops in 4\.0 s\. .*Window: /, said[said.length - 1]);
 }
@@ -674,7 +677,7 @@ test('two tabs practising: every line of both is kept in the store and reaches b
   const stored = (await storedRecord(first)).find((e) => e.key === '/torva/PRACTICE.CSV');
   assert.ok(stored, 'the record is in the store');
   assert.equal(recordLines(stored.text).length, 3, `every tab's line: ${stored.text}`);
-  assert.match(stored.text, /^date,question,numbers,second tries,verdict\r\n[^d]/, 'one heading line');
+  assert.match(stored.text, /^date,question,numbers,second tries,verdict,name,seed,answers,hints,graph answers,left with Esc\r\n[^d]/, 'one heading line');
   // The working folder of the tab that wrote last holds them all, and so does a new visit's.
   assert.equal(recordLines(await first.evaluate(() => torvaTest.readFile('PRACTICE.CSV'))).length, 3);
   await second.close();

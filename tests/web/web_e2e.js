@@ -2,8 +2,8 @@
 // answer kept in IndexedDB, a whole problem worked with key events, the canvas against the
 // native renderer for the same video memory, both graph pages against the native framebuffer,
 // the tone and its mute switch, the on-screen keys and the keys left to the browser, a practice
-// question and its record saved and kept, the end with its restart button, a long random run of
-// keys, and setup run again from its button.
+// question and its record saved and kept, a teacher's summary of records picked on the page, the
+// end with its restart button, a long random run of keys, and setup run again from its button.
 // Exits 77 (skipped) when the page is not built or the browser cannot start, saying why.
 'use strict';
 
@@ -261,6 +261,8 @@ test('the Practice key poses a question, each step is checked, and the record is
   assert.equal(await practiceLive(), true, 'the Practice key on the plan of action');
   await page.click('#practice');
   await ready();
+  await waitForText('What is your name?');
+  await type('"Ann" Enter');
   await waitForText('A car at 20.0 m/s brakes steadily');
   assert.equal(await practiceLive(), false, 'no Practice key in the menu, where P would move the highlight');
   await type('Enter N 2 Y "20.0" Enter Y "0" Enter Y "5" Enter');
@@ -272,8 +274,8 @@ test('the Practice key poses a question, each step is checked, and the record is
   await page.keyboard.press(' ');  // the program ends: no wait for it to ask again
   await page.waitForSelector('#start-again:not([hidden])', { timeout: 20000 });
   const record = await page.evaluate(() => torvaTest.readFile('PRACTICE.CSV'));
-  assert.match(record, /^date,question,numbers,second tries,verdict\r\n/);
-  assert.match(record, /,stop,U=20\.0 V=0 T=4\.0,given S,right\r\n$/);
+  assert.match(record, /^date,question,numbers,second tries,verdict,name,seed,answers,hints,graph answers,left with Esc\r\n/);
+  assert.match(record, /,stop,U=20\.0 V=0 T=4\.0,given S,right,Ann,\d+,[^\r\n]*,no\r\n$/);
   // The button hands the record to the browser as a file.
   await page.evaluate(() => {
     const made = URL.createObjectURL;
@@ -282,10 +284,51 @@ test('the Practice key poses a question, each step is checked, and the record is
   await page.click('#save-record');
   await page.waitForFunction(() => window.savedRecord, { timeout: 20000 });
   assert.equal(await page.evaluate(() => window.savedRecord.text()), record);
-  // The record is kept in the browser: a reload finds it in the working folder.
+  // The record is kept in the browser: a reload finds it in the working folder, and the name
+  // with it, to be offered at the next session.
   await open();
   await waitForText('Press SPACEBAR to proceed');
   assert.equal(await page.evaluate(() => torvaTest.readFile('PRACTICE.CSV')), record);
+  assert.equal(await page.evaluate(() => torvaTest.readFile('STUDENT.TXT')), 'Ann\r\n');
+});
+
+test('a teacher sums up the records picked on the page: the tables, the lines passed over, the CSV', async () => {
+  await open();
+  await waitForText('Press SPACEBAR to proceed');
+  const header = 'date,question,numbers,second tries,verdict,name,seed,answers,hints,graph answers,left with Esc\r\n';
+  const ann = path.join(scratch, 'ann.csv');
+  const old = path.join(scratch, 'old.csv');
+  // The tutor's code page 437: Zoë's e with two dots is 89h.
+  fs.writeFileSync(ann, Buffer.concat([Buffer.from(`${header}2027-01-04 09:00,stop,U=20.0 V=0 T=4.0,,right,Zo`, 'latin1'),
+    Buffer.from([0x89]), Buffer.from(',7,-5.00,1,,no\r\n', 'latin1')]));
+  fs.writeFileSync(old, 'date,question,numbers,second tries,verdict\r\n2026-12-22 12:10,drop,U=0 A=9.80 T=2.0,given U,wrong sign\r\ncut\r\n');
+  const input = await page.$('#summary-files');
+  await input.uploadFile(ann, old);
+  await page.waitForSelector('#summary-table:not([hidden])', { timeout: 20000 });
+  assert.equal(await page.$eval('#summary-table', (e) => e.textContent),
+    'Student             Worked  Right first time  Hints  Left with Esc  Commonest slips\n' +
+    'Zo\u00eb                      1                 1      1              0\n' +
+    '(no name: old.csv)       1                 0      0              0  given U (1); wrong sign (1)\n' +
+    'All                      2                 1      1              0  given U (1); wrong sign (1)\n' +
+    '\n' +
+    'Question  Worked  Right first time  Hints  Left with Esc  Commonest slips\n' +
+    'drop           1                 0      0              0  given U (1); wrong sign (1)\n' +
+    'stop           1                 1      1              0\n');
+  assert.equal(await page.$eval('#summary-notes', (e) => e.textContent), 'old.csv, line 3: not a line of a practice record, passed over');
+  await page.evaluate(() => {
+    const made = URL.createObjectURL;
+    URL.createObjectURL = (blob) => { window.savedSummary = blob; return made(blob); };
+  });
+  await page.click('#summary-csv');
+  await page.waitForFunction(() => window.savedSummary, { timeout: 20000 });
+  assert.equal(await page.evaluate(() => window.savedSummary.text()),
+    'table,name,worked,right first time,hints,left with Esc,commonest slips\r\n' +
+    'student,Zo\u00eb,1,1,1,0,\r\n' +
+    'student,(no name: old.csv),1,0,0,0,given U (1); wrong sign (1)\r\n' +
+    'question,drop,1,0,0,0,given U (1); wrong sign (1)\r\n' +
+    'question,stop,1,1,1,0,\r\n');
+  // The tutor went on as it stood: the section's files and buttons took no key of its.
+  assert.match(await screen(), /Press SPACEBAR to proceed/);
 });
 
 test('the mute switch silences the tone, is kept, and a click on it leaves the keys to the tutor', async () => {

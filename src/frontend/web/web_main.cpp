@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/web/browser_keys.h"
@@ -18,6 +19,7 @@
 #include "platform/video.h"
 #include "setup/setup_program.h"
 #include "tutor/driver/problem_loop.h"
+#include "tutor/practice/practice_summary.h"
 #include "windows/run_program.h"
 #include "windows/window_stack.h"
 
@@ -72,6 +74,12 @@ void AppendUtf8(std::string& out, char32_t ch) {
     out += char(0x80 | ((ch >> 6) & 0x3F));
     out += char(0x80 | (ch & 0x3F));
   }
+}
+
+// The practice records a teacher picked on the page, for the summary.
+std::vector<tutor::practice::RecordText>& PickedRecords() {
+  static std::vector<tutor::practice::RecordText> records;
+  return records;
 }
 
 }  // namespace
@@ -213,6 +221,33 @@ EMSCRIPTEN_KEEPALIVE const char* torva_graphics_texts() {
   for (const pc::DrawnText& drawn : pc::Graphics().texts) {
     for (const char ch : drawn.text) AppendUtf8(text, pc::kCp437ToUnicode[std::uint8_t(ch)]);
     text += '\n';
+  }
+  return text.c_str();
+}
+
+// The practice summary of the records the page's visitor picked (files read by the page, never
+// sent anywhere): forget those picked before, add each with its file's name (UTF-8) and bytes,
+// then the summary as UTF-8 text: the tables (0) or CSV (1), or the lines passed over, one a
+// line (2).
+EMSCRIPTEN_KEEPALIVE void torva_summary_clear() {
+  PickedRecords().clear();
+}
+EMSCRIPTEN_KEEPALIVE void torva_summary_add(const char* name, const std::uint8_t* bytes, int size) {
+  std::string contents;
+  if (bytes != nullptr && size > 0)
+    contents.assign(reinterpret_cast<const char*>(bytes), std::size_t(size));
+  PickedRecords().push_back({name == nullptr ? "" : name, std::move(contents)});
+}
+EMSCRIPTEN_KEEPALIVE const char* torva_summary(int what) {
+  static std::string text;
+  const tutor::practice::Summary summary = tutor::practice::Summarize(PickedRecords());
+  if (what == 2) {
+    text.clear();
+    for (const std::string& line : tutor::practice::PassedOverMessages(summary))
+      text += line + "\n";
+  } else {
+    text =
+        what == 1 ? tutor::practice::SummaryCsv(summary) : tutor::practice::SummaryTable(summary);
   }
   return text.c_str();
 }

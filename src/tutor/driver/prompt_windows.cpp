@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/runtime.h"
+#include "tutor/practice/practice.h"
 #include "tutor/screen.h"
 #include "windows/window_stack.h"
 
@@ -54,8 +55,11 @@ std::uint8_t AskInBottomBox(int column, std::string_view question) {
 void ConfirmExit() {
   // N, the default the box shows, answers no as Enter does.
   if (AskInBottomBox(5, "Are you sure you want to exit? [ ]") == 'Y') {
-    // This box and the three windows a problem keeps open below it.
-    for (int i = 0; i < 4; ++i) windows::CloseWindow();
+    windows::CloseWindow();
+    // A practice question in hand keeps its line, and the session's tally shows.
+    practice::LeaveSession();
+    // The three windows a problem keeps open below this box.
+    for (int i = 0; i < 3; ++i) windows::CloseWindow();
     SetBackground(colour::kBlack);
     pc::ClearWindow();
     pc::EndProgram(0);

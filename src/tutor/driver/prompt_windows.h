@@ -15,7 +15,8 @@ extern bool filePresent;
 // program (stopIfMissing 'Y') or waits for one key. Returns filePresent.
 bool ReportMissingFile(std::string_view displayName, char stopIfMissing);
 
-// Asks "Are you sure you want to exit?"; ends the program on Y, returns on Enter.
+// Asks "Are you sure you want to exit?"; ends the program on Y (a practice question in hand
+// recorded first, and the session's tally shown), returns on Enter.
 void ConfirmExit();
 
 // Opens the box on the bottom lines, (15, 23) to (64, 25), white on black: one row of 48 columns

@@ -14,6 +14,7 @@
 #include "tutor/graphs/graph_pages.h"
 #include "tutor/practice/graph_questions.h"
 #include "tutor/practice/practice_draw.h"
+#include "tutor/practice/practice_name.h"
 #include "tutor/practice/practice_record.h"
 #include "tutor/practice/practice_steps.h"
 #include "tutor/practice/practice_verdict.h"
@@ -45,6 +46,9 @@ struct Session {
   // Questions of the bank (by index) that gave no numbers: passed over for the rest of the
   // session.
   std::vector<bool> undrawable;
+  std::uint64_t seed = 0;
+  std::string name;  // the student's, on every line of the session
+  bool nameAsked = false;
   int questions = 0;
   int rightFirstTime = 0;
   // The question in hand, from its draw to its record line.
@@ -126,6 +130,7 @@ bool BeginSession() {
       request.seed
           ? *request.seed
           : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  s.seed = seed;
   s.rng.emplace(seed);
   s.active = true;
   return true;
@@ -168,6 +173,13 @@ void RunPracticeQuestion() {
     FillVariables();  // the values window the problem loop closes
     return;
   }
+  if (!s.nameAsked) {
+    s.nameAsked = true;
+    std::optional<std::string>& name = RequestedPractice().name;
+    if (!name) name = AskName(KeptName());
+    s.name = TidyName(*name);
+    KeepName(s.name);
+  }
   ShowQuestion(*drawn);
   s.drawn = drawn;
   s.current = QuestionRecord{};
@@ -195,17 +207,29 @@ void RunPracticeQuestion() {
 void FinishPracticeQuestion() {
   Session& s = TheSession();
   if (!s.active || !s.current || !s.drawn) return;
-  ++s.questions;
-  if (s.current->right && s.current->secondTries.empty()) ++s.rightFirstTime;
-  AppendRecord(*s.drawn, *s.current);
-  LastRecord() = *s.current;
+  // Taken from the session first: a message about the record waits for a key, and Esc there
+  // leaves the program, which must not record the question twice.
+  const QuestionRecord record = *s.current;
+  const Drawn drawn = *s.drawn;
   s.current.reset();
   s.drawn.reset();
   ClearGraphPoints();
+  LastRecord() = record;
+  ++s.questions;
+  if (record.right && record.secondTries.empty()) ++s.rightFirstTime;
+  AppendRecord(drawn, record, s.name, s.seed);
 }
 
 const QuestionRecord& LastQuestionRecord() {
   return LastRecord();
+}
+
+void LeaveSession() {
+  Session& s = TheSession();
+  if (!s.active) return;
+  if (s.current) s.current->leftWithEsc = true;
+  FinishPracticeQuestion();
+  if (s.active && s.questions > 0) ShowTally();
 }
 
 std::string TallyText(int questions, int rightFirstTime) {

@@ -13,10 +13,12 @@
 namespace tutor {
 
 // How the run was asked for: practice from the start (torva --practice), with a seed for the
-// numbers (--seed N) or one taken from the clock.
+// numbers (--seed N) or one taken from the clock, and the student's name for the record (--name
+// NAME, in code page 437; once asked, the answer stands for the rest of the run).
 struct PracticeRequest {
   bool start = false;
   std::optional<std::uint64_t> seed;
+  std::optional<std::string> name;
 };
 PracticeRequest& RequestedPractice();
 
@@ -24,7 +26,8 @@ namespace practice {
 
 inline constexpr const char* kBankFile = "TORVA.PRQ";
 inline constexpr const char* kRecordFile = "PRACTICE.CSV";
-inline constexpr const char* kRecordHeader = "date,question,numbers,second tries,verdict";
+// The name last given, offered to the next session.
+inline constexpr const char* kNameFile = "STUDENT.TXT";
 
 // True while a practice session runs: every problem of the loop is then a practice question.
 bool SessionActive();
@@ -34,7 +37,8 @@ bool SessionActive();
 // loop goes on.
 bool BeginSession();
 
-// One practice question in the introduction window, which is the current window: the question
+// One practice question in the introduction window, which is the current window: before the
+// session's first question, the student's name asked (unless the run has it); the question
 // shown, then the data loop, the equation, the pad and the answers as the problem loop runs
 // them, each step checked; a question that needs two passes runs both. Returns with the values
 // window open, as the problem loop's steps leave it.
@@ -60,6 +64,10 @@ const QuestionRecord& LastQuestionRecord();
 
 // The tally in the bottom box ("5 questions, 4 right first time") and a key; ends the session.
 void ShowTally();
+
+// The student leaves the program with Esc: the question in hand, if any, gets its line (left with
+// Esc), and a session that has had questions shows its tally.
+void LeaveSession();
 
 // The tally's text.
 std::string TallyText(int questions, int rightFirstTime);

@@ -1,5 +1,6 @@
 #include "tutor/practice/practice_record.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,21 +11,6 @@
 
 namespace tutor::practice {
 
-std::string CsvField(std::string_view field) {
-  // A spreadsheet takes a field that begins with one of these for a formula (or, after a tab or
-  // CR, may strip them and find one): a quote mark in front makes it text, shown as it is.
-  const bool formula =
-      !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
-  if (!formula && field.find_first_of(",\"\r\n") == std::string_view::npos)
-    return std::string(field);
-  std::string out = formula ? "\"'" : "\"";
-  for (const char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 namespace {
 
 std::string Two(int n) {
@@ -33,24 +19,38 @@ std::string Two(int n) {
 
 }  // namespace
 
-// Appends the question's line to the record, through the files layer: one whole line added at
-// its end, the old lines never read nor changed. A record that cannot be written is said so;
-// the session goes on.
-void AppendRecord(const Drawn& drawn, const QuestionRecord& record) {
+RecordLine RecordLineOf(const Drawn& drawn, const QuestionRecord& record, std::string_view name,
+                        std::uint64_t seed) {
   const pc::SystemDateValue date = pc::SystemDate();
   const pc::SystemTimeValue time = pc::SystemTime();
-  std::string numbers;
+  RecordLine line;
+  line.date = std::to_string(date.year) + "-" + Two(date.month) + "-" + Two(date.day) + " " +
+              Two(time.hour) + ":" + Two(time.minute);
+  line.question = drawn.question->name;
   for (std::size_t i = 0; i < kQuantityCount; ++i) {
     if (!drawn.givens[i].present) continue;
-    if (!numbers.empty()) numbers += ' ';
-    numbers += std::string(kBankLetters[i]) + "=" + drawn.givens[i].typed;
+    if (!line.numbers.empty()) line.numbers += ' ';
+    line.numbers += std::string(kBankLetters[i]) + "=" + drawn.givens[i].typed;
   }
-  std::string tries;
-  for (const std::string& step : record.secondTries) tries += (tries.empty() ? "" : "; ") + step;
-  const std::string line = std::to_string(date.year) + "-" + Two(date.month) + "-" + Two(date.day) +
-                           " " + Two(time.hour) + ":" + Two(time.minute) + "," +
-                           CsvField(drawn.question->name) + "," + CsvField(numbers) + "," +
-                           CsvField(tries) + "," + CsvField(record.verdict);
+  line.secondTries = record.secondTries;
+  line.verdict = record.verdict;
+  line.later = true;
+  line.name = std::string(name);
+  line.seed = std::to_string(seed);
+  line.answers = record.answers;
+  line.hints = record.hints;
+  line.graphAnswers = record.graphAnswers;
+  line.leftWithEsc = record.leftWithEsc;
+  return line;
+}
+
+// Appends the question's line to the record, through the files layer: one whole line added at
+// its end, the old lines never read nor changed (a record of the first records' columns gets
+// lines of all the columns after its own). A record that cannot be written is said so; the
+// session goes on.
+void AppendRecord(const Drawn& drawn, const QuestionRecord& record, std::string_view name,
+                  std::uint64_t seed) {
+  const std::string line = FormatRecordLine(RecordLineOf(drawn, record, name, seed));
   const pc::FileProblem problem = pc::AppendLine(kRecordFile, line, kRecordHeader);
   if (problem != pc::FileProblem::kNone) Tell(RecordProblemText(problem));
 }

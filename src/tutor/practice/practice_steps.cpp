@@ -331,12 +331,13 @@ Quantity RunPass(const Drawn& drawn, std::size_t pass, const std::vector<Route>&
   };
   teaching.hint = GiveHint;
   ShowAnswersWith(teaching);
-  Tell(verdict.sentence);
   record.hints += p.hintsGiven;
   if (pass + 1 == drawn.passes.size()) {
     record.verdict = verdict.record;
     record.right = verdict.right;
   }
+  // The record has the verdict first: Esc at its sentence leaves the question recorded with it.
+  Tell(verdict.sentence);
   return unknown;
 }
 

@@ -439,7 +439,7 @@ def practice_hint_and_second_try():
     answer typed so far; a wrong answer gets its verdict and a second try before the tutor's
     values."""
     w = work(extra={"TORVA.PRQ": STOP_BANK})
-    with Session(TORVA, w, args=["--practice", "--seed", "3"]) as s, case(s):
+    with Session(TORVA, w, args=["--practice", "--seed", "3", "--name", "Ann Lee"]) as s, case(s):
         s.wait_for(r"Press SPACEBAR to proceed")
         s.send("Space")
         s.wait_for(r"Your Unknown")
@@ -495,7 +495,8 @@ def practice_hint_and_second_try():
         end = s.wait_end()
         expect(end == "exit 0", "end after a practice question with hints: %s" % end)
         record = open(os.path.join(w, "PRACTICE.CSV"), "rb").read()
-        expect(b",stop,U=20.0 V=0 T=4.0,answer,right\r\n" in record, "record line: %r" % record)
+        expect(b",stop,U=20.0 V=0 T=4.0,answer,right,Ann Lee,3,5; -5.00,2,,no\r\n" in record,
+               "record line: %r" % record)
 
 def ctrl_c_during_a_long_draw():
     """torva --practice on a bank of 1 MiB of questions that no draw can answer: Ctrl+C while the

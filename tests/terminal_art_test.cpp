@@ -593,6 +593,103 @@ TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
   }
 }
 
+// The graph pages' layout, in the pixels of the CGA layout they are drawn in; on VGA's 480 rows
+// its rows are 2.5 times as many.
+constexpr int kAxisX = 100;               // the frames' vertical axis
+constexpr int kFrameWidth = 400;          // from the axis to the right edge
+constexpr int kLowerFrameY = 85;          // the lower frame's origin
+constexpr int kFrameTop = 15;             // the frame's top edge, below its origin
+constexpr int kFrameBottom = 75;          // the time axis, below its origin
+constexpr int kThickReach = 2;            // how far a thick line reaches beside its middle
+constexpr std::uint8_t kDataColour = 14;  // yellow
+constexpr std::uint8_t kMarkColour = 11;  // light cyan
+
+// A row of the layout on `screen`'s page (layout 2, CGA's 200 rows, or VGA's 480).
+int LayoutRow(int row, std::int16_t screen) {
+  return screen == 2 ? row : row * 5 / 2;
+}
+
+void DrawPage(int page) {
+  if (page == 1) {
+    tutor::DrawPageOne();
+  } else {
+    tutor::DrawPageTwo();
+  }
+}
+
+std::size_t CellIndex(int row, int column, int across) {
+  return static_cast<std::size_t>(row) * static_cast<std::size_t>(across) +
+         static_cast<std::size_t>(column);
+}
+
+// The cells the texts are written in; with `upwards` false, the texts written up a column are
+// left out.
+std::vector<bool> LetteredCells(const std::vector<ArtText>& texts, int across, int down,
+                                bool upwards = true) {
+  std::vector<bool> lettered(static_cast<std::size_t>(across) * static_cast<std::size_t>(down),
+                             false);
+  for (const ArtText& t : texts) {
+    if (t.up && !upwards) continue;
+    for (std::size_t n = 0; n < t.text.size(); ++n) {
+      const int r = t.up ? t.row - static_cast<int>(n) : t.row;
+      const int c = t.up ? t.column : t.column + static_cast<int>(n);
+      lettered[CellIndex(r, c, across)] = true;
+    }
+  }
+  return lettered;
+}
+
+// No text over data: no lettered cell is a cell of the data or of a marked point.
+void ExpectNoTextOverData(const std::vector<bool>& lettered,
+                          const std::vector<frontend::ArtKind>& kinds, int across) {
+  for (std::size_t i = 0; i < lettered.size(); ++i) {
+    if (!lettered[i]) continue;
+    EXPECT_TRUE(kinds[i] != frontend::ArtKind::kData && kinds[i] != frontend::ArtKind::kMark)
+        << "a text over the data in cell " << i / static_cast<std::size_t>(across) << ","
+        << i % static_cast<std::size_t>(across);
+  }
+}
+
+// A line in every column: each cell column from `firstColumn` to before `endColumn` shows a
+// character of one of `colours` somewhere in rows `top` to `bottom`, unless a text stands in that
+// column there.
+void ExpectALineInEveryColumn(const std::vector<ArtCell>& art, const std::vector<bool>& lettered,
+                              int across, int down, int firstColumn, int endColumn, int top,
+                              int bottom, std::initializer_list<std::uint8_t> colours) {
+  for (int c = firstColumn; c < endColumn; ++c) {
+    bool drawn = false;
+    bool textThere = false;
+    for (int r = top; r <= bottom && r < down; ++r) {
+      const ArtCell& cell = art[CellIndex(r, c, across)];
+      drawn = drawn || (std::find(colours.begin(), colours.end(), cell.fg) != colours.end() &&
+                        cell.glyph != U' ');
+      textThere = textThere || lettered[CellIndex(r, c, across)];
+    }
+    if (!textThere) {
+      EXPECT_TRUE(drawn) << "no line in cell column " << c;
+    }
+  }
+}
+
+// The vertical axis titles read upwards in their column where they fit.
+void ExpectTitlesReadUpwards(const std::vector<ArtText>& texts, const std::vector<ArtCell>& art,
+                             int across) {
+  for (const ArtText& t : texts) {
+    if (!t.vertical || !t.up) continue;
+    ASSERT_GE(t.row - static_cast<int>(t.text.size()) + 1, 0) << t.text;
+    EXPECT_EQ(art[CellIndex(t.row, t.column, across)].glyph, static_cast<char32_t>(t.text[0]))
+        << t.text;
+    EXPECT_EQ(art[CellIndex(t.row - 1, t.column, across)].glyph, static_cast<char32_t>(t.text[1]))
+        << t.text;
+  }
+}
+
+std::vector<std::string> TextsOf(const std::vector<ArtText>& texts) {
+  std::vector<std::string> out;
+  for (const ArtText& t : texts) out.push_back(t.text);
+  return out;
+}
+
 TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
   struct Motion {
     const char* name;
@@ -615,11 +712,7 @@ TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
     for (const std::int16_t screen : {2, 4}) {
       tutor::ScreenNumber = screen;
       for (const int page : {1, 2}) {
-        if (page == 1) {
-          tutor::DrawPageOne();
-        } else {
-          tutor::DrawPageTwo();
-        }
+        DrawPage(page);
         const pc::GraphicsState view = frontend::ArtPage(pc::Graphics());
         // A layout of 200 rows on the 480 rows of VGA is cropped to what it draws.
         if (screen == 2) {
@@ -634,68 +727,30 @@ TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
                        std::to_string(page) + ", " + std::to_string(across) + " x " +
                        std::to_string(down) + "\n" + Dump(art, across));
           ExpectReadable(texts, art, across, down, kUnicode);
-          std::vector<std::string> got;
-          for (const ArtText& t : texts) got.push_back(t.text);
+          const std::vector<std::string> got = TextsOf(texts);
           for (const std::string& label : m.labels) {
             // A is on page 1 only, S (listed last) on page 2 only.
             if (page == 2 && label == m.labels.front()) continue;
             if (page == 1 && label == m.labels.back()) continue;
             EXPECT_NE(std::find(got.begin(), got.end(), label), got.end()) << label;
           }
-          // No text is written over a line of the data or a marked point.
-          const std::vector<frontend::ArtKind> kinds =
-              frontend::ArtKinds(pc::Graphics(), across, down);
-          for (const ArtText& t : texts) {
-            if (t.up) continue;
-            for (std::size_t n = 0; n < t.text.size(); ++n) {
-              const int c = t.column + static_cast<int>(n);
-              const frontend::ArtKind k =
-                  kinds[static_cast<std::size_t>(t.row) * static_cast<std::size_t>(across) +
-                        static_cast<std::size_t>(c)];
-              EXPECT_TRUE(k != frontend::ArtKind::kData && k != frontend::ArtKind::kMark)
-                  << "\"" << t.text << "\" over the data in cell " << t.row << "," << c;
-            }
-          }
+          const std::vector<bool> lettered = LetteredCells(texts, across, down, false);
+          ExpectNoTextOverData(lettered, frontend::ArtKinds(pc::Graphics(), across, down), across);
           // The lower frame's line of the data, whether crossing the grid, an axis or the zero
-          // level, shows in yellow in every cell column from the vertical axis to the right
-          // edge, where no text stands.
+          // level, shows in yellow (light cyan where a point is marked over it) in every cell
+          // column from the vertical axis to the right edge, where no text stands.
           const double columnPixels = 640.0 / across;
           const double rowPixels = view.height * 1.0 / down;
-          const int lowerY = screen == 2 ? 85 : 212;
-          const int top = static_cast<int>((lowerY + (screen == 2 ? 15 : 37) - 2) / rowPixels);
-          const int bottom = static_cast<int>((lowerY + (screen == 2 ? 75 : 187) + 2) / rowPixels);
-          for (int c = static_cast<int>(102 / columnPixels) + 1;
-               c < static_cast<int>(498 / columnPixels); ++c) {
-            bool yellow = false;
-            bool lettered = false;
-            for (int r = top; r <= bottom && r < down; ++r) {
-              const ArtCell& cell =
-                  art[static_cast<std::size_t>(r) * static_cast<std::size_t>(across) +
-                      static_cast<std::size_t>(c)];
-              // (Where a point is marked, its light cyan square covers the line.)
-              yellow = yellow || ((cell.fg == 14 || cell.fg == 11) && cell.glyph != U' ');
-              for (const ArtText& t : texts) {
-                lettered = lettered || (!t.up && t.row == r && c >= t.column &&
-                                        c < t.column + static_cast<int>(t.text.size()));
-              }
-            }
-            if (!lettered) {
-              EXPECT_TRUE(yellow) << "no yellow in cell column " << c;
-            }
-          }
-          // The vertical axis titles read upwards in their column where they fit.
-          for (const ArtText& t : texts) {
-            if (!t.vertical || !t.up) continue;
-            ASSERT_GE(t.row - static_cast<int>(t.text.size()) + 1, 0) << t.text;
-            const ArtCell& first =
-                art[static_cast<std::size_t>(t.row) * static_cast<std::size_t>(across) +
-                    static_cast<std::size_t>(t.column)];
-            const ArtCell& second =
-                art[static_cast<std::size_t>(t.row - 1) * static_cast<std::size_t>(across) +
-                    static_cast<std::size_t>(t.column)];
-            EXPECT_EQ(first.glyph, static_cast<char32_t>(t.text[0])) << t.text;
-            EXPECT_EQ(second.glyph, static_cast<char32_t>(t.text[1])) << t.text;
-          }
+          const int frameY = LayoutRow(kLowerFrameY, screen);
+          ExpectALineInEveryColumn(
+              art, lettered, across, down,
+              static_cast<int>((kAxisX + kThickReach) / columnPixels) + 1,
+              static_cast<int>((kAxisX + kFrameWidth - kThickReach) / columnPixels),
+              static_cast<int>((frameY + LayoutRow(kFrameTop, screen) - kThickReach) / rowPixels),
+              static_cast<int>((frameY + LayoutRow(kFrameBottom, screen) + kThickReach) /
+                               rowPixels),
+              {kDataColour, kMarkColour});
+          ExpectTitlesReadUpwards(texts, art, across);
         }
         pc::gfx::Close();
       }
@@ -723,20 +778,71 @@ const ClassMotion kClassMotions[] = {
     {"steady", "0", "5", "5", "20", "4", "A=0"},
 };
 
-TEST_F(GraphPageArt, AClassCanReadEveryMotionAtEverySizeWithAndWithoutColour) {
+// Frame, grid and data each in glyphs of their own, so that they differ without colour; and
+// without colour (or with it) no cell of lines is left blank. Returns the last column of a frame.
+int ExpectKindsApartAndVisible(const std::vector<ArtCell>& art,
+                               const std::vector<frontend::ArtKind>& kinds,
+                               const std::vector<bool>& lettered, int across) {
   const frontend::PairPlan noColour{};  // NO_COLOR: no colour pairs at all
   const frontend::PairPlan colours = frontend::PlanPairs(256, 256);
+  std::map<frontend::ArtKind, std::set<char32_t>> used;
+  int frameRight = 0;
+  for (std::size_t i = 0; i < art.size(); ++i) {
+    // (A cell of lines next to a text may be left blank, so as not to join it.)
+    if (lettered[i] || kinds[i] == frontend::ArtKind::kEmpty || art[i].glyph == U' ') continue;
+    used[kinds[i]].insert(art[i].glyph);
+    if (kinds[i] == frontend::ArtKind::kFrame) {
+      frameRight = std::max(frameRight, static_cast<int>(i % static_cast<std::size_t>(across)));
+    }
+    for (const frontend::PairPlan* plan : {&noColour, &colours}) {
+      EXPECT_FALSE(frontend::ColourStyle(*plan, art[i].fg, art[i].bg, false).blank)
+          << "cell " << i << " vanishes";
+    }
+  }
+  for (const auto kind :
+       {frontend::ArtKind::kData, frontend::ArtKind::kFrame, frontend::ArtKind::kGrid}) {
+    EXPECT_FALSE(used[kind].empty()) << "no cell of kind " << static_cast<int>(kind);
+  }
+  for (const auto& [a, b] : {std::pair{frontend::ArtKind::kData, frontend::ArtKind::kFrame},
+                             {frontend::ArtKind::kData, frontend::ArtKind::kGrid},
+                             {frontend::ArtKind::kFrame, frontend::ArtKind::kGrid}}) {
+    for (const char32_t g : used[a]) {
+      EXPECT_EQ(used[b].count(g), 0U) << "one glyph for two kinds: " << Utf8(g);
+    }
+  }
+  return frameRight;
+}
+
+// Page 1: the constant acceleration's line stands in one row, the row of its label `label` (A=0
+// where it is zero): the rows above the upper frame's time numbers. `slack` rows off at most.
+void ExpectAccelerationOnItsLabelsRow(const std::vector<ArtText>& texts,
+                                      const std::vector<frontend::ArtKind>& kinds, int across,
+                                      int down, const std::string& label, int slack) {
+  int timeRow = down;
+  for (const ArtText& t : texts) {
+    if (t.text == "T=0") timeRow = std::min(timeRow, t.row);
+  }
+  std::set<int> dataRows;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const int r = static_cast<int>(i / static_cast<std::size_t>(across));
+    if (r < timeRow && kinds[i] == frontend::ArtKind::kData) dataRows.insert(r);
+  }
+  ASSERT_EQ(dataRows.size(), 1U);
+  bool labelled = false;
+  for (const ArtText& t : texts) {
+    labelled = labelled || (t.text == label && std::abs(t.row - *dataRows.begin()) <= slack);
+  }
+  EXPECT_TRUE(labelled) << label << " not in row " << *dataRows.begin();
+}
+
+TEST_F(GraphPageArt, AClassCanReadEveryMotionAtEverySizeWithAndWithoutColour) {
   for (const ClassMotion& m : kClassMotions) {
     SetMotion(m.a, m.u, m.v, m.s, m.t);
     tutor::WriteGraphData();
     for (const std::int16_t screen : {2, 4, 5}) {
       tutor::ScreenNumber = screen;
       for (const int page : {1, 2}) {
-        if (page == 1) {
-          tutor::DrawPageOne();
-        } else {
-          tutor::DrawPageTwo();
-        }
+        DrawPage(page);
         for (const auto& [columns, rows] :
              std::vector<std::pair<int, int>>{{80, 25}, {100, 40}, {160, 50}}) {
           // A figure takes the whole window.
@@ -752,76 +858,17 @@ TEST_F(GraphPageArt, AClassCanReadEveryMotionAtEverySizeWithAndWithoutColour) {
                          std::to_string(down) + (braille ? "" : " ASCII") + "\n" +
                          Dump(art, across));
             ExpectReadable(texts, art, across, down, glyphs);
-            std::vector<bool> lettered(art.size(), false);
-            for (const ArtText& t : texts) {
-              for (std::size_t n = 0; n < t.text.size(); ++n) {
-                const int r = t.up ? t.row - static_cast<int>(n) : t.row;
-                const int c = t.up ? t.column : t.column + static_cast<int>(n);
-                lettered[static_cast<std::size_t>(r * across + c)] = true;
-              }
-            }
-            // Frame, grid and data each in glyphs of their own, so that they differ without
-            // colour; and without colour no cell of lines is left blank.
-            std::map<frontend::ArtKind, std::set<char32_t>> used;
-            int frameRight = 0;
-            for (std::size_t i = 0; i < art.size(); ++i) {
-              // (A cell of lines next to a text may be left blank, so as not to join it.)
-              if (lettered[i] || kinds[i] == frontend::ArtKind::kEmpty || art[i].glyph == U' ') {
-                continue;
-              }
-              used[kinds[i]].insert(art[i].glyph);
-              if (kinds[i] == frontend::ArtKind::kFrame) {
-                frameRight =
-                    std::max(frameRight, static_cast<int>(i % static_cast<std::size_t>(across)));
-              }
-              for (const frontend::PairPlan* plan : {&noColour, &colours}) {
-                EXPECT_FALSE(frontend::ColourStyle(*plan, art[i].fg, art[i].bg, false).blank)
-                    << "cell " << i << " vanishes";
-              }
-            }
-            for (const auto kind :
-                 {frontend::ArtKind::kData, frontend::ArtKind::kFrame, frontend::ArtKind::kGrid}) {
-              EXPECT_FALSE(used[kind].empty()) << "no cell of kind " << static_cast<int>(kind);
-            }
-            for (const auto& [a, b] :
-                 {std::pair{frontend::ArtKind::kData, frontend::ArtKind::kFrame},
-                  {frontend::ArtKind::kData, frontend::ArtKind::kGrid},
-                  {frontend::ArtKind::kFrame, frontend::ArtKind::kGrid}}) {
-              for (const char32_t g : used[a]) {
-                EXPECT_EQ(used[b].count(g), 0U) << "one glyph for two kinds: " << Utf8(g);
-              }
-            }
+            const std::vector<bool> lettered = LetteredCells(texts, across, down);
+            const int frameRight = ExpectKindsApartAndVisible(art, kinds, lettered, across);
             // The frames take the window's width beside their texts.
             EXPECT_GE(frameRight, across - 18) << "the frames end at column " << frameRight;
-            // No caption, label or number on the data or a marked point.
-            for (std::size_t i = 0; i < art.size(); ++i) {
-              if (!lettered[i]) continue;
-              EXPECT_TRUE(kinds[i] != frontend::ArtKind::kData &&
-                          kinds[i] != frontend::ArtKind::kMark)
-                  << "a text on the data in row " << i / static_cast<std::size_t>(across);
-            }
-            // Page 1: the constant acceleration's line stands in one row, the row of its label
-            // (A=0 where it is zero): the rows above the upper frame's time numbers.
-            if (page != 1) continue;
-            int timeRow = down;
-            for (const ArtText& t : texts) {
-              if (t.text == "T=0") timeRow = std::min(timeRow, t.row);
-            }
-            std::set<int> dataRows;
-            for (std::size_t i = 0; i < art.size(); ++i) {
-              const int r = static_cast<int>(i / static_cast<std::size_t>(across));
-              if (r < timeRow && kinds[i] == frontend::ArtKind::kData) dataRows.insert(r);
-            }
-            ASSERT_EQ(dataRows.size(), 1U);
+            ExpectNoTextOverData(lettered, kinds, across);
             // (On the CGA layout a label is taller than a row of the larger windows: there it
             // may stand a row off.)
-            const int slack = screen == 2 ? 1 : 0;
-            bool labelled = false;
-            for (const ArtText& t : texts) {
-              labelled =
-                  labelled || (t.text == m.aLabel && std::abs(t.row - *dataRows.begin()) <= slack);
+            if (page == 1) {
+              ExpectAccelerationOnItsLabelsRow(texts, kinds, across, down, m.aLabel,
+                                               screen == 2 ? 1 : 0);
             }
-            EXPECT_TRUE(labelled) << m.aLabel << " not in row " << *dataRows.begin();
           }
         }
         pc::gfx::Close();
@@ -835,22 +882,11 @@ TEST_F(GraphPageArt, NoStrokeOfATextIsLeftInTheLines) {
   // is a piece of a text's strokes.
   tutor::ScreenNumber = 4;
   for (const int page : {1, 2}) {
-    if (page == 1) {
-      tutor::DrawPageOne();
-    } else {
-      tutor::DrawPageTwo();
-    }
+    DrawPage(page);
     for (const auto& [across, down] : std::vector<std::pair<int, int>>{{80, 25}, {120, 40}}) {
       const auto texts = frontend::PlaceTexts(pc::Graphics(), across, down);
       const auto art = frontend::RenderCharArt(pc::Graphics(), across, down, kUnicode, true);
-      std::vector<bool> lettered(art.size(), false);
-      for (const ArtText& t : texts) {
-        for (std::size_t n = 0; n < t.text.size(); ++n) {
-          const int r = t.up ? t.row - static_cast<int>(n) : t.row;
-          const int c = t.up ? t.column : t.column + static_cast<int>(n);
-          lettered[static_cast<std::size_t>(r * across + c)] = true;
-        }
-      }
+      const std::vector<bool> lettered = LetteredCells(texts, across, down);
       for (std::size_t i = 0; i < art.size(); ++i) {
         if (lettered[i] || art[i].glyph == U' ') continue;
         EXPECT_NE(art[i].fg, 15) << "page " << page << ", " << across << " x " << down

@@ -141,41 +141,36 @@ FileProblem AppendUnderLock(FileHandle& fd, std::string_view line, std::string_v
 }  // namespace
 
 std::string DescribeFileProblem(std::string_view name, FileProblem problem, bool throughLink) {
-  const std::string n(name);
-  // What stands at the name, for the problems that are what stands there.
-  const auto is = [&n, throughLink](const char* what) {
-    return throughLink ? n + " is a link to " + what + ", not to a file"
-                       : n + " is " + what + ", not a file";
+  // Each problem's sentence: the words before the name and after it, or, for the problems that
+  // are what stands at the name, what stands there.
+  struct Sentence {
+    FileProblem problem;
+    const char* before;
+    const char* after;
+    const char* standing;
   };
-  switch (problem) {
-    case FileProblem::kNone:
-      return n + " is a file";
-    case FileProblem::kMissing:
-      return n + " is not there";
-    case FileProblem::kLink:
-      return n + " is a link, not a file";
-    case FileProblem::kBrokenLink:
-      return n + " is a link to nothing";
-    case FileProblem::kFolder:
-      return is("a folder");
-    case FileProblem::kPipe:
-      return is("a named pipe");
-    case FileProblem::kDevice:
-      return is("a device");
-    case FileProblem::kSocket:
-      return is("a socket");
-    case FileProblem::kDenied:
-      return n + " may not be read (permission denied)";
-    case FileProblem::kReadOnly:
-      return n + " is read-only";
-    case FileProblem::kFolderReadOnly:
-      return n + " cannot be made in a read-only folder";
-    case FileProblem::kTooLarge:
-      return n + " is too large";
-    case FileProblem::kBusy:
-      return n + " is held by another program";
-    case FileProblem::kDiskError:
-      return "the disk failed on " + n;
+  static constexpr Sentence kSentences[] = {
+      {FileProblem::kNone, "", " is a file", nullptr},
+      {FileProblem::kMissing, "", " is not there", nullptr},
+      {FileProblem::kLink, "", " is a link, not a file", nullptr},
+      {FileProblem::kBrokenLink, "", " is a link to nothing", nullptr},
+      {FileProblem::kFolder, "", "", "a folder"},
+      {FileProblem::kPipe, "", "", "a named pipe"},
+      {FileProblem::kDevice, "", "", "a device"},
+      {FileProblem::kSocket, "", "", "a socket"},
+      {FileProblem::kDenied, "", " may not be read (permission denied)", nullptr},
+      {FileProblem::kReadOnly, "", " is read-only", nullptr},
+      {FileProblem::kFolderReadOnly, "", " cannot be made in a read-only folder", nullptr},
+      {FileProblem::kTooLarge, "", " is too large", nullptr},
+      {FileProblem::kBusy, "", " is held by another program", nullptr},
+      {FileProblem::kDiskError, "the disk failed on ", "", nullptr},
+  };
+  const std::string n(name);
+  for (const Sentence& s : kSentences) {
+    if (s.problem != problem) continue;
+    if (s.standing == nullptr) return s.before + n + s.after;
+    return throughLink ? n + " is a link to " + s.standing + ", not to a file"
+                       : n + " is " + s.standing + ", not a file";
   }
   return n;
 }

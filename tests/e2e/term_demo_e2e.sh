@@ -24,43 +24,34 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Waits up to 5 s for the pane's text (with -e: its escape sequences) to match `pattern`.
-wait_for() {
-  local pattern=$1 flags=${2:-}
+# Waits up to 5 s for the command to succeed.
+wait_until() {
   for _ in $(seq 50); do
-    if T capture-pane -t e2e:0 -p $flags -S - 2>/dev/null | grep -q -- "$pattern"; then return 0; fi
+    "$@" && return 0
     sleep 0.1
   done
   return 1
 }
+
+# Whether the pane's text (with -e: its escape sequences) matches `pattern`, and a wait for it.
+pane_has() { T capture-pane -t e2e:0 -p ${2:-} -S - 2>/dev/null | grep -q -- "$1"; }
+wait_for() { wait_until pane_has "$1" "${2:-}"; }
 
 # The row of keys read, wherever the screen stands (centred in a larger window).
 keys_row() { T capture-pane -t e2e:0 -p | grep -m1 '^ *Keys:' | sed 's/^ *//; s/ *$//'; }
 
 # The bytes the demo has read (its read calls: while it waits for keys, only the terminal's
-# input), and a wait of up to 5 s for it to read past `count`.
+# input), and whether it has read past `count`.
 demo_reads() {
   local pid
   pid=$(pgrep -P "$(T display-message -t e2e:0 -p '#{pane_pid}')" | head -1)
   awk '/^rchar:/ { print $2 }' "/proc/$pid/io" 2>/dev/null || echo 0
 }
-wait_reads_past() {
-  for _ in $(seq 50); do
-    [ "$(demo_reads)" -gt "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+reads_past() { [ "$(demo_reads)" -gt "$1" ]; }
 
-# The bells rung so far, and a wait of up to 5 s for at least `count` of them.
+# The bells rung so far, and whether there are at least `count`.
 bell_count() { wc -l <"$work/bells" 2>/dev/null || echo 0; }
-wait_bells() {
-  for _ in $(seq 50); do
-    [ "$(bell_count)" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+bells_at_least() { [ "$(bell_count)" -ge "$1" ]; }
 
 T new-session -d -s e2e -x 80 -y 25 \
   "env LANG=C.UTF-8 TERM=tmux-256color '$demo'; echo \$? > '$work/rc'; sleep 600"
@@ -100,7 +91,7 @@ T resize-window -t e2e:0 -x 60 -y 20
 wait_for "Please enlarge this window" || fail "no notice in a small window"
 before=$(demo_reads)
 T send-keys -t e2e:0 x
-wait_reads_past "$before" || fail "the key typed in the small window was not read"
+wait_until reads_past "$before" || fail "the key typed in the small window was not read"
 T resize-window -t e2e:0 -x 100 -y 30
 wait_for "Terminal front end demo" || fail "no repaint after enlarging"
 [ "$(keys_row)" = "$expected" ] || fail "a key typed in the small window arrived: '$(keys_row)'"
@@ -114,7 +105,7 @@ T resize-window -t e2e:0 -x 80 -y 25
 # The three-tone beep rings the bell once: its bell, and no other by the end of the pause below
 # (the beep is long over by then).
 T send-keys -t e2e:0 b
-wait_bells 1 || fail "no bell for a beep"
+wait_until bells_at_least 1 || fail "no bell for a beep"
 
 # A pause keeps the keys typed meanwhile.
 T send-keys -t e2e:0 s

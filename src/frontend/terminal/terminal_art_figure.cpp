@@ -233,6 +233,21 @@ char32_t AsciiFrame(char32_t box) {
   return U'+';
 }
 
+// The kinds drawn in one glyph each: in braille art, in ASCII, and the flag whose colour they
+// take.
+struct KindGlyph {
+  ArtKind kind;
+  char32_t glyph;
+  char32_t ascii;
+  std::uint16_t colourFlag;
+};
+constexpr KindGlyph kKindGlyphs[] = {
+    {ArtKind::kMark, U'\u25CF', U'O', kMarkCell},
+    {ArtKind::kData, U'\u2588', U'#', kDataCell},
+    {ArtKind::kShadeAbove, U'\u2591', U'/', kShadeAboveCell},
+    {ArtKind::kShadeBelow, U'\u2592', U'\\', kShadeBelowCell},
+};
+
 // Writes into `cell` what figure cell (row, column) shows by its kind; a cell of no kind (a
 // data line's edge alone) is left as it is.
 void DrawFigureCell(const FigureCells& cells, int row, int column, bool braille, ArtCell& cell) {
@@ -242,37 +257,19 @@ void DrawFigureCell(const FigureCells& cells, int row, int column, bool braille,
     cell.glyph = braille ? glyph : ascii;
     cell.fg = cells.colours[i][FlagIndex(colourFlag)];
   };
-  switch (KindOf(f)) {
-    case ArtKind::kPrediction:
-      if ((f & kMarkCell) != 0) {
-        show(U'\u25C9', U'@', kPredictionCell);
-      } else {
-        show(U'\u25C7', U'o', kPredictionCell);
-      }
-      break;
-    case ArtKind::kMark:
-      show(U'\u25CF', U'O', kMarkCell);
-      break;
-    case ArtKind::kData:
-      show(U'\u2588', U'#', kDataCell);
-      break;
-    case ArtKind::kFrame: {
-      const char32_t box = FrameGlyph(cells, row, column);
-      show(box, AsciiFrame(box), (f & kFrameAcross) != 0 ? kFrameAcross : kFrameDown);
-      break;
-    }
-    case ArtKind::kGrid:
-      show(static_cast<char32_t>(0x2800 + cells.gridDots[i]), U'.', kGridCell);
-      break;
-    case ArtKind::kShadeAbove:
-      show(U'\u2591', U'/', kShadeAboveCell);
-      break;
-    case ArtKind::kShadeBelow:
-      show(U'\u2592', U'\\', kShadeBelowCell);
-      break;
-    case ArtKind::kEmpty:
-    case ArtKind::kLines:
-      break;
+  const ArtKind kind = KindOf(f);
+  if (kind == ArtKind::kPrediction) {
+    // With a marked point in the cell too, a fisheye.
+    const bool marked = (f & kMarkCell) != 0;
+    show(marked ? U'\u25C9' : U'\u25C7', marked ? U'@' : U'o', kPredictionCell);
+  } else if (kind == ArtKind::kFrame) {
+    const char32_t box = FrameGlyph(cells, row, column);
+    show(box, AsciiFrame(box), (f & kFrameAcross) != 0 ? kFrameAcross : kFrameDown);
+  } else if (kind == ArtKind::kGrid) {
+    show(static_cast<char32_t>(0x2800 + cells.gridDots[i]), U'.', kGridCell);
+  }
+  for (const KindGlyph& k : kKindGlyphs) {
+    if (k.kind == kind) show(k.glyph, k.ascii, k.colourFlag);
   }
 }
 

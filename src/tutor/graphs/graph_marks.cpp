@@ -13,17 +13,6 @@
 namespace tutor {
 
 namespace {
-// The colour of the marked points: light cyan, which no other line of the pages uses; the
-// student's predictions beside them light magenta.
-constexpr std::int16_t kMarkColour = 11;
-constexpr std::int16_t kPredictionColour = 13;
-// The shading of areas: green stripes above zero, dotted magenta ones below, every
-// kShadeStep-th column of the frame.
-constexpr std::int16_t kShadeAboveColour = 2;
-constexpr std::int16_t kShadeBelowColour = 5;
-constexpr int kShadeStep = 4;
-constexpr unsigned kDottedPattern = 0xAAAA;
-
 std::vector<PredictedPoint> predictions;
 }  // namespace
 
@@ -39,6 +28,13 @@ void ClearPredictedPoints() {
 namespace graphs {
 
 namespace {
+
+// The shading of areas: green stripes above zero, dotted magenta ones below, every
+// kShadeStep-th column of the frame.
+constexpr std::int16_t kShadeAboveColour = 2;
+constexpr std::int16_t kShadeBelowColour = 5;
+constexpr int kShadeStep = 4;
+constexpr unsigned kDottedPattern = 0xAAAA;
 
 // The parts of the frame drawn last between its straight line and zero, for the captions.
 struct AreaParts {
@@ -64,6 +60,9 @@ long long RoomOf(const Region& r) {
   for (std::size_t i = 0; i < r.top.size(); ++i) room += std::max(0, r.bottom[i] - r.top[i]);
   return room;
 }
+
+// The colour of the student's predicted points: light magenta, beside the marks' light cyan.
+constexpr std::int16_t kPredictionColour = 13;
 
 // How far a predicted point's diamond reaches from its point: beyond a mark's square.
 int PredictionReach() {
@@ -196,6 +195,11 @@ void LabelPredictions() {
 }  // namespace graphs
 
 using namespace graphs;
+
+namespace {
+// The colour of the marked points: light cyan, which no other line of the pages uses.
+constexpr std::int16_t kMarkColour = 11;
+}  // namespace
 
 void MarkPoint(double time, double value, std::string_view text) {
   const Motion m = CurrentMotion();

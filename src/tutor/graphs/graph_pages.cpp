@@ -1,10 +1,8 @@
 #include "tutor/graphs/graph_pages.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -16,7 +14,6 @@
 #include "tutor/graphs/graph_marks.h"
 #include "tutor/graphs/graph_scale.h"
 #include "tutor/graphs/graphics_adaptation.h"
-#include "tutor/plain_math.h"
 #include "tutor/problem/problem.h"
 #include "tutor/reference/reference_keys.h"
 #include "tutor/screen.h"

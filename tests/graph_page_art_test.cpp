@@ -24,14 +24,12 @@
 
 namespace {
 
-using frontend::ArtCell;
 using frontend::ArtText;
 using testing_support::Dump;
 using testing_support::ExpectReadable;
+using testing_support::kAscii;
+using testing_support::kUnicode;
 using testing_support::Utf8;
-
-const frontend::GlyphTable kUnicode = frontend::MakeGlyphTable(false);
-const frontend::GlyphTable kAscii = frontend::MakeGlyphTable(true);
 
 // A number written in the fixed form ("12.50", "-3.00"), as the pages number grid lines and
 // times.
@@ -41,6 +39,16 @@ bool IsPlainNumber(const std::string& text) {
   std::strtod(text.c_str(), &end);
   return end == text.c_str() + text.size();
 }
+
+// A motion as the student typed it: a name for messages, then A, U, V, S and T.
+struct MotionValues {
+  const char* name;
+  const char* a;
+  const char* u;
+  const char* v;
+  const char* s;
+  const char* t;
+};
 
 // The graph pages as the tutor draws them, on the VGA screen the terminal front end offers.
 class GraphPageArt : public ::testing::Test {
@@ -60,6 +68,7 @@ class GraphPageArt : public ::testing::Test {
     tutor::Labels() = {};
     tutor::ResetProblemStateForNewRun();
   }
+  static void SetMotion(const MotionValues& m) { SetMotion(m.a, m.u, m.v, m.s, m.t); }
   static void SetMotion(const char* a, const char* u, const char* v, const char* s, const char* t) {
     tutor::ProblemState& p = tutor::Problem();
     p.value(tutor::Quantity::Acceleration) = testing_support::Number(a);
@@ -132,14 +141,15 @@ void ExpectNoTextOverData(const std::vector<bool>& lettered,
 // A line in every column: each cell column from `firstColumn` to before `endColumn` shows a
 // character of one of `colours` somewhere in rows `top` to `bottom`, unless a text stands in that
 // column there.
-void ExpectALineInEveryColumn(const std::vector<ArtCell>& art, const std::vector<bool>& lettered,
-                              int across, int down, int firstColumn, int endColumn, int top,
-                              int bottom, std::initializer_list<std::uint8_t> colours) {
+void ExpectALineInEveryColumn(const std::vector<frontend::ArtCell>& art,
+                              const std::vector<bool>& lettered, int across, int down,
+                              int firstColumn, int endColumn, int top, int bottom,
+                              std::initializer_list<std::uint8_t> colours) {
   for (int c = firstColumn; c < endColumn; ++c) {
     bool drawn = false;
     bool textThere = false;
     for (int r = top; r <= bottom && r < down; ++r) {
-      const ArtCell& cell = art[CellIndex(r, c, across)];
+      const frontend::ArtCell& cell = art[CellIndex(r, c, across)];
       drawn = drawn || (std::find(colours.begin(), colours.end(), cell.fg) != colours.end() &&
                         cell.glyph != U' ');
       textThere = textThere || lettered[CellIndex(r, c, across)];
@@ -151,8 +161,8 @@ void ExpectALineInEveryColumn(const std::vector<ArtCell>& art, const std::vector
 }
 
 // The vertical axis titles read upwards in their column where they fit.
-void ExpectTitlesReadUpwards(const std::vector<ArtText>& texts, const std::vector<ArtCell>& art,
-                             int across) {
+void ExpectTitlesReadUpwards(const std::vector<ArtText>& texts,
+                             const std::vector<frontend::ArtCell>& art, int across) {
   for (const ArtText& t : texts) {
     if (!t.vertical || !t.up) continue;
     ASSERT_GE(t.row - static_cast<int>(t.text.size()) + 1, 0) << t.text;
@@ -173,54 +183,45 @@ struct PageTexts {
   int number;
   std::vector<std::string> texts;
 };
-// The texts of each graph page; {A}, {V}, {D}: the axis titles of the layout.
+// The texts of each frame of the graph pages; {A}, {V}, {D}: the axis titles of the layout.
+const std::vector<std::string> kAccelerationFrame = {
+    "Acceleration",
+    "versus Time",
+    "Time (Seconds)",
+    "T=0",
+    "5.0E+00",
+    "{A}",
+    "A=0",
+    "2.0E+00",
+    "Acceleration is constant",
+    "Area between line and zero = change in Velocity"};
+const std::vector<std::string> kVelocityFrame = {"Velocity",
+                                                 "versus Time",
+                                                 "Time (Seconds)",
+                                                 "T=0",
+                                                 "5.0E+00",
+                                                 "{V}",
+                                                 "V=0",
+                                                 "1.0E+01",
+                                                 "Slope = Acceleration",
+                                                 "Area between line and zero",
+                                                 "= Displacement"};
+const std::vector<std::string> kDisplacementFrame = {
+    "Displacement", "versus Time", "Time (Seconds)",  "T=0", "5.0E+00", "{D}",
+    "S=0",          "2.5E+01",     "Slope = Velocity"};
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// The texts of each graph page: its number, then its two frames'.
 const std::vector<PageTexts> kPageTexts = {
-    {1,
-     {"Page 1",
-      "Acceleration",
-      "versus Time",
-      "Time (Seconds)",
-      "T=0",
-      "5.0E+00",
-      "{A}",
-      "A=0",
-      "2.0E+00",
-      "Acceleration is constant",
-      "Area between line and zero = change in Velocity",
-      "Velocity",
-      "versus Time",
-      "Time (Seconds)",
-      "T=0",
-      "5.0E+00",
-      "{V}",
-      "V=0",
-      "1.0E+01",
-      "Slope = Acceleration",
-      "Area between line and zero",
-      "= Displacement"}},
-    {2,
-     {"Page 2",
-      "Velocity",
-      "versus Time",
-      "Time (Seconds)",
-      "T=0",
-      "5.0E+00",
-      "{V}",
-      "V=0",
-      "1.0E+01",
-      "Slope = Acceleration",
-      "Area between line and zero",
-      "= Displacement",
-      "Displacement",
-      "versus Time",
-      "Time (Seconds)",
-      "T=0",
-      "5.0E+00",
-      "{D}",
-      "S=0",
-      "2.5E+01",
-      "Slope = Velocity"}},
+    {1, Joined({{"Page 1"}, kAccelerationFrame, kVelocityFrame})},
+    {2, Joined({{"Page 2"}, kVelocityFrame, kDisplacementFrame})},
 };
+
 // The axis titles of each layout (a title of two lines stands in two columns).
 struct AxisTitles {
   std::int16_t screen;
@@ -284,22 +285,17 @@ TEST_F(GraphPageArt, EveryTextOfEveryPageReadsWholeAtEverySize) {
 
 TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
   struct Motion {
-    const char* name;
-    const char* a;
-    const char* u;
-    const char* v;
-    const char* s;
-    const char* t;
+    MotionValues values;
     std::vector<std::string> labels;  // as the page writes them
   };
   const std::vector<Motion> motions = {
-      {"braking", "-5", "20", "0", "40", "4", {"-5.00", "20.00", "V=0", "40.00"}},
-      {"thrown up", "-10", "15", "-25", "-20", "4", {"-10.00", "15.00", "-25.00", "-20.00"}},
-      {"falling", "-9.8", "0", "-19.6", "-19.6", "2", {"-9.80", "V=0", "-19.60"}},
+      {{"braking", "-5", "20", "0", "40", "4"}, {"-5.00", "20.00", "V=0", "40.00"}},
+      {{"thrown up", "-10", "15", "-25", "-20", "4"}, {"-10.00", "15.00", "-25.00", "-20.00"}},
+      {{"falling", "-9.8", "0", "-19.6", "-19.6", "2"}, {"-9.80", "V=0", "-19.60"}},
   };
   const std::vector<std::pair<int, int>> sizes = {{80, 25}, {120, 40}, {160, 50}};
   for (const Motion& m : motions) {
-    SetMotion(m.a, m.u, m.v, m.s, m.t);
+    SetMotion(m.values);
     tutor::WriteGraphData();
     for (const std::int16_t screen : {2, 4}) {
       tutor::ScreenNumber = screen;
@@ -315,8 +311,8 @@ TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
         for (const auto& [across, down] : sizes) {
           const auto texts = frontend::PlaceTexts(pc::Graphics(), across, down);
           const auto art = frontend::RenderCharArt(pc::Graphics(), across, down, kUnicode, true);
-          SCOPED_TRACE(std::string(m.name) + ", screen " + std::to_string(screen) + ", page " +
-                       std::to_string(page) + ", " + std::to_string(across) + " x " +
+          SCOPED_TRACE(std::string(m.values.name) + ", screen " + std::to_string(screen) +
+                       ", page " + std::to_string(page) + ", " + std::to_string(across) + " x " +
                        std::to_string(down) + "\n" + Dump(art, across));
           ExpectReadable(texts, art, across, down, kUnicode);
           const std::vector<std::string> got = TextsOf(texts);
@@ -353,26 +349,21 @@ TEST_F(GraphPageArt, MotionsShowTheirLinesInTheCurvesColourAndSignedLabels) {
 // The six motions of a class: speeding up from rest, braking to rest, braking past rest,
 // thrown up with up positive, dropped with down positive, constant velocity.
 struct ClassMotion {
-  const char* name;
-  const char* a;
-  const char* u;
-  const char* v;
-  const char* s;
-  const char* t;
+  MotionValues values;
   const char* aLabel;  // the acceleration's label, where its line stands
 };
 const ClassMotion kClassMotions[] = {
-    {"from rest", "2", "0", "10", "25", "5", "2.00"},
-    {"braking to rest", "-5", "20", "0", "40", "4", "-5.00"},
-    {"braking past rest", "-5", "20", "-10", "30", "6", "-5.00"},
-    {"thrown up", "-10", "15", "-25", "-20", "4", "-10.00"},
-    {"dropped", "9.8", "0", "19.6", "19.6", "2", "9.80"},
-    {"steady", "0", "5", "5", "20", "4", "A=0"},
+    {{"from rest", "2", "0", "10", "25", "5"}, "2.00"},
+    {{"braking to rest", "-5", "20", "0", "40", "4"}, "-5.00"},
+    {{"braking past rest", "-5", "20", "-10", "30", "6"}, "-5.00"},
+    {{"thrown up", "-10", "15", "-25", "-20", "4"}, "-10.00"},
+    {{"dropped", "9.8", "0", "19.6", "19.6", "2"}, "9.80"},
+    {{"steady", "0", "5", "5", "20", "4"}, "A=0"},
 };
 
 // Frame, grid and data each in glyphs of their own, so that they differ without colour; and
 // without colour (or with it) no cell of lines is left blank. Returns the last column of a frame.
-int ExpectKindsApartAndVisible(const std::vector<ArtCell>& art,
+int ExpectKindsApartAndVisible(const std::vector<frontend::ArtCell>& art,
                                const std::vector<frontend::ArtKind>& kinds,
                                const std::vector<bool>& lettered, int across) {
   const frontend::PairPlan noColour{};  // NO_COLOR: no colour pairs at all
@@ -429,7 +420,7 @@ void ExpectAccelerationOnItsLabelsRow(const std::vector<ArtText>& texts,
 
 TEST_F(GraphPageArt, AClassCanReadEveryMotionAtEverySizeWithAndWithoutColour) {
   for (const ClassMotion& m : kClassMotions) {
-    SetMotion(m.a, m.u, m.v, m.s, m.t);
+    SetMotion(m.values);
     tutor::WriteGraphData();
     for (const std::int16_t screen : {2, 4, 5}) {
       tutor::ScreenNumber = screen;
@@ -445,8 +436,8 @@ TEST_F(GraphPageArt, AClassCanReadEveryMotionAtEverySizeWithAndWithoutColour) {
             const auto texts = frontend::PlaceTexts(pc::Graphics(), across, down);
             const auto art = frontend::RenderCharArt(pc::Graphics(), across, down, glyphs, braille);
             const auto kinds = frontend::ArtKinds(pc::Graphics(), across, down);
-            SCOPED_TRACE(std::string(m.name) + ", screen " + std::to_string(screen) + ", page " +
-                         std::to_string(page) + ", " + std::to_string(across) + " x " +
+            SCOPED_TRACE(std::string(m.values.name) + ", screen " + std::to_string(screen) +
+                         ", page " + std::to_string(page) + ", " + std::to_string(across) + " x " +
                          std::to_string(down) + (braille ? "" : " ASCII") + "\n" +
                          Dump(art, across));
             ExpectReadable(texts, art, across, down, glyphs);

@@ -21,9 +21,8 @@ using frontend::ArtCell;
 using frontend::ArtText;
 using testing_support::Dump;
 using testing_support::ExpectReadable;
-
-const frontend::GlyphTable kUnicode = frontend::MakeGlyphTable(false);
-const frontend::GlyphTable kAscii = frontend::MakeGlyphTable(true);
+using testing_support::kAscii;
+using testing_support::kUnicode;
 
 // A synthetic 640 x 480 page on a blue background. Its helpers are public for the tables' drawing
 // functions.

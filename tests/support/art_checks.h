@@ -10,6 +10,10 @@
 
 namespace testing_support {
 
+// The glyphs of a Unicode terminal and of an ASCII one.
+inline const frontend::GlyphTable kUnicode = frontend::MakeGlyphTable(false);
+inline const frontend::GlyphTable kAscii = frontend::MakeGlyphTable(true);
+
 // A character as UTF-8.
 std::string Utf8(char32_t c);
 

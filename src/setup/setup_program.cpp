@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/runtime.h"
+#include "windows/menu_loop.h"
 #include "windows/window_stack.h"
 
 namespace setup {
@@ -198,22 +199,27 @@ void MoveHighlight(int choice, bool graphical) {
   highlighted = choice;
 }
 
-// Reads keys until "1" to "4", Enter (the highlighted choice) or Esc; the up and down arrows
-// move the highlight.
+// The adapter menu's key: its code, or the scan code of a key without a character.
+std::uint8_t ReadAdapterKey() {
+  lastKey = pc::ReadKey();
+  if (lastKey == pc::keys::kExtended) lastKey = pc::ReadKey();
+  return lastKey;
+}
+
+bool ChoosesAdapter(std::uint8_t key) {
+  return (key >= '1' && key <= '4') || key == kEsc;
+}
+
+// Reads keys in the windows' menu loop until "1" to "4", Enter (the highlighted choice) or Esc;
+// the up and down arrows move the highlight, stopping at the first and last choices.
 void ReadMenuKey(bool graphical) {
-  constexpr std::uint8_t kUpScan = 72;
-  constexpr std::uint8_t kDownScan = 80;
-  while (true) {
-    lastKey = pc::ReadKey();
-    if (lastKey == 0) lastKey = pc::ReadKey();  // a key without a character: its scan code
-    if ((lastKey >= '1' && lastKey <= '4') || lastKey == kEsc) break;
-    if (lastKey == kEnter) {
-      lastKey = static_cast<std::uint8_t>('0' + highlighted);
-      break;
-    }
-    if (lastKey == kUpScan && highlighted > 1) MoveHighlight(highlighted - 1, graphical);
-    if (lastKey == kDownScan && highlighted < 4) MoveHighlight(highlighted + 1, graphical);
-  }
+  const auto show = [graphical](int from, int to) {
+    if (to != from) MoveHighlight(to, graphical);
+  };
+  // The loop's cursor; MoveHighlight keeps `highlighted` with it.
+  int cursor = highlighted;
+  windows::RunMenu({4, windows::MenuEnds::kStop, ReadAdapterKey, show, ChoosesAdapter}, cursor);
+  if (lastKey == kEnter) lastKey = static_cast<std::uint8_t>('0' + highlighted);
   if (lastKey != kEsc) answer = static_cast<std::int16_t>(lastKey - '0');
 }
 

@@ -24,18 +24,34 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Waits up to 5 s for the pane's text (with -e: its escape sequences) to match `pattern`.
-wait_for() {
-  local pattern=$1 flags=${2:-}
+# Waits up to 5 s for the command to succeed.
+wait_until() {
   for _ in $(seq 50); do
-    if T capture-pane -t e2e:0 -p $flags -S - 2>/dev/null | grep -q -- "$pattern"; then return 0; fi
+    "$@" && return 0
     sleep 0.1
   done
   return 1
 }
 
+# Whether the pane's text (with -e: its escape sequences) matches `pattern`, and a wait for it.
+pane_has() { T capture-pane -t e2e:0 -p ${2:-} -S - 2>/dev/null | grep -q -- "$1"; }
+wait_for() { wait_until pane_has "$1" "${2:-}"; }
+
 # The row of keys read, wherever the screen stands (centred in a larger window).
 keys_row() { T capture-pane -t e2e:0 -p | grep -m1 '^ *Keys:' | sed 's/^ *//; s/ *$//'; }
+
+# The bytes the demo has read (its read calls: while it waits for keys, only the terminal's
+# input), and whether it has read past `count`.
+demo_reads() {
+  local pid
+  pid=$(pgrep -P "$(T display-message -t e2e:0 -p '#{pane_pid}')" | head -1)
+  awk '/^rchar:/ { print $2 }' "/proc/$pid/io" 2>/dev/null || echo 0
+}
+reads_past() { [ "$(demo_reads)" -gt "$1" ]; }
+
+# The bells rung so far, and whether there are at least `count`.
+bell_count() { wc -l <"$work/bells" 2>/dev/null || echo 0; }
+bells_at_least() { [ "$(bell_count)" -ge "$1" ]; }
 
 T new-session -d -s e2e -x 80 -y 25 \
   "env LANG=C.UTF-8 TERM=tmux-256color '$demo'; echo \$? > '$work/rc'; sleep 600"
@@ -73,8 +89,9 @@ wait_for "$expected" || fail "keys: expected '$expected', got '$(keys_row)'"
 # Resize: too small shows the notice and drops keys; large enough again repaints.
 T resize-window -t e2e:0 -x 60 -y 20
 wait_for "Please enlarge this window" || fail "no notice in a small window"
+before=$(demo_reads)
 T send-keys -t e2e:0 x
-sleep 0.3
+wait_until reads_past "$before" || fail "the key typed in the small window was not read"
 T resize-window -t e2e:0 -x 100 -y 30
 wait_for "Terminal front end demo" || fail "no repaint after enlarging"
 [ "$(keys_row)" = "$expected" ] || fail "a key typed in the small window arrived: '$(keys_row)'"
@@ -85,18 +102,18 @@ wait_for "Terminal front end demo" || fail "no repaint after enlarging"
 
 T resize-window -t e2e:0 -x 80 -y 25
 
-# The three-tone beep rings the bell once.
+# The three-tone beep rings the bell once: its bell, and no other by the end of the pause below
+# (the beep is long over by then).
 T send-keys -t e2e:0 b
-sleep 1
-bells=$(wc -l < "$work/bells" 2>/dev/null || echo 0)
-[ "$bells" -eq 1 ] || fail "bells for one beep: $bells"
+wait_until bells_at_least 1 || fail "no bell for a beep"
 
 # A pause keeps the keys typed meanwhile.
 T send-keys -t e2e:0 s
-sleep 0.3
-T send-keys -t e2e:0 1 2
 wait_for "sleeping" || fail "no pause"
+T send-keys -t e2e:0 1 2
 wait_for "62 73 31 32" || fail "keys typed during the pause were lost: '$(keys_row)'"
+bells=$(bell_count)
+[ "$bells" -eq 1 ] || fail "bells for one beep: $bells"
 
 # Graphics page as character art: the lines in braille, the texts readable.
 T send-keys -t e2e:0 g

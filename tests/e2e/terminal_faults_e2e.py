@@ -506,7 +506,9 @@ def late_replies_case():
     w = work()
     with Session(TORVA, w) as s, case(s):
         go_to(s, "menu")
-        time.sleep(0.5)  # the probe has long given up
+        # The probe has given up: the program waits for keys alone (three rounds of 300 ms at the
+        # most).
+        s.wait_without_deadline(longest=0.9)
         s.send_bytes(b"\x1b[6;20;10t\x1b[?62;4c\x1b[>84;0;0c\x1b_Gi=31;OK\x1b\\"
                      b"\x1b]11;rgb:0000/0000/0000\x07\x1b]10;rgb:ffff/ffff/ffff\x1b\\"
                      b"\x1bP>|xterm(379)\x1b\\\x1bP1$r0m\x1b\\")

@@ -19,6 +19,7 @@ import contextlib
 import itertools
 import json
 import os
+import platform
 import re
 import shutil
 import signal
@@ -232,6 +233,23 @@ class Session:
                 return None
             time.sleep(0.05)
 
+    def wait_without_deadline(self, longest, timeout=None):
+        """Waits until the program waits for input with no deadline (waits_without_deadline).
+        Where the system does not tell, waits `longest` seconds, the most its deadlines can
+        take."""
+        deadline = time.monotonic() + (timeout or WAIT)
+        while True:
+            idle = waits_without_deadline(self.pid())
+            if idle is None:
+                time.sleep(longest)
+                return
+            if idle:
+                return
+            if time.monotonic() > deadline:
+                raise Failure("the program still waits out a deadline after %.0f s" %
+                              (timeout or WAIT))
+            time.sleep(0.05)
+
     def wrapper_pid(self):
         return _read(os.path.join(self.state, "wrapper"))
 
@@ -345,6 +363,32 @@ def _alive(pid):
             return f.read().rsplit(")", 1)[1].split()[0] != "Z"
     except OSError:
         return False
+
+
+# The system calls a program waits for input in, by machine: poll's timeout is its third
+# argument (-1 for none), ppoll's a pointer to one (NULL for none).
+_WAIT_CALLS = {"x86_64": {7: "poll", 271: "ppoll"}, "aarch64": {73: "ppoll"}}
+
+
+def waits_without_deadline(pid):
+    """True while the process is blocked waiting for input with no deadline (nothing it waits
+    out: no probe round, no sequence held); False otherwise; None where the system does not tell
+    (no /proc/PID/syscall for this user, or a machine not listed)."""
+    calls = _WAIT_CALLS.get(platform.machine())
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            fields = f.read().split()
+    except OSError:
+        return None
+    if calls is None:
+        return None
+    if len(fields) < 4 or not fields[0].isdigit():
+        return False  # running, or not in a system call
+    call = calls.get(int(fields[0]))
+    timeout = int(fields[3], 16)
+    if call == "poll":
+        return timeout & 0xFFFFFFFF == 0xFFFFFFFF
+    return call == "ppoll" and timeout == 0
 
 
 def process_state(pid):

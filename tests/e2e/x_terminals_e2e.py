@@ -172,6 +172,17 @@ class Terminal:
                 SHOTS, "%s-%d-%s.png" % (self.name, self.shots, label))], timeout=20)
         return read_ppm(ppm)
 
+    def stable_shot(self, label, timeout=15):
+        """A shot of the window once the terminal has finished drawing: two shots in a row
+        alike (or the last one when it kept changing for `timeout` seconds)."""
+        end = time.time() + timeout
+        last = self.shot(label)
+        while True:
+            image = self.shot(label)
+            if image == last or time.time() > end:
+                return image
+            last = image
+
     def cells(self, image, screen_rows, row, first_column, last_column):
         """The pixels of screen row `row`, columns `first_column` to `last_column` (1-based), in a
         window of `screen_rows` lines (24: without the screen's row 1)."""
@@ -198,8 +209,7 @@ def title_screen(t, vga_colours):
     # The screen's rows in the window: 25 where the terminal took the resize request, else 24.
     end = time.time() + 15
     while True:
-        time.sleep(0.5)  # the terminal may still be drawing
-        image = t.shot("title")
+        image = t.stable_shot("title")
         rows = (image[1] - 2 * t.border) // t.cell[1]
         if rows not in (24, 25):
             raise Failure("%s: %d rows after the start" % (t.name, rows))

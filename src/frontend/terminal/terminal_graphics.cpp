@@ -103,6 +103,120 @@ std::string KittyQueries() {
   return out;
 }
 
+namespace {
+
+constexpr std::size_t kIncomplete = std::string_view::npos;
+
+// The reply to the kitty query, APC "Gi=31;OK..." ST, from the ESC at `i`: the index after it,
+// or kIncomplete.
+std::size_t ReadApc(std::string_view bytes, std::size_t i, ProbeReplies& r) {
+  const std::size_t end = bytes.find("\033\\", i + 2);
+  if (end == std::string_view::npos) return kIncomplete;
+  const std::string_view body = bytes.substr(i + 2, end - (i + 2));
+  if (body.rfind("Gi=31", 0) == 0) {
+    const std::size_t semi = body.find(';');
+    if (semi != std::string_view::npos && body.substr(semi + 1).rfind("OK", 0) == 0) {
+      r.kittyOk = true;
+    }
+  }
+  return end + 2;
+}
+
+// An OSC 4 reply's body, "4;index;colour".
+void ReadColourReply(std::string_view body, ProbeReplies& r) {
+  const std::size_t semi = body.find(';', 2);
+  const std::vector<int> index = Parameters(body.substr(2, semi - 2));
+  if (semi != std::string_view::npos && index.size() == 1 && index[0] < 16 &&
+      body.size() > semi + 1 && body.size() - semi - 1 <= kMaxColourSpec &&
+      body.substr(semi + 1) != "?") {
+    r.colours[static_cast<std::size_t>(index[0])] = std::string(body.substr(semi + 1));
+  }
+}
+
+// A DCS (XTVERSION's ">|text") or OSC (a colour) reply ... ST, an OSC also ended by BEL, from
+// the ESC at `i`: the index after it, or kIncomplete.
+std::size_t ReadStringReply(std::string_view bytes, std::size_t i, ProbeReplies& r) {
+  const bool osc = bytes[i + 1] == ']';
+  std::size_t end = bytes.find("\033\\", i + 2);
+  std::size_t next = end == std::string_view::npos ? end : end + 2;
+  if (osc) {
+    const std::size_t bell = bytes.find('\a', i + 2);
+    if (bell < end) {
+      end = bell;
+      next = bell + 1;
+    }
+  }
+  if (end == std::string_view::npos) return kIncomplete;
+  const std::string_view body = bytes.substr(i + 2, end - (i + 2));
+  if (!osc && body.rfind(">|", 0) == 0) r.version = std::string(body.substr(2));
+  if (osc && body.rfind("4;", 0) == 0) ReadColourReply(body, r);
+  return next;
+}
+
+// The CSI replies by their final byte and the byte their parameters start with (0 for none),
+// each given the numbers of its parameters.
+struct CsiReply {
+  char final;
+  char prefix;
+  void (*read)(const std::vector<int>& values, ProbeReplies& r);
+};
+constexpr CsiReply kCsiReplies[] = {
+    // DA2: GNU screen (83) or tmux (84).
+    {'c', '>',
+     [](const std::vector<int>& values, ProbeReplies& r) {
+       r.multiplexer = !values.empty() && (values[0] == 83 || values[0] == 84);
+     }},
+    // DA1: the last reply of a round; 4 among its attributes is sixel graphics.
+    {'c', '?',
+     [](const std::vector<int>& values, ProbeReplies& r) {
+       r.da1 = true;
+       r.sixel =
+           std::find(values.begin() + (values.empty() ? 0 : 1), values.end(), 4) != values.end();
+     }},
+    // The cell size: 6; height; width.
+    {'t', 0,
+     [](const std::vector<int>& values, ProbeReplies& r) {
+       if (values.size() == 3 && values[0] == 6) {
+         r.cellHeight = values[1];
+         r.cellWidth = values[2];
+       }
+     }},
+    // XTSMGRAPHICS: item 2 (sixel geometry), status 0 (success), width, height.
+    {'S', '?',
+     [](const std::vector<int>& values, ProbeReplies& r) {
+       if (values.size() == 4 && values[0] == 2 && values[1] == 0) {
+         r.sixelAreaWidth = values[2];
+         r.sixelAreaHeight = values[3];
+       }
+     }},
+};
+
+// A CSI reply, parameters then its final byte, from the ESC at `i`: the index after it, or
+// kIncomplete.
+std::size_t ReadCsi(std::string_view bytes, std::size_t i, ProbeReplies& r) {
+  std::size_t j = i + 2;
+  while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) >= 0x20 &&
+         static_cast<unsigned char>(bytes[j]) <= 0x3F) {
+    ++j;
+  }
+  if (j >= bytes.size()) return kIncomplete;
+  const std::string_view params = bytes.substr(i + 2, j - (i + 2));
+  for (const CsiReply& reply : kCsiReplies) {
+    if (bytes[j] != reply.final) continue;
+    if (reply.prefix == 0) {
+      reply.read(Parameters(params), r);
+      break;
+    }
+    if (!params.empty() && params[0] == reply.prefix) {
+      reply.read(Parameters(params.substr(1)), r);
+      break;
+    }
+  }
+  return j + 1;
+}
+
+}  // namespace
+
 ProbeReplies ParseProbeReplies(std::string_view bytes) {
   ProbeReplies r;
   std::size_t i = 0;
@@ -111,81 +225,23 @@ ProbeReplies ParseProbeReplies(std::string_view bytes) {
       ++i;
       continue;
     }
-    if (bytes[i + 1] == '_') {  // APC ... ST
-      const std::size_t end = bytes.find("\033\\", i + 2);
-      if (end == std::string_view::npos) break;
-      const std::string_view body = bytes.substr(i + 2, end - (i + 2));
-      if (body.rfind("Gi=31", 0) == 0) {
-        const std::size_t semi = body.find(';');
-        if (semi != std::string_view::npos && body.substr(semi + 1).rfind("OK", 0) == 0) {
-          r.kittyOk = true;
-        }
-      }
-      i = end + 2;
-      continue;
+    std::size_t next = i + 1;
+    switch (bytes[i + 1]) {
+      case '_':
+        next = ReadApc(bytes, i, r);
+        break;
+      case 'P':
+      case ']':
+        next = ReadStringReply(bytes, i, r);
+        break;
+      case '[':
+        next = ReadCsi(bytes, i, r);
+        break;
+      default:
+        break;
     }
-    if (bytes[i + 1] == 'P' || bytes[i + 1] == ']') {  // DCS or OSC ... ST (an OSC also BEL)
-      const bool osc = bytes[i + 1] == ']';
-      std::size_t end = bytes.find("\033\\", i + 2);
-      std::size_t next = end == std::string_view::npos ? end : end + 2;
-      if (osc) {
-        const std::size_t bell = bytes.find('\a', i + 2);
-        if (bell < end) {
-          end = bell;
-          next = bell + 1;
-        }
-      }
-      if (end == std::string_view::npos) break;
-      const std::string_view body = bytes.substr(i + 2, end - (i + 2));
-      if (!osc && body.rfind(">|", 0) == 0) r.version = std::string(body.substr(2));
-      if (osc && body.rfind("4;", 0) == 0) {
-        // 4;index;colour
-        const std::size_t semi = body.find(';', 2);
-        const std::vector<int> index = Parameters(body.substr(2, semi - 2));
-        if (semi != std::string_view::npos && index.size() == 1 && index[0] < 16 &&
-            body.size() > semi + 1 && body.size() - semi - 1 <= kMaxColourSpec &&
-            body.substr(semi + 1) != "?") {
-          r.colours[static_cast<std::size_t>(index[0])] = std::string(body.substr(semi + 1));
-        }
-      }
-      i = next;
-      continue;
-    }
-    if (bytes[i + 1] == '[') {  // CSI parameters final
-      std::size_t j = i + 2;
-      while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) >= 0x20 &&
-             static_cast<unsigned char>(bytes[j]) <= 0x3F) {
-        ++j;
-      }
-      if (j >= bytes.size()) break;
-      const std::string_view params = bytes.substr(i + 2, j - (i + 2));
-      const char final = bytes[j];
-      if (final == 'c' && !params.empty() && params[0] == '>') {
-        const std::vector<int> values = Parameters(params.substr(1));
-        r.multiplexer = !values.empty() && (values[0] == 83 || values[0] == 84);
-      } else if (final == 'c' && !params.empty() && params[0] == '?') {
-        r.da1 = true;
-        const std::vector<int> values = Parameters(params.substr(1));
-        r.sixel =
-            std::find(values.begin() + (values.empty() ? 0 : 1), values.end(), 4) != values.end();
-      } else if (final == 't') {
-        const std::vector<int> values = Parameters(params);
-        if (values.size() == 3 && values[0] == 6) {
-          r.cellHeight = values[1];
-          r.cellWidth = values[2];
-        }
-      } else if (final == 'S' && !params.empty() && params[0] == '?') {
-        // XTSMGRAPHICS: item 2 (sixel geometry), status 0 (success), width, height.
-        const std::vector<int> values = Parameters(params.substr(1));
-        if (values.size() == 4 && values[0] == 2 && values[1] == 0) {
-          r.sixelAreaWidth = values[2];
-          r.sixelAreaHeight = values[3];
-        }
-      }
-      i = j + 1;
-      continue;
-    }
-    ++i;
+    if (next == kIncomplete) break;
+    i = next;
   }
   return r;
 }

@@ -61,9 +61,14 @@ void AwaitAnswer() {
   } while (lastKey != kSpace && lastKey != 'Y' && lastKey != 'N');
 }
 
-void PollMenuKey() {
+std::uint8_t ReadServedKey() {
   lastKey = pc::ReadKey();
   Dispatch();
+  return lastKey;
+}
+
+void PollMenuKey() {
+  ReadServedKey();
   std::int16_t& cursor = Problem().menuCursor;
   if (lastKey == kDown) cursor = static_cast<std::int16_t>(cursor + 1);
   if (lastKey == kUp) cursor = static_cast<std::int16_t>(cursor - 1);

@@ -20,6 +20,8 @@ void AwaitSpaceKey();
 bool AwaitSpaceOr(std::uint8_t key);
 // Waits for Space, Y or N (either case); lastKey holds the upper-cased key.
 void AwaitAnswer();
+// Reads one key into lastKey, serves it, and returns it.
+std::uint8_t ReadServedKey();
 // Reads one key, serves it, and moves Problem().menuCursor on the arrow scan codes.
 void PollMenuKey();
 

@@ -31,6 +31,7 @@
 #include "tutor/driver/screen_config.h"
 #include "tutor/graphs/graph_data.h"
 #include "tutor/graphs/graph_pages.h"
+#include "tutor/problem/number_text.h"
 #include "tutor/problem/numbers.h"
 #include "tutor/problem/problem.h"
 #include "tutor/reference/reference_keys.h"

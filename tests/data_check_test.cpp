@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/video.h"
 #include "support/harness.h"
+#include "tutor/problem/number_text.h"
 #include "tutor/problem/numbers.h"
 #include "tutor/problem/problem.h"
 #include "tutor/screen.h"

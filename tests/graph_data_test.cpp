@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "support/harness.h"
+#include "tutor/problem/number_text.h"
 #include "tutor/problem/problem.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/big_mpfr.h"
+#include "text/wrap.h"
 #include "tutor/problem/problem.h"
 #include "tutor/problem/units.h"
 #include "tutor/solving/judge.h"
@@ -241,7 +242,7 @@ TEST_P(PadCheckTest, JudgesTheLine) {
   EXPECT_EQ(v.side, row.side) << v.sentence;
   // One sentence, in two lines of the pad.
   EXPECT_FALSE(v.sentence.empty());
-  EXPECT_LE(tutor::WrapWords(v.sentence, tutor::kPadSentenceWidth).size(), tutor::kPadSentenceLines)
+  EXPECT_LE(text::WrapWords(v.sentence, tutor::kPadSentenceWidth).size(), tutor::kPadSentenceLines)
       << v.sentence;
   // The tutor's value is never given away: it shows only where the student typed it.
   for (const int decimals : {1, 2, 3}) {

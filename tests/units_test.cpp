@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "text/wrap.h"
 #include "tutor/problem/numbers.h"
 #include "tutor/problem/problem.h"
 #include "tutor/solving/judge.h"
@@ -251,11 +252,11 @@ TEST(TypedWithUnit, EveryUnitMessageFitsItsRow) {
       const std::string text = tutor::UnitProblemText(typed, q);
       EXPECT_LE(text.size(), 47u) << line;
       // On the answers screen the message stands in the verdict's two rows.
-      EXPECT_LE(tutor::WrapWords(text, tutor::kVerdictWidth).size(), tutor::kVerdictLines) << text;
+      EXPECT_LE(text::WrapWords(text, tutor::kVerdictWidth).size(), tutor::kVerdictLines) << text;
     }
     tutor::TypedValue unknown = tutor::ReadTypedValue("1 parsec", q);
     EXPECT_LE(tutor::UnitProblemText(unknown, q).size(), 47u);
-    EXPECT_LE(tutor::WrapWords(tutor::UnitProblemText(unknown, q), tutor::kVerdictWidth).size(),
+    EXPECT_LE(text::WrapWords(tutor::UnitProblemText(unknown, q), tutor::kVerdictWidth).size(),
               tutor::kVerdictLines);
   }
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/big_mpfr.h"
+#include "text/wrap.h"
 #include "tutor/problem/numbers.h"
 #include "tutor/problem/problem.h"
 #include "tutor/problem/units.h"
@@ -332,7 +333,7 @@ TEST_P(VerdictTable, TheVerdictSaysWhatTheAnswerIs) {
   if (c.expected.expect.words) {
     EXPECT_NE(v.sentence.find(c.expected.expect.words), std::string::npos) << v.sentence;
   }
-  EXPECT_LE(tutor::WrapWords(v.sentence, tutor::kVerdictWidth).size(), tutor::kVerdictLines)
+  EXPECT_LE(text::WrapWords(v.sentence, tutor::kVerdictWidth).size(), tutor::kVerdictLines)
       << v.sentence;
 }
 

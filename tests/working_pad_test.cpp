@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/video.h"
 #include "support/harness.h"
+#include "text/wrap.h"
 #include "tutor/pad/hints.h"
 #include "tutor/pad/pad_check.h"
 #include "tutor/problem/problem.h"
@@ -396,7 +397,7 @@ void BrakingCar() {
 
 // The pad's two bottom rows as the sentence `sentence` leaves them: its lines, blank to column 41.
 std::vector<std::string> SentenceRows(const std::string& sentence) {
-  std::vector<std::string> lines = tutor::WrapWords(sentence, tutor::kPadSentenceWidth);
+  std::vector<std::string> lines = text::WrapWords(sentence, tutor::kPadSentenceWidth);
   lines.resize(tutor::kPadSentenceLines);
   for (std::string& line : lines) line.resize(tutor::kPadSentenceWidth, ' ');
   return lines;

@@ -13,11 +13,11 @@
 #include "frontend/web/vga_text.h"
 #include "frontend/web/web_frontend.h"
 #include "platform/console.h"
-#include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
 #include "setup/setup_program.h"
+#include "text/cp437.h"
 #include "tutor/driver/problem_loop.h"
 #include "tutor/practice/practice_summary.h"
 #include "windows/run_program.h"
@@ -61,19 +61,6 @@ Frame& LastFrame() {
 std::string& Output() {
   static std::string output;
   return output;
-}
-
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += char(ch);
-  } else if (ch < 0x800) {
-    out += char(0xC0 | (ch >> 6));
-    out += char(0x80 | (ch & 0x3F));
-  } else {
-    out += char(0xE0 | (ch >> 12));
-    out += char(0x80 | ((ch >> 6) & 0x3F));
-    out += char(0x80 | (ch & 0x3F));
-  }
 }
 
 // The practice records a teacher picked on the page, for the summary.
@@ -178,7 +165,7 @@ EMSCRIPTEN_KEEPALIVE const char* torva_screen_text() {
   text.clear();
   for (int row = 1; row <= pc::kScreenRows; ++row) {
     for (int column = 1; column <= pc::kScreenColumns; ++column) {
-      AppendUtf8(text, pc::kCp437ToUnicode[pc::CellChar(column, row)]);
+      text::AppendUtf8(text, text::kCp437ToUnicode[pc::CellChar(column, row)]);
     }
     text += '\n';
   }
@@ -219,7 +206,8 @@ EMSCRIPTEN_KEEPALIVE const char* torva_graphics_texts() {
   static std::string text;
   text.clear();
   for (const pc::DrawnText& drawn : pc::Graphics().texts) {
-    for (const char ch : drawn.text) AppendUtf8(text, pc::kCp437ToUnicode[std::uint8_t(ch)]);
+    for (const char ch : drawn.text)
+      text::AppendUtf8(text, text::kCp437ToUnicode[std::uint8_t(ch)]);
     text += '\n';
   }
   return text.c_str();

@@ -3,7 +3,7 @@
 
 #include "frontend/terminal/terminal_main.h"
 #include "launcher/launcher.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "tutor/driver/problem_loop.h"
 #include "tutor/practice/practice.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 // The name that --name gives, in the tutor's code page 437: off the common start's way.
 [[gnu::cold, gnu::noinline]] void RequestName(const std::string& name) {
-  tutor::RequestedPractice().name = pc::Utf8ToCp437(name);
+  tutor::RequestedPractice().name = text::Utf8ToCp437(name);
 }
 
 }  // namespace

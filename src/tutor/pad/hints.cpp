@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "text/wrap.h"
 #include "tutor/pad/pad_check.h"
+#include "tutor/problem/number_text.h"
 #include "tutor/problem/numbers.h"
 #include "tutor/problem/units.h"
 #include "tutor/solving/data_check.h"
@@ -135,7 +137,7 @@ std::string PutIn(std::string_view formula, const Texts& texts) {
 }
 
 bool Fits(const std::string& text) {
-  return WrapWords(text, kPadSentenceWidth).size() <= kPadSentenceLines;
+  return text::WrapWords(text, kPadSentenceWidth).size() <= kPadSentenceLines;
 }
 
 // The first of `candidates` that fits, or the last.
@@ -158,9 +160,7 @@ Texts GivenTexts(const ProblemState& p, int figures) {
 
 // A value as the answers screen writes it, its unit after it.
 std::string ValueText(Real6 value, const NumberFormat& format, Quantity q) {
-  std::string text = FormatNumber(value, format);
-  text.erase(0, text.find_first_not_of(' '));
-  return Join({text, " ", SiUnit(q)});
+  return Join({FormatNumberPlain(value, format), " ", SiUnit(q)});
 }
 
 // The equation that suits: the chosen one where the check found it suitable, else the first.

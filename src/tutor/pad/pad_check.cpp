@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/wrap.h"
 #include "tutor/pad/motion_model.h"
 #include "tutor/pad/pad_line.h"
 #include "tutor/solving/judge.h"
@@ -513,7 +514,7 @@ std::string Join(std::initializer_list<std::string_view> parts) {
 // ---- Sentences --------------------------------------------------------------------------------
 
 bool Fits(const std::string& sentence) {
-  return WrapWords(sentence, kPadSentenceWidth).size() <= kPadSentenceLines;
+  return text::WrapWords(sentence, kPadSentenceWidth).size() <= kPadSentenceLines;
 }
 
 std::string Ordinal(int n) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "text/ascii.h"
 #include "tutor/problem/numbers.h"
 
 namespace tutor {
@@ -11,10 +12,6 @@ namespace {
 constexpr char kHalfSign = '\xAB';
 constexpr char kSquareSign = '\xFD';
 constexpr char kRootSign = '\xFB';
-
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -29,7 +26,7 @@ bool IsBlank(char c) {
 }
 
 bool IsQuantityLetter(char c) {
-  const char u = Upper(c);
+  const char u = text::Upper(c);
   return u == 'A' || u == 'U' || u == 'V' || u == 'S' || u == 'T';
 }
 
@@ -46,7 +43,7 @@ struct UnitMatch {
 bool MatchesAt(std::string_view text, std::size_t at, std::string_view name) {
   if (text.size() - at < name.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (Upper(text[at + i]) != Upper(name[i])) return false;
+    if (text::Upper(text[at + i]) != text::Upper(name[i])) return false;
   }
   return true;
 }
@@ -310,13 +307,13 @@ class Reader {
       q.kind = PadNodeKind::kQuantity;
       q.begin = begin;
       ++at_;
-      const char u = Upper(c);
-      if (u == 'A' && at_ < text_.size() && Upper(text_[at_]) == 'V') {
+      const char u = text::Upper(c);
+      if (u == 'A' && at_ < text_.size() && text::Upper(text_[at_]) == 'V') {
         // av V: "AV", then the V of "AV V" or "AVV" if it is there.
         ++at_;
         std::size_t after = at_;
         while (after < text_.size() && IsBlank(text_[after])) ++after;
-        if (after < text_.size() && Upper(text_[after]) == 'V') at_ = after + 1;
+        if (after < text_.size() && text::Upper(text_[after]) == 'V') at_ = after + 1;
         q.quantity = Quantity::AverageVelocity;
       } else {
         q.quantity = u == 'A'   ? Quantity::Acceleration
@@ -344,7 +341,7 @@ class Reader {
       ++at_;
       digits();
     }
-    if (at_ < text_.size() && Upper(text_[at_]) == 'E') {
+    if (at_ < text_.size() && text::Upper(text_[at_]) == 'E') {
       std::size_t e = at_ + 1;
       if (e < text_.size() && (text_[e] == '+' || text_[e] == '-')) ++e;
       if (e < text_.size() && IsDigit(text_[e])) {

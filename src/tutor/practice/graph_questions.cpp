@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tutor/graphs/graph_data.h"
+#include "tutor/problem/number_text.h"
 #include "tutor/problem/numbers.h"
 
 namespace tutor::practice {

@@ -6,26 +6,13 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "tutor/problem/number_text.h"
 #include "tutor/problem/numbers.h"
 #include "tutor/solving/data_check.h"
 
 namespace tutor::practice {
 
 namespace {
-
-// The count of steps as the decimal text with `decimals` places. The bank holds counts of at
-// most kMaxFigures digits, so its magnitude is safe to take.
-std::string StepsText(long long steps, int decimals) {
-  const bool negative = steps < 0;
-  std::string digits = std::to_string(negative ? 0 - static_cast<unsigned long long>(steps)
-                                               : static_cast<unsigned long long>(steps));
-  if (decimals > 0) {
-    if (digits.size() <= static_cast<std::size_t>(decimals))
-      digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-    digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
-  }
-  return negative ? "-" + digits : digits;
-}
 
 // Whether the rules on the given quantities hold for the values drawn: checked before the
 // solver's work, which a draw they refuse does not need.

@@ -44,8 +44,6 @@ struct Route {
 // refusal names (drawn.passes[0]) first. Empty for a question of one pass.
 std::vector<Route> Routes(const Drawn& drawn);
 
-// `text` in lower case.
-std::string Lower(std::string_view text);
 // "the initial velocity", "the average velocity".
 std::string TheName(Quantity q);
 

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "text/ascii.h"
+#include "text/cp437.h"
 #include "tutor/practice/record_format.h"
 
 namespace tutor::practice {
@@ -39,7 +40,7 @@ bool IsUtf8(std::string_view bytes) {
   if (bytes.starts_with(kUtf8Mark)) return true;
   const bool ascii = std::all_of(bytes.begin(), bytes.end(),
                                  [](char c) { return static_cast<std::uint8_t>(c) < 0x80; });
-  return !ascii && pc::DecodeUtf8(bytes).has_value();
+  return !ascii && text::DecodeUtf8(bytes).has_value();
 }
 
 // A name as one counts it: blanks at the ends and within it as one, letters of any case alike.
@@ -54,12 +55,6 @@ std::string NameKey(std::string_view name) {
   }
   if (!key.empty() && key.back() == ' ') key.pop_back();
   return key;
-}
-
-std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return "";
-  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
 struct Tally {
@@ -93,7 +88,7 @@ SummaryRow Finished(Tally tally) {
 // The record's texts of a line as UTF-8.
 void ToUtf8(RecordLine& line, bool utf8) {
   const auto convert = [utf8](std::string& text) {
-    if (!utf8) text = pc::Cp437ToUtf8(text);
+    if (!utf8) text = text::Cp437ToUtf8(text);
   };
   for (std::string* text : {&line.question, &line.name, &line.verdict}) convert(*text);
   for (std::vector<std::string>* list : {&line.secondTries, &line.graphAnswers}) {
@@ -103,7 +98,7 @@ void ToUtf8(RecordLine& line, bool utf8) {
 
 // A text as a table shows it: control characters (C0, DEL, C1) and what is not UTF-8 as "?".
 std::u32string Shown(std::string_view text) {
-  std::optional<std::u32string> chars = pc::DecodeUtf8(text);
+  std::optional<std::u32string> chars = text::DecodeUtf8(text);
   if (!chars) return std::u32string(text.size(), U'?');
   for (char32_t& ch : *chars) {
     if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ch = U'?';
@@ -113,7 +108,7 @@ std::u32string Shown(std::string_view text) {
 
 std::string Utf8(const std::u32string& chars) {
   std::string out;
-  for (const char32_t ch : chars) pc::AppendUtf8(out, ch);
+  for (const char32_t ch : chars) text::AppendUtf8(out, ch);
   return out;
 }
 
@@ -174,14 +169,14 @@ Summary Summarize(const std::vector<RecordText>& records) {
       if (parsed.kind != LineKind::kRecord) continue;
       RecordLine& line = parsed.record;
       ToUtf8(line, utf8);
-      const std::string name = Trimmed(line.name);
+      const std::string name(text::Trim(line.name));
       const bool named = !NameKey(name).empty();
       Tally& student =
           students[named ? std::make_pair(0, NameKey(name)) : std::make_pair(1, record.label)];
       if (student.row.worked == 0)
         student.row.name = named ? name : "(no name: " + record.label + ")";
       Tally& question = questions[NameKey(line.question)];
-      if (question.row.worked == 0) question.row.name = Trimmed(line.question);
+      if (question.row.worked == 0) question.row.name = text::Trim(line.question);
       Count(student, line);
       Count(question, line);
       Count(all, line);

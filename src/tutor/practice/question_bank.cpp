@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include "text/ascii.h"
+
 namespace tutor::practice {
 
 namespace {
@@ -31,25 +33,13 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
   return lines;
 }
 
-std::string Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // The first word of `text` and the rest, trimmed.
 std::pair<std::string, std::string> FirstWord(std::string_view text) {
-  const std::string trimmed = Trim(text);
+  const std::string trimmed(text::Trim(text));
   const std::size_t blank = trimmed.find_first_of(" \t");
   if (blank == std::string::npos) return {trimmed, {}};
-  return {trimmed.substr(0, blank), Trim(std::string_view(trimmed).substr(blank))};
+  return {trimmed.substr(0, blank),
+          std::string(text::Trim(std::string_view(trimmed).substr(blank)))};
 }
 
 // Decimals typed in a plain decimal number ("12.0" gives 1), or nullopt when `text` is not an
@@ -257,7 +247,7 @@ bool ReadKeep(std::string_view text, KeepRule& rule) {
   } else {
     return false;
   }
-  const TypedValue bound = ReadTypedValue(Trim(text.substr(end)), *quantity);
+  const TypedValue bound = ReadTypedValue(text::Trim(text.substr(end)), *quantity);
   if (bound.problem != TypedProblem::kNone) return false;
   rule.quantity = *quantity;
   rule.bound = bound.number.value.ToDouble();
@@ -289,7 +279,7 @@ bool KeepRule::Keeps(double value) const {
 
 std::optional<Quantity> QuantityFromLetter(std::string_view letter) {
   for (std::size_t i = 0; i < kQuantityCount; ++i) {
-    if (Upper(letter) == Upper(kBankLetters[i])) return kQuantities[i];
+    if (text::Upper(letter) == text::Upper(kBankLetters[i])) return kQuantities[i];
   }
   return std::nullopt;
 }
@@ -308,10 +298,10 @@ Bank ParseBank(std::string_view bytes) {
     const int number = static_cast<int>(index) + 1;
     if (lines[index].find('\0') != std::string::npos)
       return fail(number, "a NUL byte, which no line of text holds");
-    const std::string trimmed = Trim(lines[index]);
+    const std::string trimmed(text::Trim(lines[index]));
     if (trimmed.empty() || trimmed[0] == ';') continue;
     const auto [word, rest] = FirstWord(trimmed);
-    const std::string keyword = Upper(word);
+    const std::string keyword = text::Upper(word);
     if (keyword == "QUESTION") {
       if (open)
         return fail(number, "QUESTION before the END of the question of line " +
@@ -321,7 +311,7 @@ Bank ParseBank(std::string_view bytes) {
                            return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
                          });
       if (!named) return fail(number, "QUESTION needs a name of letters, digits and '-'");
-      if (!names.insert(Upper(rest)).second)
+      if (!names.insert(text::Upper(rest)).second)
         return fail(number, "the name " + rest + " is used twice");
       open = Question{};
       open->name = rest;
@@ -371,9 +361,9 @@ Bank ParseBank(std::string_view bytes) {
       if (rest.empty()) return fail(number, "POSITIVE needs the direction taken as positive");
       q.positive = rest;
     } else if (keyword == "MOMENT") {
-      if (Upper(rest) != "LATER" && Upper(rest) != "EARLIER")
+      if (text::Upper(rest) != "LATER" && text::Upper(rest) != "EARLIER")
         return fail(number, "MOMENT is EARLIER or LATER");
-      q.laterMoment = Upper(rest) == "LATER";
+      q.laterMoment = text::Upper(rest) == "LATER";
     } else if (keyword == "END") {
       const Fault fault = CheckQuestion(q, number);
       if (!fault.what.empty()) return fail(fault.line, fault.what);
@@ -421,32 +411,6 @@ std::string UndrawableText(const Question& question, bool notKept, std::size_t o
   if (others > 0)
     text += " (nor for " + std::to_string(others) + (others == 1 ? " other)" : " others)");
   return text + (none ? ": no question of the bank can be drawn." : ": passed over.");
-}
-
-std::vector<std::string> WrapText(std::string_view text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    while (at < text.size() && text[at] == ' ') ++at;
-    if (at >= text.size()) break;
-    std::size_t end = text.find(' ', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view word = text.substr(at, end - at);
-    at = end;
-    while (word.size() > width) {  // a word longer than a line is cut
-      if (!line.empty()) lines.push_back(std::exchange(line, {}));
-      lines.emplace_back(word.substr(0, width));
-      word.remove_prefix(width);
-    }
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(std::exchange(line, {}));
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
 }
 
 }  // namespace tutor::practice

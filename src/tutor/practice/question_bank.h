@@ -124,7 +124,4 @@ std::string FiguresSentence(int figures);
 // answer: passed over."
 std::string UndrawableText(const Question& question, bool notKept, std::size_t others, bool none);
 
-// The text broken into lines of at most `width` characters at blanks.
-std::vector<std::string> WrapText(std::string_view text, std::size_t width);
-
 }  // namespace tutor::practice

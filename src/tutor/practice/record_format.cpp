@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/ascii.h"
+
 namespace tutor::practice {
 
 namespace {
@@ -103,12 +105,6 @@ bool RecordDate(std::string_view date) {
   return figure;
 }
 
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 bool Blank(std::string_view line) {
   for (const char c : line) {
     if (c != ' ' && c != '\t') return false;
@@ -181,7 +177,7 @@ ParsedLine ParseRecordLine(std::string_view line) {
     }
     f.push_back(std::move(field.text));
   }
-  if (f.size() >= 2 && LowerAscii(f[0]) == "date" && LowerAscii(f[1]) == "question") {
+  if (f.size() >= 2 && text::Lower(f[0]) == "date" && text::Lower(f[1]) == "question") {
     out.kind = LineKind::kHeader;
     return out;
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "tutor/problem/number_text.h"
 #include "tutor/problem/numbers.h"
 #include "tutor/problem/problem.h"
 #include "tutor/problem/units.h"

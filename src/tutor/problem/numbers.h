@@ -1,4 +1,5 @@
-// The two renderings of a Real6 and the number syntax accepted from the keyboard.
+// The number syntax accepted from the keyboard: a typed number's value and what its typing says
+// of its precision. Numbers as text are number_text.h's.
 #pragma once
 
 #include <cstddef>
@@ -9,29 +10,6 @@
 #include "tutor/problem/real6.h"
 
 namespace tutor {
-
-// The text of an invalid (out of range) value in the exponential form. The tutor never shows an
-// invalid value as a result; this keeps the 17-character layout if one reaches a writer.
-inline constexpr std::string_view kOutOfRangeText = " Out of range    ";
-
-// The exponential form, exactly 17 characters: a space (zero or positive) or "-", then the value
-// rounded to 11 significant digits as d.dddddddddd, "E", the exponent's sign and two digits, for
-// example " 1.2500000000E+01". The digits come from the exact decimal expansion of the binary
-// value, cut after 12 significant digits and then rounded half away from zero at the 12th.
-// An invalid value gives kOutOfRangeText.
-std::string FormatExponential(Real6 value);
-
-// The value in `format`: the exponential form, or the fixed form with format.decimals places
-// (clamped to 1..7), rounded half away from zero on the exact decimal expansion, with at most 11
-// significant digits (further integer digits print as 0). A negative value keeps its "-" also
-// when every printed digit is 0. Never has trailing spaces: an invalid value gives
-// " Out of range" in exponential mode and "Out of range" in fixed mode.
-std::string FormatNumber(Real6 value, const NumberFormat& format);
-
-// FormatNumber, except that a fixed form longer than `width` characters (a field on the screen),
-// or one that shows no significant digit of a value that is not zero (0.000 or -0.000 for
-// 8.00E-5 with 3 decimals), gives the exponential form instead.
-std::string FormatNumberToFit(Real6 value, const NumberFormat& format, std::size_t width);
 
 struct ParsedNumber {
   Real6 value;  // 0 on error

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <string>
 
+#include "text/ascii.h"
+#include "tutor/problem/number_text.h"
+
 namespace tutor {
 namespace {
 
@@ -38,16 +41,6 @@ bool IsNumberCharacter(char c) {
 
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string_view TrimSpaces(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
 }
 
 }  // namespace
@@ -99,7 +92,7 @@ std::string_view SiUnit(Quantity quantity) {
 
 const Unit* FindUnit(std::string_view text) {
   std::string key;
-  for (const char c : text) key.push_back(Lower(c));
+  for (const char c : text) key.push_back(text::Lower(c));
   if (key.ends_with("^2")) {
     key.replace(key.size() - 2, 2, "\xFD");
   } else if (key.ends_with("s2")) {
@@ -127,7 +120,7 @@ SplitLine SplitUnit(std::string_view line) {
 TypedValue ReadTypedValue(std::string_view line, Quantity quantity) {
   const SplitLine split = SplitUnit(line);
   TypedValue typed;
-  typed.numberText = TrimSpaces(split.number);
+  typed.numberText = text::Trim(split.number, " ");
   typed.number = ParseNumber(split.number);
   if (typed.number.error) {
     typed.problem = typed.number.outOfRange ? TypedProblem::kOutOfRange : TypedProblem::kNotANumber;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "tutor/plain_math.h"
+#include "tutor/problem/number_text.h"
 #include "tutor/reference/reference_keys.h"
 #include "tutor/screen.h"
 #include "windows/window_stack.h"
@@ -51,46 +51,7 @@ std::string Letters(const std::vector<Quantity>& quantities) {
   return text;
 }
 
-// `value` with `digits` digits after the point, in the exponential or the fixed form.
-std::string Printed(bool exponential, int digits, double value) {
-  char text[400];
-  if (exponential) {
-    std::snprintf(text, sizeof text, "%.*E", digits, value);
-  } else {
-    std::snprintf(text, sizeof text, "%.*f", digits, value);
-  }
-  return text;
-}
-
 }  // namespace
-
-std::string FiguresText(Real6 value, double halfUnit, int maxFigures) {
-  const double x = value.ToDouble();
-  if (value.IsZero() || !std::isfinite(x)) return "0";
-  const double magnitude = std::abs(x);
-  // Below half a unit of the typed place it rounds to zero there (-6E-11 against a value typed
-  // to tenths).
-  if (halfUnit > 0 && magnitude < halfUnit) return "0";
-  const int leading = DecimalExponent(magnitude);
-  int figures = maxFigures;
-  int place = leading - maxFigures + 1;  // the power of ten of the last digit written
-  if (halfUnit > 0) {
-    place = NearestDecimalExponent(2 * halfUnit);
-    figures = std::clamp(leading - place + 1, 1, maxFigures);
-    place = leading - figures + 1;
-  }
-  std::string text;
-  if (place > 0 || magnitude < 1e-4 || magnitude >= 1e9) {
-    text = Printed(true, figures - 1, x);
-  } else {
-    text = Printed(false, -place, x);
-    if (halfUnit <= 0 && text.find('.') != std::string::npos) {
-      text.erase(text.find_last_not_of('0') + 1);
-      if (text.back() == '.') text.pop_back();
-    }
-  }
-  return text;
-}
 
 std::string DisagreementLine(const Disagreement& d) {
   const std::string name(kQuantityNames[Index(d.given)]);

@@ -21,12 +21,6 @@ std::vector<std::string> RefusalLines(const Refusal& refusal);
 // given was typed with. At most 59 characters.
 std::string DisagreementLine(const Disagreement& disagreement);
 
-// A value written to the figures of a typed value whose last digit's half unit is `halfUnit`
-// (11.5 for 11.475 and 0.05); a half unit of 0 writes the value with up to 11 significant digits.
-// Exponential ("1.20E+04") where the fixed form would need digits the typing did not give, or for
-// magnitudes below 1E-4 or from 1E9. At most `maxFigures` significant digits.
-std::string FiguresText(Real6 value, double halfUnit, int maxFigures = 11);
-
 // The warning window: "...MIGHT not be consistant....", a short tone, then the disagreement's
 // line and the spacebar prompt; waits for Space (serving the reference keys), closed again.
 void WarnInconsistent(const Disagreement& disagreement);

@@ -10,6 +10,7 @@
 
 #include "tutor/plain_math.h"
 #include "tutor/problem/interval.h"
+#include "tutor/problem/number_text.h"
 
 namespace tutor {
 namespace {
@@ -65,36 +66,6 @@ bool RoundedOrCut(const TypedAnswer& typed, double x) {
     if (std::fabs(typed.value - shortened) <= kRoundingFloor * std::fabs(x)) return true;
   }
   return false;
-}
-
-// `x` (positive) rounded to two significant digits, without trailing zeros: 38, 4.2, 0.042,
-// 12000.
-std::string TwoFigures(double x) {
-  const int exponent = DecimalExponent(x);
-  const double step = PowerOfTenDouble(exponent - 1);
-  const double rounded = RoundToInt(x / step) * step;
-  const int decimals = std::max(0, 1 - exponent);
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, rounded);
-  std::string out = text;
-  if (out.find('.') != std::string::npos) {
-    while (out.back() == '0') out.pop_back();
-    if (out.back() == '.') out.pop_back();
-  }
-  return out;
-}
-
-// `percent` (above 0, at most 1) rounded up to one significant digit, at least 0.01: an upper
-// bound, so that "within" stays true.
-std::string WithinPercent(double percent) {
-  if (percent <= 0.01) return "0.01";
-  const int exponent = DecimalExponent(percent);
-  const double step = PowerOfTenDouble(exponent);
-  const double up = CeilOf(percent / step * (1 - 1e-12)) * step;
-  if (up >= 1) return "1";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", -exponent, up);
-  return text;
 }
 
 std::string FactorText(double factor) {
@@ -266,7 +237,7 @@ Verdict Judge(const TypedAnswer& typed, const Expected& expected) {
     for (const EquationValue& other : expected.others) {
       shortened = shortened || RoundedOrCut(typed, other.value);
     }
-    verdict.sentence = "Close: within " + WithinPercent(verdict.percentOff) + " % of mine; " +
+    verdict.sentence = "Close: within " + PercentBound(verdict.percentOff) + " % of mine; " +
                        (shortened ? "more figures would show it." : "did you round too early?");
     return verdict;
   }
@@ -288,9 +259,7 @@ Verdict JudgePrediction(const TypedAnswer& typed, const RangedValue& expected,
   Verdict verdict;
   verdict.kind = VerdictKind::kFarOff;
   const auto text = [](double x, int figures) {
-    char out[64];
-    std::snprintf(out, sizeof out, "%.*g", std::clamp(figures, 1, kKeptFigures), x);
-    return std::string(out);
+    return SignificantText(x, std::clamp(figures, 1, kKeptFigures));
   };
   const std::string after = unit.empty() ? "" : " " + std::string(unit);
   verdict.sentence = "Yours " + text(typed.value, typed.figures > 0 ? typed.figures : 1) + after +
@@ -303,27 +272,6 @@ Verdict NotANumberVerdict() {
   verdict.kind = VerdictKind::kNotANumber;
   verdict.sentence = "That is not a number: type your answer again.";
   return verdict;
-}
-
-std::vector<std::string> WrapWords(std::string_view text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    const std::size_t end = std::min(text.find(' ', i), text.size());
-    if (end == i) break;
-    const std::string_view word = text.substr(i, end - i);
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(line);
-      line.clear();
-    }
-    if (!line.empty()) line.push_back(' ');
-    line.append(word);
-    i = end;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
 }
 
 }  // namespace tutor

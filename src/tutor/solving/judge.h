@@ -125,8 +125,4 @@ Verdict JudgePrediction(const TypedAnswer& typed, const RangedValue& expected,
 // The verdict on a text that is not a number.
 Verdict NotANumberVerdict();
 
-// `text` cut at its spaces into lines of at most `width` characters (a word longer than `width`
-// stands alone on its line).
-std::vector<std::string> WrapWords(std::string_view text, std::size_t width);
-
 }  // namespace tutor

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace pc {
+namespace text {
 
 // Eight codes a row, so that a code is found by its row and column.
 // clang-format off
@@ -69,4 +69,4 @@ std::optional<std::u32string> DecodeUtf8(std::string_view text);
 // its control codes made `missing` too.
 std::string Utf8ToCp437(std::string_view text, char missing = '?');
 
-}  // namespace pc
+}  // namespace text

@@ -1,9 +1,9 @@
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace pc {
+namespace text {
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return static_cast<std::uint8_t>(ch);
@@ -102,4 +102,4 @@ std::string Utf8ToCp437(std::string_view text, char missing) {
   return out;
 }
 
-}  // namespace pc
+}  // namespace text

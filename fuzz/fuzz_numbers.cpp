@@ -30,13 +30,13 @@
 
 #include "fuzz_support.h"
 #include "text/wrap.h"
-#include "tutor/pad/pad_check.h"
-#include "tutor/problem/number_text.h"
-#include "tutor/problem/numbers.h"
-#include "tutor/problem/real6.h"
-#include "tutor/problem/units.h"
-#include "tutor/solving/judge.h"
-#include "tutor/solving/solver.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/number_text.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/pad_check.h"
+#include "tutor/core/real6.h"
+#include "tutor/core/solver.h"
+#include "tutor/core/units.h"
 
 namespace {
 

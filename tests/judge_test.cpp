@@ -2,7 +2,7 @@
 // as positive, a car on a ramp): each row the text typed, the verdict expected and why. The
 // values expected and their alternatives are computed with GNU MPFR at 256 bits from the
 // problem's data, never by the tutor.
-#include "tutor/solving/judge.h"
+#include "tutor/core/judge.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 
 #include "support/big_mpfr.h"
 #include "text/wrap.h"
-#include "tutor/problem/numbers.h"
-#include "tutor/problem/problem.h"
-#include "tutor/problem/units.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/units.h"
 
 namespace {
 

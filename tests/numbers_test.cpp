@@ -1,6 +1,6 @@
 // The exponential and fixed renderings of a Real6 and the parser of typed numbers: tables of the
 // cases that matter, plus differential checks against GNU MPFR's decimal conversions.
-#include "tutor/problem/numbers.h"
+#include "tutor/core/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "real6_mpfr.h"
-#include "tutor/problem/number_text.h"
+#include "tutor/core/number_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // each row the line, the judgement expected and why. Lines that state values are written with
 // the values worked with GNU MPFR at 256 bits from the problem's data, never by the tutor; the
 // problems themselves go through the tutor's own value entry and data check, as at the pad.
-#include "tutor/pad/pad_check.h"
+#include "tutor/core/pad_check.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 
 #include "support/big_mpfr.h"
 #include "text/wrap.h"
-#include "tutor/problem/problem.h"
-#include "tutor/problem/units.h"
-#include "tutor/solving/judge.h"
-#include "tutor/solving/solver.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/solver.h"
+#include "tutor/core/units.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "support/big_mpfr.h"
 #include "text/wrap.h"
-#include "tutor/pad/hints.h"
-#include "tutor/pad/pad_check.h"
-#include "tutor/problem/units.h"
-#include "tutor/solving/judge.h"
-#include "tutor/solving/solver.h"
+#include "tutor/core/hints.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/pad_check.h"
+#include "tutor/core/solver.h"
+#include "tutor/core/units.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The practice bank: its parser and messages on damaged banks, the seeded draw, and every
 // question of data/TORVA.PRQ worked over many seeds against an independent computation with GNU
 // MPFR at 256 bits from the drawn decimal texts.
-#include "tutor/practice/question_bank.h"
+#include "tutor/core/question_bank.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@
 
 #include "support/big_mpfr.h"
 #include "text/wrap.h"
-#include "tutor/practice/practice_draw.h"
-#include "tutor/problem/numbers.h"
-#include "tutor/solving/answer_expected.h"
-#include "tutor/solving/judge.h"
-#include "tutor/solving/solver.h"
+#include "tutor/core/answer_expected.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/practice_draw.h"
+#include "tutor/core/solver.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Values typed with a unit: the SI value against exact rationals (GMP) with the conversion
 // factors written out here, the half unit scaled alike, the messages for units of the wrong kind
 // or unknown, and bare numbers read exactly as before.
-#include "tutor/problem/units.h"
+#include "tutor/core/units.h"
 
 #include <gmp.h>
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "text/wrap.h"
-#include "tutor/problem/numbers.h"
-#include "tutor/problem/problem.h"
-#include "tutor/solving/judge.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/problem.h"
 
 namespace {
 

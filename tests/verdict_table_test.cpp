@@ -23,12 +23,12 @@
 
 #include "support/big_mpfr.h"
 #include "text/wrap.h"
-#include "tutor/problem/numbers.h"
-#include "tutor/problem/problem.h"
-#include "tutor/problem/units.h"
-#include "tutor/solving/answer_expected.h"
-#include "tutor/solving/judge.h"
-#include "tutor/solving/solver.h"
+#include "tutor/core/answer_expected.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/solver.h"
+#include "tutor/core/units.h"
 
 namespace {
 

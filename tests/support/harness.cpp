@@ -12,7 +12,7 @@
 #include "platform/frontend.h"
 #include "platform/video.h"
 #include "text/cp437.h"
-#include "tutor/problem/numbers.h"
+#include "tutor/core/numbers.h"
 #include "windows/run_program.h"
 
 namespace testing_support {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/files.h"
-#include "tutor/problem/number_text.h"
+#include "tutor/core/number_text.h"
 
 namespace tutor {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
-#include "tutor/problem/problem.h"
-#include "tutor/problem/real6.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/real6.h"
 
 namespace tutor {
 

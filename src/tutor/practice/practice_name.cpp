@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "text/ascii.h"
 #include "tutor/practice/practice.h"
-#include "tutor/screen.h"
+#include "tutor/ui/screen.h"
 #include "windows/window_stack.h"
 
 namespace tutor::practice {

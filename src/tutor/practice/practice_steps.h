@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tutor/practice/practice_draw.h"
-#include "tutor/problem/problem.h"
+#include "tutor/core/practice_draw.h"
+#include "tutor/core/problem.h"
 
 namespace tutor::practice {
 

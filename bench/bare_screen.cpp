@@ -11,7 +11,7 @@
 #include <clocale>
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
       attr_t attrs = A_NORMAL;
       if (!sixteen && fg >= 8) attrs |= A_BOLD;
       if ((attribute & 0x80) != 0) attrs |= A_BLINK;
-      const wchar_t text[2] = {static_cast<wchar_t>(pc::kCp437ToUnicode[screen[i]]), L'\0'};
+      const wchar_t text[2] = {static_cast<wchar_t>(text::kCp437ToUnicode[screen[i]]), L'\0'};
       cchar_t cell;
       setcchar(&cell, text, attrs, pair, nullptr);
       mvadd_wch(row, column, &cell);

@@ -24,9 +24,9 @@
 #include "platform/graphics.h"
 #include "platform/runtime.h"
 #include "tutor/driver/graphics_registration.h"
-#include "tutor/driver/screen_config.h"
 #include "tutor/graphs/graph_data.h"
 #include "tutor/graphs/graph_pages.h"
+#include "tutor/ui/screen_config.h"
 
 namespace {
 

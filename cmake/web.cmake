@@ -103,7 +103,8 @@ set(TORVA_WEB_EXPORTS _torva_start _torva_output _torva_key _torva_load_font
     _torva_summary_clear _torva_summary_add _torva_summary _malloc _free)
 list(JOIN TORVA_WEB_EXPORTS "," TORVA_WEB_EXPORT_LIST)
 
-add_executable(torva_web ${TORVA_WEB_DIR}/web_frontend.cpp ${TORVA_WEB_DIR}/web_main.cpp)
+add_executable(torva_web ${TORVA_WEB_DIR}/web_frontend.cpp ${TORVA_WEB_DIR}/web_exports.cpp
+               ${CMAKE_SOURCE_DIR}/src/apps/web_main.cpp)
 if(TORVA_WEB_SUSPEND STREQUAL "jspi")
   target_compile_options(torva_web PRIVATE -fwasm-exceptions)
 endif()

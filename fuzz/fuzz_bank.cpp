@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "tutor/practice/practice_draw.h"
-#include "tutor/practice/question_bank.h"
-#include "tutor/problem/units.h"
+#include "tutor/core/practice_draw.h"
+#include "tutor/core/question_bank.h"
+#include "tutor/core/units.h"
 
 namespace {
 

@@ -29,12 +29,14 @@
 #include <utility>
 
 #include "fuzz_support.h"
-#include "tutor/pad/pad_check.h"
-#include "tutor/problem/numbers.h"
-#include "tutor/problem/real6.h"
-#include "tutor/problem/units.h"
-#include "tutor/solving/judge.h"
-#include "tutor/solving/solver.h"
+#include "text/wrap.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/number_text.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/pad_check.h"
+#include "tutor/core/real6.h"
+#include "tutor/core/solver.h"
+#include "tutor/core/units.h"
 
 namespace {
 
@@ -331,13 +333,13 @@ void CheckTypedValue(std::string_view line, const Real6* expected) {
             {typed.number.value.ToDouble(), typed.number.halfUnit, typed.number.figures},
             {expected->ToDouble()}, {}, {});
         FUZZ_CHECK(
-            tutor::WrapWords(verdict.sentence, tutor::kVerdictWidth).size() <= tutor::kVerdictLines,
+            text::WrapWords(verdict.sentence, tutor::kVerdictWidth).size() <= tutor::kVerdictLines,
             "a verdict longer than its rows");
       }
     } else if (typed.problem != tutor::TypedProblem::kNotANumber) {
       const std::string text = tutor::UnitProblemText(typed, q);
       FUZZ_CHECK(text.size() <= 47, "a unit message longer than its row");
-      FUZZ_CHECK(tutor::WrapWords(text, tutor::kVerdictWidth).size() <= tutor::kVerdictLines,
+      FUZZ_CHECK(text::WrapWords(text, tutor::kVerdictWidth).size() <= tutor::kVerdictLines,
                  "a unit message longer than the verdict's rows");
     }
   }
@@ -369,7 +371,7 @@ void CheckPadLine(std::string_view line) {
   line = line.substr(0, 39);
   const tutor::LineVerdict verdict = tutor::CheckPadLine(line, BrakingCar());
   FUZZ_CHECK(!verdict.sentence.empty(), "a pad line checked without a sentence");
-  FUZZ_CHECK(tutor::WrapWords(verdict.sentence, tutor::kPadSentenceWidth).size() <=
+  FUZZ_CHECK(text::WrapWords(verdict.sentence, tutor::kPadSentenceWidth).size() <=
                  tutor::kPadSentenceLines,
              "a pad sentence longer than its rows: " + verdict.sentence);
   FUZZ_CHECK(verdict.judgement != tutor::LineJudgement::kUnreadable || verdict.at < line.size(),

@@ -20,10 +20,10 @@
 
 #include "fuzz_support.h"
 #include "platform/console.h"
+#include "tutor/core/problem.h"
 #include "tutor/driver/problem_loop.h"
-#include "tutor/driver/screen_config.h"
 #include "tutor/practice/practice.h"
-#include "tutor/problem/problem.h"
+#include "tutor/ui/screen_config.h"
 #include "windows/window_stack.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "tutor/problem/numbers.h"
-#include "tutor/problem/problem.h"
-#include "tutor/solving/solver.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/solver.h"
 
 namespace {
 

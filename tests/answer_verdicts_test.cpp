@@ -12,8 +12,8 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "support/harness.h"
+#include "tutor/core/problem.h"
 #include "tutor/driver/problem_loop.h"
-#include "tutor/problem/problem.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "platform/console.h"
 #include "platform/video.h"
 #include "support/harness.h"
+#include "tutor/core/equation_text.h"
+#include "tutor/core/problem.h"
 #include "tutor/problem/given_values.h"
-#include "tutor/problem/problem.h"
-#include "tutor/screen.h"
-#include "tutor/solving/equation_text.h"
+#include "tutor/ui/screen.h"
 #include "windows/window_stack.h"
 
 namespace {

@@ -13,9 +13,10 @@
 #include "platform/console.h"
 #include "platform/video.h"
 #include "support/harness.h"
-#include "tutor/problem/numbers.h"
-#include "tutor/problem/problem.h"
-#include "tutor/screen.h"
+#include "tutor/core/number_text.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/problem.h"
+#include "tutor/ui/screen.h"
 #include "windows/window_stack.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "platform/console.h"
 #include "platform/video.h"
 #include "support/harness.h"
-#include "tutor/problem/problem.h"
-#include "tutor/solving/equation_text.h"
+#include "tutor/core/equation_text.h"
+#include "tutor/core/problem.h"
 #include "windows/window_stack.h"
 
 namespace {

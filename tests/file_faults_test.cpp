@@ -36,7 +36,7 @@
 #include "setup/setup_program.h"
 #include "support/harness.h"
 #include "tutor/driver/problem_loop.h"
-#include "tutor/driver/screen_config.h"
+#include "tutor/ui/screen_config.h"
 #include "windows/window_stack.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "platform/runtime.h"
 #include "support/harness.h"
 #include "tutor/driver/problem_loop.h"
-#include "tutor/driver/screen_config.h"
+#include "tutor/ui/screen_config.h"
 
 namespace {
 

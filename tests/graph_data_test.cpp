@@ -9,7 +9,8 @@
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "support/harness.h"
-#include "tutor/problem/problem.h"
+#include "tutor/core/number_text.h"
+#include "tutor/core/problem.h"
 
 namespace {
 

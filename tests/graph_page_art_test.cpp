@@ -16,11 +16,11 @@
 #include "platform/graphics.h"
 #include "support/art_checks.h"
 #include "support/harness.h"
+#include "tutor/core/problem.h"
 #include "tutor/driver/graphics_registration.h"
-#include "tutor/driver/screen_config.h"
 #include "tutor/graphs/graph_data.h"
 #include "tutor/graphs/graph_pages.h"
-#include "tutor/problem/problem.h"
+#include "tutor/ui/screen_config.h"
 
 namespace {
 

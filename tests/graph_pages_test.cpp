@@ -23,11 +23,11 @@
 #include "platform/graphics.h"
 #include "platform/video.h"
 #include "support/harness.h"
+#include "tutor/core/problem.h"
 #include "tutor/driver/graphics_registration.h"
-#include "tutor/driver/screen_config.h"
 #include "tutor/graphs/graph_data.h"
-#include "tutor/problem/problem.h"
-#include "tutor/reference/reference_keys.h"
+#include "tutor/ui/reference_keys.h"
+#include "tutor/ui/screen_config.h"
 #include "windows/window_stack.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The questions read off the velocity graph after a practice question: the marks P and Q with the
 // values the graph's labels give, the slope and the signed area each judged to what those labels
 // allow. Expected labels, ranges and values are worked in MPFR from the motion's exact decimals.
-#include "tutor/practice/graph_questions.h"
+#include "tutor/core/graph_questions.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 
 #include "support/big_mpfr.h"
 #include "support/harness.h"
-#include "tutor/problem/numbers.h"
-#include "tutor/problem/problem.h"
-#include "tutor/solving/judge.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/problem.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/graphics.h"
 #include "support/harness.h"
 #include "tutor/driver/graphics_registration.h"
-#include "tutor/driver/screen_config.h"
+#include "tutor/ui/screen_config.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // as positive, a car on a ramp): each row the text typed, the verdict expected and why. The
 // values expected and their alternatives are computed with GNU MPFR at 256 bits from the
 // problem's data, never by the tutor.
-#include "tutor/solving/judge.h"
+#include "tutor/core/judge.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "support/big_mpfr.h"
-#include "tutor/problem/numbers.h"
-#include "tutor/problem/problem.h"
-#include "tutor/problem/units.h"
+#include "text/wrap.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/units.h"
 
 namespace {
 
@@ -274,7 +275,7 @@ TEST_P(JudgeTable, VerdictAndReason) {
   if (c.row.sentence) {
     EXPECT_EQ(verdict.sentence, c.row.sentence);
   }
-  EXPECT_LE(tutor::WrapWords(verdict.sentence, tutor::kVerdictWidth).size(), tutor::kVerdictLines)
+  EXPECT_LE(text::WrapWords(verdict.sentence, tutor::kVerdictWidth).size(), tutor::kVerdictLines)
       << verdict.sentence;
 }
 
@@ -310,7 +311,7 @@ TEST(Judge, TheFiguresAQuestionAsksFor) {
   const tutor::Verdict few = tutor::Judge({7.7, 0.05, 2}, e);
   EXPECT_EQ(few.kind, VerdictKind::kFewFigures);
   EXPECT_EQ(few.sentence, "It agrees to your 2 figures; the question asks 3: give 3.");
-  EXPECT_LE(tutor::WrapWords(few.sentence, tutor::kVerdictWidth).size(), tutor::kVerdictLines);
+  EXPECT_LE(text::WrapWords(few.sentence, tutor::kVerdictWidth).size(), tutor::kVerdictLines);
   EXPECT_EQ(tutor::Judge({7.72, 0.005, 3}, e).kind, VerdictKind::kRight);
   e.askedFigures = 0;
   EXPECT_EQ(tutor::Judge({7.7, 0.05, 2}, e).kind, VerdictKind::kRight);
@@ -333,19 +334,10 @@ TEST(Judge, EverySentenceFitsTwoLines) {
     verdicts.push_back(tutor::Judge({typed, 0, 11}, {-mine}, alternatives, givens));
   }
   for (const tutor::Verdict& v : verdicts) {
-    const auto lines = tutor::WrapWords(v.sentence, tutor::kVerdictWidth);
+    const auto lines = text::WrapWords(v.sentence, tutor::kVerdictWidth);
     EXPECT_LE(lines.size(), tutor::kVerdictLines) << v.sentence;
     for (const std::string& line : lines) EXPECT_LE(line.size(), tutor::kVerdictWidth) << line;
   }
-}
-
-TEST(Judge, WrapWordsCutsAtSpaces) {
-  using Lines = std::vector<std::string>;
-  EXPECT_EQ(tutor::WrapWords("Right size, wrong sign: which way did you take as positive?", 29),
-            (Lines{"Right size, wrong sign: which", "way did you take as positive?"}));
-  EXPECT_EQ(tutor::WrapWords("  a  b ", 29), (Lines{"a b"}));
-  EXPECT_EQ(tutor::WrapWords("", 29), Lines{});
-  EXPECT_EQ(tutor::WrapWords("abcdef gh", 4), (Lines{"abcdef", "gh"}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The exponential and fixed renderings of a Real6 and the parser of typed numbers: tables of the
 // cases that matter, plus differential checks against GNU MPFR's decimal conversions.
-#include "tutor/problem/numbers.h"
+#include "tutor/core/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,11 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "real6_mpfr.h"
+#include "tutor/core/number_text.h"
 
 namespace {
 
@@ -89,6 +91,35 @@ TEST(FormatNumberToFit, FixedFormWithinItsWidthElseExponential) {
   for (const Case& c : cases) {
     EXPECT_EQ(tutor::FormatNumberToFit(c.value, c.format, c.width), c.text) << c.text;
   }
+}
+
+// The shorter forms of sentences and lines: the student's format without its leading blank, a
+// compact value for a line, and the judge's ratios and percentages. Each row's text is worked
+// by hand from the value.
+TEST(NumberText, ShortFormsOfSentencesAndLines) {
+  const NumberFormat exponential{true, 2};
+  EXPECT_EQ(tutor::FormatNumberPlain(Int(125), exponential), "1.2500000000E+02");
+  EXPECT_EQ(tutor::FormatNumberPlain(Int(-125), exponential), "-1.2500000000E+02");
+  EXPECT_EQ(tutor::FormatNumberPlain(Ratio(5, 2), Fixed(2)), "2.50");
+  EXPECT_EQ(tutor::CompactNumber(Int(125), exponential, 0), "1.2500000000E+02");
+  EXPECT_EQ(tutor::CompactNumber(Int(125), Fixed(1), 0), "125.0");
+  // 17 characters do not hold 1E15 with 2 decimals: the exponential form, its blank dropped.
+  EXPECT_EQ(tutor::CompactNumber(Int(1000000000000000), Fixed(2), 0), "1.0000000000E+15");
+  EXPECT_EQ(tutor::CompactNumber(Ratio(2, 3), Fixed(2), 4), "0.6667");
+
+  const std::pair<double, const char*> twoFigures[] = {
+      {38.2, "38"}, {4.249, "4.2"}, {0.0415, "0.042"}, {11990, "12000"}, {0.3, "0.3"}};
+  for (const auto& [x, text] : twoFigures) EXPECT_EQ(tutor::TwoFigures(x), text) << x;
+  // Rounded up, so that "within" holds.
+  const std::pair<double, const char*> percentBounds[] = {
+      {0.0415, "0.05"}, {0.3, "0.3"}, {0.2999, "0.3"}, {0.31, "0.4"}, {0.004, "0.01"}, {0.95, "1"}};
+  for (const auto& [x, text] : percentBounds) EXPECT_EQ(tutor::PercentBound(x), text) << x;
+  EXPECT_EQ(tutor::SignificantText(1.5, 3), "1.5");
+  EXPECT_EQ(tutor::SignificantText(1234567, 3), "1.23e+06");
+  EXPECT_EQ(tutor::StepsText(1234, 2), "12.34");
+  EXPECT_EQ(tutor::StepsText(-5, 2), "-0.05");
+  EXPECT_EQ(tutor::StepsText(7, 0), "7");
+  EXPECT_EQ(tutor::StepsText(-120, 1), "-12.0");
 }
 
 TEST(FormatExponential, InvalidValueKeepsTheLayout) {

@@ -3,7 +3,7 @@
 // each row the line, the judgement expected and why. Lines that state values are written with
 // the values worked with GNU MPFR at 256 bits from the problem's data, never by the tutor; the
 // problems themselves go through the tutor's own value entry and data check, as at the pad.
-#include "tutor/pad/pad_check.h"
+#include "tutor/core/pad_check.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "support/big_mpfr.h"
-#include "tutor/problem/problem.h"
-#include "tutor/problem/units.h"
-#include "tutor/solving/judge.h"
-#include "tutor/solving/solver.h"
+#include "text/wrap.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/solver.h"
+#include "tutor/core/units.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ TEST_P(PadCheckTest, JudgesTheLine) {
   EXPECT_EQ(v.side, row.side) << v.sentence;
   // One sentence, in two lines of the pad.
   EXPECT_FALSE(v.sentence.empty());
-  EXPECT_LE(tutor::WrapWords(v.sentence, tutor::kPadSentenceWidth).size(), tutor::kPadSentenceLines)
+  EXPECT_LE(text::WrapWords(v.sentence, tutor::kPadSentenceWidth).size(), tutor::kPadSentenceLines)
       << v.sentence;
   // The tutor's value is never given away: it shows only where the student typed it.
   for (const int decimals : {1, 2, 3}) {

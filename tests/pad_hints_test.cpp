@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "support/big_mpfr.h"
-#include "tutor/pad/hints.h"
-#include "tutor/pad/pad_check.h"
-#include "tutor/problem/units.h"
-#include "tutor/solving/judge.h"
-#include "tutor/solving/solver.h"
+#include "text/wrap.h"
+#include "tutor/core/hints.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/pad_check.h"
+#include "tutor/core/solver.h"
+#include "tutor/core/units.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST(PadHints, EachLevelOfEachProblem) {
       const std::string hint = tutor::Hint(p, level);
       EXPECT_EQ(hint, problem.hints[static_cast<std::size_t>(level - 1)])
           << problem.name << ", level " << level;
-      EXPECT_LE(tutor::WrapWords(hint, tutor::kPadSentenceWidth).size(), tutor::kPadSentenceLines)
+      EXPECT_LE(text::WrapWords(hint, tutor::kPadSentenceWidth).size(), tutor::kPadSentenceLines)
           << problem.name << ", level " << level << ": " << hint;
       // Below the last level the value is the student's to work out.
       if (level < tutor::kHintLevels) {

@@ -1,5 +1,5 @@
 // The libm-free rounding and decimal exponents against the C maths library's own answers.
-#include "tutor/plain_math.h"
+#include "tutor/core/plain_math.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // back, lines of both shapes and damaged ones told apart, and a small fixture of records (old and
 // new shapes, a damaged line, quoted fields, code page 437 and UTF-8) with tallies counted by
 // hand, as a table and as CSV.
-#include "tutor/practice/practice_summary.h"
+#include "tutor/core/practice_summary.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tutor/practice/record_format.h"
+#include "tutor/core/record_format.h"
 
 namespace {
 

@@ -26,14 +26,14 @@
 #include "platform/graphics.h"
 #include "platform/runtime.h"
 #include "support/harness.h"
+#include "tutor/core/practice_draw.h"
+#include "tutor/core/practice_summary.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/question_bank.h"
 #include "tutor/driver/problem_loop.h"
 #include "tutor/graphs/graph_pages.h"
-#include "tutor/practice/practice_draw.h"
 #include "tutor/practice/practice_record.h"
 #include "tutor/practice/practice_steps.h"
-#include "tutor/practice/question_bank.h"
-#include "tutor/practice/practice_summary.h"
-#include "tutor/problem/problem.h"
 #include "windows/run_program.h"
 #include "windows/window_stack.h"
 
@@ -347,7 +347,6 @@ TEST_F(PracticeTest, AWrongAnswerGetsASecondTryAndTheRecordKeepsBoth) {
   EXPECT_EQ(summary.students[0].worked, 2);
   EXPECT_EQ(summary.students[0].rightFirstTime, 0);
 }
-
 
 // Without --name the student is asked once, before the session's first question; the name goes
 // on every line and is kept in the working folder, where the next session offers it: Enter keeps

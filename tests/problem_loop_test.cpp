@@ -16,7 +16,7 @@
 #include "platform/runtime.h"
 #include "platform/video.h"
 #include "support/harness.h"
-#include "tutor/problem/problem.h"
+#include "tutor/core/problem.h"
 #include "windows/run_program.h"
 #include "windows/window_stack.h"
 

@@ -1,5 +1,5 @@
 // The problem record's per-problem reset and its fresh state.
-#include "tutor/problem/problem.h"
+#include "tutor/core/problem.h"
 
 #include <gtest/gtest.h>
 

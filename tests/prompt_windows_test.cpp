@@ -1,5 +1,5 @@
 // The missing-file notice and the exit confirmation in the bottom box.
-#include "tutor/driver/prompt_windows.h"
+#include "tutor/ui/prompt_windows.h"
 
 #include <gtest/gtest.h>
 

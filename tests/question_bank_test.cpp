@@ -1,7 +1,7 @@
 // The practice bank: its parser and messages on damaged banks, the seeded draw, and every
 // question of data/TORVA.PRQ worked over many seeds against an independent computation with GNU
 // MPFR at 256 bits from the drawn decimal texts.
-#include "tutor/practice/question_bank.h"
+#include "tutor/core/question_bank.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,12 @@
 #include <vector>
 
 #include "support/big_mpfr.h"
-#include "tutor/practice/practice_draw.h"
-#include "tutor/problem/numbers.h"
-#include "tutor/solving/answer_expected.h"
-#include "tutor/solving/judge.h"
-#include "tutor/solving/solver.h"
+#include "text/wrap.h"
+#include "tutor/core/answer_expected.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/practice_draw.h"
+#include "tutor/core/solver.h"
 
 namespace {
 
@@ -175,9 +176,9 @@ TEST(QuestionBank, EveryQuestionOverManySeedsIsAnsweredRightByTheSolver) {
       const std::string where =
           question.name + " seed " + std::to_string(seed) + ": " + drawn->text;
       // The words, numbers put in, fit the four lines of 44 columns the screen keeps for them.
-      EXPECT_LE(WrapText(drawn->text, 44).size(), 4U) << where;
+      EXPECT_LE(text::WrapWords(drawn->text, 44, text::LongWords::kCut).size(), 4U) << where;
       // ... and the nine rows of 30 beside the working pad.
-      EXPECT_LE(WrapText(drawn->text, 30).size(), 9U) << where;
+      EXPECT_LE(text::WrapWords(drawn->text, 30, text::LongWords::kCut).size(), 9U) << where;
       EXPECT_EQ(drawn->text.find('{'), std::string::npos) << where;
       ASSERT_TRUE(drawn->answer.IsValid()) << where;
       EXPECT_LE(drawn->answerRange.lo, drawn->answer.ToDouble()) << where;
@@ -512,12 +513,6 @@ TEST(QuestionBank, ADamagedBankNamesTheLine) {
     EXPECT_EQ(bank.error, c.error) << c.bank;
     EXPECT_TRUE(bank.questions.empty()) << c.bank;
   }
-}
-
-TEST(QuestionBank, WrapsAtBlanks) {
-  EXPECT_EQ(WrapText("aa bb cc", 5), (std::vector<std::string>{"aa bb", "cc"}));
-  EXPECT_EQ(WrapText("abcdefgh ij", 4), (std::vector<std::string>{"abcd", "efgh", "ij"}));
-  EXPECT_EQ(WrapText("  ", 4), std::vector<std::string>{});
 }
 
 // Agreement of a typed value with a range: half a unit either side of the typed value.

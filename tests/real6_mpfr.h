@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tutor/problem/real6.h"
+#include "tutor/core/real6.h"
 
 namespace real6_testing {
 

@@ -1,6 +1,6 @@
 // Real6 arithmetic, comparison and conversion against GNU MPFR at 40 bits, over random and edge
 // operands, plus the byte layout and the invalid value.
-#include "tutor/problem/real6.h"
+#include "tutor/core/real6.h"
 
 #include <gtest/gtest.h>
 

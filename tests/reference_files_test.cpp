@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tutor/reference/notice_text.h"
+#include "tutor/ui/notice_text.h"
 
 #ifndef TORVA_SOURCE_DIR
 #define TORVA_SOURCE_DIR "."

@@ -1,6 +1,6 @@
 // The reference keys served by the three waits: which page each key opens, how the two codes of
 // a function key are taken, and how each wait ends.
-#include "tutor/reference/reference_keys.h"
+#include "tutor/ui/reference_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "platform/console.h"
 #include "platform/video.h"
 #include "support/harness.h"
-#include "tutor/problem/problem.h"
-#include "tutor/reference/notice_text.h"
+#include "tutor/core/problem.h"
+#include "tutor/ui/notice_text.h"
 #include "windows/window_stack.h"
 
 namespace {

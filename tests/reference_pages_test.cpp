@@ -1,5 +1,5 @@
 // The reference pages: the three read from files, the equations page and the notice page.
-#include "tutor/reference/reference_pages.h"
+#include "tutor/ui/reference_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include "platform/runtime.h"
 #include "platform/video.h"
 #include "support/harness.h"
-#include "tutor/driver/prompt_windows.h"
-#include "tutor/reference/notice_text.h"
+#include "tutor/ui/notice_text.h"
+#include "tutor/ui/prompt_windows.h"
 #include "windows/window_stack.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Reading the screen configuration at the start of a problem, end to end on the headless PC.
-#include "tutor/driver/screen_config.h"
+#include "tutor/ui/screen_config.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "platform/runtime.h"
 #include "platform/video.h"
 #include "support/harness.h"
-#include "tutor/problem/problem.h"
+#include "tutor/core/problem.h"
 #include "windows/window_stack.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The solver without a screen: ranges and their arithmetic, agreement to the figures typed, both
 // moments of a motion, and data no motion fits. Expected values are worked exactly by hand from
 // the data (each row or comment says how).
-#include "tutor/solving/solver.h"
+#include "tutor/core/solver.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "support/harness.h"
-#include "tutor/problem/numbers.h"
-#include "tutor/problem/problem.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/problem.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "platform/graphics.h"
 #include "support/harness.h"
 #include "tutor/driver/graphics_registration.h"
-#include "tutor/driver/screen_config.h"
 #include "tutor/graphs/graph_pages.h"
+#include "tutor/ui/screen_config.h"
 
 namespace {
 

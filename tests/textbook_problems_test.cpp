@@ -18,8 +18,8 @@
 #include "platform/clock.h"
 #include "support/big_mpfr.h"
 #include "support/harness.h"
+#include "tutor/core/problem.h"
 #include "tutor/driver/problem_loop.h"
-#include "tutor/problem/problem.h"
 #include "tutor/solving/data_check.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Values typed with a unit: the SI value against exact rationals (GMP) with the conversion
 // factors written out here, the half unit scaled alike, the messages for units of the wrong kind
 // or unknown, and bare numbers read exactly as before.
-#include "tutor/problem/units.h"
+#include "tutor/core/units.h"
 
 #include <gmp.h>
 #include <gtest/gtest.h>
@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "tutor/problem/numbers.h"
-#include "tutor/problem/problem.h"
-#include "tutor/solving/judge.h"
+#include "text/wrap.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/problem.h"
 
 namespace {
 
@@ -251,11 +252,11 @@ TEST(TypedWithUnit, EveryUnitMessageFitsItsRow) {
       const std::string text = tutor::UnitProblemText(typed, q);
       EXPECT_LE(text.size(), 47u) << line;
       // On the answers screen the message stands in the verdict's two rows.
-      EXPECT_LE(tutor::WrapWords(text, tutor::kVerdictWidth).size(), tutor::kVerdictLines) << text;
+      EXPECT_LE(text::WrapWords(text, tutor::kVerdictWidth).size(), tutor::kVerdictLines) << text;
     }
     tutor::TypedValue unknown = tutor::ReadTypedValue("1 parsec", q);
     EXPECT_LE(tutor::UnitProblemText(unknown, q).size(), 47u);
-    EXPECT_LE(tutor::WrapWords(tutor::UnitProblemText(unknown, q), tutor::kVerdictWidth).size(),
+    EXPECT_LE(text::WrapWords(tutor::UnitProblemText(unknown, q), tutor::kVerdictWidth).size(),
               tutor::kVerdictLines);
   }
 }

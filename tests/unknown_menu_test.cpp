@@ -10,8 +10,8 @@
 
 #include "platform/video.h"
 #include "support/harness.h"
-#include "tutor/problem/problem.h"
-#include "tutor/reference/reference_keys.h"
+#include "tutor/core/problem.h"
+#include "tutor/ui/reference_keys.h"
 #include "windows/window_stack.h"
 
 namespace {

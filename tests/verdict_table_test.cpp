@@ -22,12 +22,13 @@
 #include <vector>
 
 #include "support/big_mpfr.h"
-#include "tutor/problem/numbers.h"
-#include "tutor/problem/problem.h"
-#include "tutor/problem/units.h"
-#include "tutor/solving/answer_expected.h"
-#include "tutor/solving/judge.h"
-#include "tutor/solving/solver.h"
+#include "text/wrap.h"
+#include "tutor/core/answer_expected.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/solver.h"
+#include "tutor/core/units.h"
 
 namespace {
 
@@ -332,7 +333,7 @@ TEST_P(VerdictTable, TheVerdictSaysWhatTheAnswerIs) {
   if (c.expected.expect.words) {
     EXPECT_NE(v.sentence.find(c.expected.expect.words), std::string::npos) << v.sentence;
   }
-  EXPECT_LE(tutor::WrapWords(v.sentence, tutor::kVerdictWidth).size(), tutor::kVerdictLines)
+  EXPECT_LE(text::WrapWords(v.sentence, tutor::kVerdictWidth).size(), tutor::kVerdictLines)
       << v.sentence;
 }
 

@@ -11,8 +11,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "support/harness.h"
+#include "text/cp437.h"
 
 namespace {
 
@@ -129,30 +129,30 @@ TEST(Cp437, TheControlRangeAndTheUpperHalfHaveTheirGlyphs) {
       {0x7F, U'Δ'}, {0x80, U'Ç'}, {0xAB, U'½'}, {0xBA, U'║'}, {0xBB, U'╗'}, {0xBC, U'╝'},
       {0xC8, U'╚'}, {0xC9, U'╔'}, {0xCD, U'═'}, {0xE0, U'α'}, {0xFD, U'²'}, {0xFE, U'■'}};
   for (const auto& [code, glyph] : glyphs) {
-    EXPECT_EQ(pc::kCp437ToUnicode[static_cast<std::size_t>(code)], glyph) << code;
+    EXPECT_EQ(text::kCp437ToUnicode[static_cast<std::size_t>(code)], glyph) << code;
   }
   // Every code but 0 (drawn blank) has a glyph of its own.
-  std::set<char32_t> distinct(pc::kCp437ToUnicode.begin() + 1, pc::kCp437ToUnicode.end());
+  std::set<char32_t> distinct(text::kCp437ToUnicode.begin() + 1, text::kCp437ToUnicode.end());
   EXPECT_EQ(distinct.size(), 255U);
   for (int code = 1; code < 256; ++code) {
-    const char32_t glyph = pc::kCp437ToUnicode[static_cast<std::size_t>(code)];
+    const char32_t glyph = text::kCp437ToUnicode[static_cast<std::size_t>(code)];
     EXPECT_FALSE(glyph < 0x20 || (glyph >= 0x7F && glyph < 0xA0)) << "code " << code;
   }
 }
 
 TEST(Cp437, TypedCharactersMapBackExceptTheGlyphsOfControlCodes) {
   for (int code = 0x20; code < 256; ++code) {
-    EXPECT_EQ(pc::UnicodeToCp437(pc::kCp437ToUnicode[static_cast<std::size_t>(code)]), code)
+    EXPECT_EQ(text::UnicodeToCp437(text::kCp437ToUnicode[static_cast<std::size_t>(code)]), code)
         << code;
   }
   for (int code = 1; code < 0x20; ++code) {
-    EXPECT_FALSE(pc::UnicodeToCp437(pc::kCp437ToUnicode[static_cast<std::size_t>(code)]))
+    EXPECT_FALSE(text::UnicodeToCp437(text::kCp437ToUnicode[static_cast<std::size_t>(code)]))
         << "the glyph of control code " << code << " must not type that control code";
-    EXPECT_FALSE(pc::UnicodeToCp437(static_cast<char32_t>(code)));
+    EXPECT_FALSE(text::UnicodeToCp437(static_cast<char32_t>(code)));
   }
-  EXPECT_FALSE(pc::UnicodeToCp437(U'€'));
-  EXPECT_FALSE(pc::UnicodeToCp437(0x7F));
-  EXPECT_FALSE(pc::UnicodeToCp437(0x10FFFF));
+  EXPECT_FALSE(text::UnicodeToCp437(U'€'));
+  EXPECT_FALSE(text::UnicodeToCp437(0x7F));
+  EXPECT_FALSE(text::UnicodeToCp437(0x10FFFF));
 }
 
 }  // namespace

@@ -16,13 +16,14 @@
 #include "platform/console.h"
 #include "platform/video.h"
 #include "support/harness.h"
-#include "tutor/pad/hints.h"
-#include "tutor/pad/pad_check.h"
-#include "tutor/problem/problem.h"
-#include "tutor/problem/units.h"
-#include "tutor/solving/equation_text.h"
-#include "tutor/solving/judge.h"
-#include "tutor/solving/solver.h"
+#include "text/wrap.h"
+#include "tutor/core/equation_text.h"
+#include "tutor/core/hints.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/pad_check.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/solver.h"
+#include "tutor/core/units.h"
 #include "windows/window_stack.h"
 
 namespace {
@@ -396,7 +397,7 @@ void BrakingCar() {
 
 // The pad's two bottom rows as the sentence `sentence` leaves them: its lines, blank to column 41.
 std::vector<std::string> SentenceRows(const std::string& sentence) {
-  std::vector<std::string> lines = tutor::WrapWords(sentence, tutor::kPadSentenceWidth);
+  std::vector<std::string> lines = text::WrapWords(sentence, tutor::kPadSentenceWidth);
   lines.resize(tutor::kPadSentenceLines);
   for (std::string& line : lines) line.resize(tutor::kPadSentenceWidth, ' ');
   return lines;

@@ -1,5 +1,5 @@
 // torva --summary: the files a teacher names read whole, and the summary of
-// tutor/practice/practice_summary.h written out. No working folder, no terminal, no tutor.
+// tutor/core/practice_summary.h written out. No working folder, no terminal, no tutor.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "launcher/launcher.h"
-#include "tutor/practice/practice_summary.h"
+#include "tutor/core/practice_summary.h"
 
 namespace launcher {
 

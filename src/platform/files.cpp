@@ -14,6 +14,7 @@
 #include "platform/files_detail.h"
 #include "platform/frontend.h"
 #include "platform/runtime.h"
+#include "text/ascii.h"
 
 namespace pc {
 namespace {
@@ -35,12 +36,6 @@ struct FilesState {
 FilesState& State() {
   static FilesState state;
   return state;
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return out;
 }
 
 const char* OperationName(FileOperation op) {
@@ -76,7 +71,7 @@ namespace files_detail {
 
 std::optional<int> InjectedFault(const TextFile& file, FileOperation op) {
   auto& faults = State().faults;
-  const auto it = faults.find({Lower(file.name), op});
+  const auto it = faults.find({text::Lower(file.name), op});
   if (it == faults.end()) return std::nullopt;
   return it->second;
 }
@@ -296,11 +291,11 @@ fs::path ResolveFileNameIn(const fs::path& folder, std::string_view name) {
   const fs::path exact = folder / fs::path(std::string(name));
   std::error_code ec;
   if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
-  const std::string wanted = Lower(name);
+  const std::string wanted = text::Lower(name);
   std::optional<fs::path> found;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (Lower(entry) == wanted && (!found || entry < found->filename().string())) {
+    if (text::Lower(entry) == wanted && (!found || entry < found->filename().string())) {
       found = it->path();
     }
   }
@@ -487,7 +482,7 @@ void WriteLineEnd(TextFile& file) {
 }
 
 void InjectFileFault(std::string_view name, FileOperation op, int errorNumber) {
-  State().faults[{Lower(name), op}] = errorNumber;
+  State().faults[{text::Lower(name), op}] = errorNumber;
 }
 
 void ClearFileFaults() {

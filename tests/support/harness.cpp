@@ -8,28 +8,15 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/frontend.h"
 #include "platform/video.h"
-#include "tutor/problem/numbers.h"
+#include "text/cp437.h"
+#include "tutor/core/numbers.h"
 #include "windows/run_program.h"
 
 namespace testing_support {
 namespace {
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
 const std::map<std::string, std::vector<std::uint8_t>>& NamedKeys() {
   static const auto keys = [] {
@@ -120,7 +107,7 @@ std::string RowBytes(int row, int from, int to) {
 std::string RowText(int row, int from, int to) {
   std::string out;
   for (int column = from; column <= to; ++column) {
-    AppendUtf8(out, pc::kCp437ToUnicode[pc::CellChar(column, row)]);
+    text::AppendUtf8(out, text::kCp437ToUnicode[pc::CellChar(column, row)]);
   }
   return out;
 }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "frontend/headless/headless.h"
-#include "tutor/problem/problem.h"
-#include "tutor/problem/real6.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/real6.h"
 
 namespace testing_support {
 

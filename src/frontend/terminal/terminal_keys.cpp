@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/cp437.h"
 #include "platform/keys.h"
+#include "text/cp437.h"
 
 namespace frontend {
 namespace keys = pc::keys;
@@ -128,7 +128,7 @@ DosKey TranslateCharacter(std::uint32_t ch) {
   // Enter (0Dh), Tab, Backspace as ^H, Esc and the other Ctrl+letters are their own DOS codes.
   if (ch < 0x20) return Character(static_cast<std::uint8_t>(ch));
   if (ch > 0x10FFFF) return {};
-  if (const auto code = pc::UnicodeToCp437(static_cast<char32_t>(ch))) return Character(*code);
+  if (const auto code = text::UnicodeToCp437(static_cast<char32_t>(ch))) return Character(*code);
   return {};
 }
 

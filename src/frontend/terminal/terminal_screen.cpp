@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/cp437.h"
 #include "platform/graphics.h"
+#include "text/cp437.h"
 
 namespace frontend {
 using pc::kDosPalette;
@@ -148,7 +148,7 @@ CellStyle AttributeStyle(const PairPlan& plan, std::uint8_t attribute) {
 }
 
 char32_t Glyph(std::uint8_t ch, bool ascii) {
-  if (!ascii) return pc::kCp437ToUnicode[ch];
+  if (!ascii) return text::kCp437ToUnicode[ch];
   if (ch < 0x20) return static_cast<char32_t>(kAsciiControl[ch]);
   if (ch == 0x7F) return U'd';  // the "change in" sign
   if (ch < 0x80) return ch;
@@ -209,24 +209,6 @@ bool ScreenPainter::Paint(const std::array<std::uint8_t, kVideoBytes>& video) {
   return drawn;
 }
 
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
-
 std::string RenderFinalScreen(const std::array<std::uint8_t, kVideoBytes>& video,
                               const PairPlan& plan, const GlyphTable& glyphs,
                               const SgrStrings& sgr) {
@@ -272,7 +254,7 @@ std::string RenderFinalScreen(const std::array<std::uint8_t, kVideoBytes>& video
         current = look;
         styled = true;
       }
-      AppendUtf8(out, style.blank ? U' ' : glyphs[video[i]]);
+      text::AppendUtf8(out, style.blank ? U' ' : glyphs[video[i]]);
     }
     if (styled) out += sgr.reset;
     out += "\r\n";

@@ -2,7 +2,7 @@
 // the copy of the last screen left in the terminal at the end.
 //
 // Video memory holds code page 437 bytes; they become Unicode only here, through the one table
-// of 256 glyphs (pc::kCp437ToUnicode), or ASCII stand-ins where the locale is not UTF-8. Every
+// of 256 glyphs (text::kCp437ToUnicode), or ASCII stand-ins where the locale is not UTF-8. Every
 // code, the control range included, has a printable glyph: no byte of video memory ever reaches
 // the terminal as a control character.
 #pragma once
@@ -161,8 +161,5 @@ bool AlternateScreenGivesBack(bool described, const char* sty, const char* tmux)
 std::string RenderFinalScreen(const std::array<std::uint8_t, pc::kVideoBytes>& video,
                               const PairPlan& plan, const GlyphTable& glyphs,
                               const SgrStrings& sgr);
-
-// Appends `ch` to `out` as UTF-8.
-void AppendUtf8(std::string& out, char32_t ch);
 
 }  // namespace frontend

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace frontend {
 namespace {
@@ -129,7 +129,7 @@ std::vector<std::uint8_t> DosCodes(const BrowserKey& event) {
     }
   }
   if (!produced) return {};
-  if (const auto code = pc::UnicodeToCp437(*produced)) return {*code};
+  if (const auto code = text::UnicodeToCp437(*produced)) return {*code};
   return {};
 }
 

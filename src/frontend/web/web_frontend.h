@@ -1,6 +1,6 @@
 // The browser front end: the page's key events queued here, the key wait and the delays as
 // suspends of the WebAssembly stack (Asyncify) until the page resumes it, tones handed to the
-// page's Web Audio. The page draws the screen itself, from what web_main.cpp renders.
+// page's Web Audio. The page draws the screen itself, from what web_exports.cpp renders.
 #pragma once
 
 #include <cstdint>

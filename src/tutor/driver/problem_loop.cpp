@@ -5,23 +5,23 @@
 
 #include "platform/console.h"
 #include "platform/runtime.h"
+#include "tutor/core/problem.h"
 #include "tutor/driver/graphics_registration.h"
-#include "tutor/driver/prompt_windows.h"
-#include "tutor/driver/screen_config.h"
 #include "tutor/graphs/graph_data.h"
 #include "tutor/graphs/graph_pages.h"
 #include "tutor/pad/working_pad.h"
 #include "tutor/practice/practice.h"
 #include "tutor/problem/given_values.h"
-#include "tutor/problem/problem.h"
 #include "tutor/problem/unknown_menu.h"
-#include "tutor/reference/reference_keys.h"
-#include "tutor/reference/reference_pages.h"
 #include "tutor/reference/title_screens.h"
-#include "tutor/screen.h"
 #include "tutor/solving/answers.h"
 #include "tutor/solving/data_check.h"
 #include "tutor/solving/equation_pick.h"
+#include "tutor/ui/prompt_windows.h"
+#include "tutor/ui/reference_keys.h"
+#include "tutor/ui/reference_pages.h"
+#include "tutor/ui/screen.h"
+#include "tutor/ui/screen_config.h"
 #include "windows/window_stack.h"
 
 namespace tutor {
@@ -89,6 +89,8 @@ void RunOneProblem(bool& finished) {
 }  // namespace
 
 void RunTorva() {
+  // A practice question in hand keeps its line, and the session's tally shows.
+  const ConfirmedExitStep leave(practice::LeaveSession);
   windows::InitWindows();
   RegisterLinkedGraphics();
   bool finished = false;

@@ -4,55 +4,13 @@
 #include <string_view>
 
 #include "platform/files.h"
-#include "tutor/problem/numbers.h"
+#include "tutor/core/number_text.h"
 
 namespace tutor {
 
 GraphLabels& Labels() {
   static GraphLabels labels;
   return labels;
-}
-
-namespace {
-
-// The exponential form " d.ddddddddddE+xx" rounded to three significant digits, half away from
-// zero, as "d.ddE+xx" with its sign when negative.
-std::string ShortExponential(Real6 value) {
-  const std::string full = FormatExponential(value);
-  if (full.size() != 17 || full[13] != 'E') return "?";
-  std::string digits = full.substr(1, 1) + full.substr(3, 10);  // 11 significant digits
-  int exponent = (full[15] - '0') * 10 + (full[16] - '0');
-  if (full[14] == '-') exponent = -exponent;
-  int kept = (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
-  if (digits[3] >= '5') ++kept;
-  if (kept == 1000) {
-    kept = 100;
-    ++exponent;
-  }
-  if (kept == 0) exponent = 0;  // zero is 0.00E+00
-  std::string text = full[0] == '-' ? "-" : "";
-  text += static_cast<char>('0' + kept / 100);
-  text += '.';
-  text += static_cast<char>('0' + kept / 10 % 10);
-  text += static_cast<char>('0' + kept % 10);
-  text += exponent < 0 ? "E-" : "E+";
-  const int magnitude = exponent < 0 ? -exponent : exponent;
-  text += static_cast<char>('0' + magnitude / 10 % 10);
-  text += static_cast<char>('0' + magnitude % 10);
-  return text;
-}
-
-}  // namespace
-
-std::string GraphLabel(Real6 value, const NumberFormat& format) {
-  if (!value.IsValid()) return "?";
-  if (!format.exponential) {
-    for (int decimals = format.decimals; decimals >= 1; --decimals) {
-      const std::string text = FormatNumber(value, {false, decimals});
-      if (text.size() <= kGraphLabelWidth) return text;
-    }
-  }
-  return ShortExponential(value);
 }
 
 void WriteGraphData() {

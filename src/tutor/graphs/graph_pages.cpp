@@ -7,16 +7,17 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
-#include "tutor/driver/prompt_windows.h"
-#include "tutor/driver/screen_config.h"
+#include "tutor/core/number_text.h"
+#include "tutor/core/problem.h"
 #include "tutor/graphs/graph_data.h"
 #include "tutor/graphs/graph_layout.h"
 #include "tutor/graphs/graph_marks.h"
 #include "tutor/graphs/graph_scale.h"
 #include "tutor/graphs/graphics_adaptation.h"
-#include "tutor/problem/problem.h"
-#include "tutor/reference/reference_keys.h"
-#include "tutor/screen.h"
+#include "tutor/ui/prompt_windows.h"
+#include "tutor/ui/reference_keys.h"
+#include "tutor/ui/screen.h"
+#include "tutor/ui/screen_config.h"
 #include "windows/window_stack.h"
 
 namespace tutor {
@@ -99,12 +100,6 @@ void AxisLabel(std::string_view text, int row, int left = -1) {
   LabelText(x, std::clamp(wanted, 0, std::max(lowest, 0)), text);
 }
 
-// A value as the graphs label it: the answers screen's text in the student's number format,
-// rounded to a label's width.
-std::string ValueText(Real6 value) {
-  return GraphLabel(value, Problem().numberFormat);
-}
-
 // Writes `text` right-aligned 3 pixels left of the vertical axis, centred on `row`, only where
 // it is clear of every text and line there and a label's height from the other value labels;
 // true when written.
@@ -128,7 +123,7 @@ void NumberGridLines() {
     const int level = frame.range.bottomSteps + k;
     if (level == 0) continue;
     // A value labelled already, at the start or the end, is not written again.
-    const std::string text = ValueText(LevelValue(level));
+    const std::string text = GraphLabel(LevelValue(level), Problem().numberFormat);
     if (std::find(frame.labels.begin(), frame.labels.end(), text) != frame.labels.end()) continue;
     GridNumber(text, frame.y + RowOf(LevelDouble(level)));
   }
@@ -146,7 +141,8 @@ void NumberTimeAxis(int x, int y) {
   SetDrawColour(15);
   const Real6 total = Problem().value(Quantity::Time);
   for (int i = 1; i < kCells; ++i) {
-    const std::string text = ValueText(total * Real6::FromInt(i) / Real6::FromInt(kCells));
+    const std::string text =
+        GraphLabel(total * Real6::FromInt(i) / Real6::FromInt(kCells), Problem().numberFormat);
     const int width = pc::gfx::TextWidth(text) + 1;
     const int left = x + frameLeft + i * gridStepX - width / 2;
     const int top = TimeNumbersTop(y);
@@ -176,7 +172,8 @@ void DrawVelocityGraph() {
   SetDrawColour(15);
   DrawPredictions(GraphQuantity::kVelocity);
   double turn = 0;
-  if (TurningTime(m, turn)) MarkPoint(turn, 0, "V=0 at T=" + ValueText(TurningTimeValue()));
+  if (TurningTime(m, turn))
+    MarkPoint(turn, 0, "V=0 at T=" + GraphLabel(TurningTimeValue(), Problem().numberFormat));
   MarkAskedPoints(GraphQuantity::kVelocity);
   LabelPredictions();
   AreaCaption({{"Area between line and zero", "= Displacement"}}, Div(2 * frameRight, 3) + pageX,
@@ -415,9 +412,9 @@ void DrawPageTwo() {
   DrawPredictions(GraphQuantity::kDisplacement);
   double turn = 0;
   if (TurningTime(m, turn)) {
-    MarkPoint(
-        turn, DisplacementAt(m, turn),
-        "S=" + ValueText(TurningDisplacementValue()) + " at T=" + ValueText(TurningTimeValue()));
+    MarkPoint(turn, DisplacementAt(m, turn),
+              "S=" + GraphLabel(TurningDisplacementValue(), Problem().numberFormat) +
+                  " at T=" + GraphLabel(TurningTimeValue(), Problem().numberFormat));
   }
   MarkAskedPoints(GraphQuantity::kDisplacement);
   LabelPredictions();

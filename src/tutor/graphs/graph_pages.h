@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "tutor/problem/real6.h"
+#include "tutor/core/real6.h"
 
 namespace tutor {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tutor/core/plain_math.h"
+#include "tutor/core/problem.h"
 #include "tutor/graphs/graph_pages.h"
-#include "tutor/plain_math.h"
-#include "tutor/problem/problem.h"
 
 namespace tutor::graphs {
 

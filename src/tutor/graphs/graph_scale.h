@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tutor/problem/real6.h"
+#include "tutor/core/real6.h"
 
 namespace tutor::graphs {
 

@@ -1,7 +1,7 @@
 #include "tutor/graphs/graphics_adaptation.h"
 
 #include "platform/graphics.h"
-#include "tutor/driver/screen_config.h"
+#include "tutor/ui/screen_config.h"
 
 namespace tutor {
 namespace {

@@ -10,14 +10,15 @@
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/video.h"
-#include "tutor/pad/hints.h"
-#include "tutor/pad/pad_check.h"
-#include "tutor/problem/problem.h"
-#include "tutor/reference/reference_keys.h"
-#include "tutor/reference/reference_pages.h"
-#include "tutor/screen.h"
-#include "tutor/solving/equation_text.h"
-#include "tutor/solving/judge.h"
+#include "text/wrap.h"
+#include "tutor/core/equation_text.h"
+#include "tutor/core/hints.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/pad_check.h"
+#include "tutor/core/problem.h"
+#include "tutor/ui/reference_keys.h"
+#include "tutor/ui/reference_pages.h"
+#include "tutor/ui/screen.h"
 #include "windows/window_stack.h"
 
 namespace tutor {
@@ -87,7 +88,7 @@ std::string EntryText(int row) {
 // entries, the cursor and the colour are left as they were.
 void ShowSentence(const std::string& sentence) {
   const std::uint8_t attribute = pc::Attribute();
-  const std::vector<std::string> lines = WrapWords(sentence, kPadSentenceWidth);
+  const std::vector<std::string> lines = text::WrapWords(sentence, kPadSentenceWidth);
   for (std::size_t row = 0; row < kPadSentenceLines; ++row) {
     std::string text = row < lines.size() ? lines[row] : std::string();
     text.resize(kPadSentenceWidth, ' ');

@@ -6,8 +6,9 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "text/ascii.h"
 #include "tutor/practice/practice.h"
-#include "tutor/screen.h"
+#include "tutor/ui/screen.h"
 #include "windows/window_stack.h"
 
 namespace tutor::practice {
@@ -25,10 +26,7 @@ std::string TidyName(std::string_view typed) {
     const auto code = static_cast<std::uint8_t>(c);
     if (code >= 0x20 && code != 0x7F) name += c;
   }
-  const std::size_t first = name.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  name.erase(0, first);
-  name.erase(name.find_last_not_of(' ') + 1);
+  name = std::string(text::Trim(name, " "));
   if (name.size() > pc::kMaxLineLength) name.resize(pc::kMaxLineLength);
   return name;
 }

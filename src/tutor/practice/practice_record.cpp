@@ -6,8 +6,8 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "tutor/core/question_bank.h"
 #include "tutor/practice/practice.h"
-#include "tutor/practice/question_bank.h"
 
 namespace tutor::practice {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "platform/files.h"
-#include "tutor/practice/practice_draw.h"
+#include "tutor/core/practice_draw.h"
+#include "tutor/core/record_format.h"
 #include "tutor/practice/practice_steps.h"
-#include "tutor/practice/record_format.h"
 
 namespace tutor::practice {
 

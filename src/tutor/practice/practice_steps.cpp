@@ -5,37 +5,33 @@
 #include <cctype>
 
 #include "platform/console.h"
-#include "tutor/driver/prompt_windows.h"
-#include "tutor/pad/hints.h"
+#include "text/ascii.h"
+#include "text/wrap.h"
+#include "tutor/core/hints.h"
+#include "tutor/core/question_bank.h"
 #include "tutor/pad/working_pad.h"
 #include "tutor/practice/practice_verdict.h"
-#include "tutor/practice/question_bank.h"
 #include "tutor/problem/given_values.h"
 #include "tutor/problem/unknown_menu.h"
-#include "tutor/reference/reference_keys.h"
-#include "tutor/screen.h"
 #include "tutor/solving/answers.h"
 #include "tutor/solving/data_check.h"
 #include "tutor/solving/equation_pick.h"
+#include "tutor/ui/prompt_windows.h"
+#include "tutor/ui/reference_keys.h"
+#include "tutor/ui/screen.h"
 #include "windows/window_stack.h"
 
 namespace tutor::practice {
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string TheName(Quantity q) {
-  return "the " + Lower(kQuantityNames[Index(q)]);
+  return "the " + text::Lower(kQuantityNames[Index(q)]);
 }
 
 // A sentence on the bottom lines in yellow, with its spacebar prompt; waits for Space (the
 // reference keys served) and closes.
 void Tell(std::string_view sentence) {
   OpenFramedWindow(2, 20, 79, 24, colour::kBlack);
-  const std::vector<std::string> lines = WrapText(sentence, 74);
+  const std::vector<std::string> lines = text::WrapWords(sentence, 74, text::LongWords::kCut);
   pc::SetTextColour(colour::kYellow);
   for (std::size_t row = 0; row < lines.size() && row < 2; ++row) {
     WriteAt(2, static_cast<int>(row) + 1, lines[row]);
@@ -68,7 +64,7 @@ void QuestionBesidePad(const Drawn& drawn, bool shown) {
   pc::SetWindow(kLeft, kTop, kRight, kBottom);
   SetBackground(colour::kBlack);
   const std::vector<std::string> lines =
-      WrapText(drawn.text, static_cast<std::size_t>(kRight - kLeft));
+      text::WrapWords(drawn.text, static_cast<std::size_t>(kRight - kLeft), text::LongWords::kCut);
   for (int row = 1; row <= kBottom - kTop + 1; ++row) {
     const std::size_t at = static_cast<std::size_t>(row - 1);
     std::string text = shown && at < lines.size() ? lines[at] : "";
@@ -244,7 +240,8 @@ void GiveHint() {
 void ShowQuestion(const Drawn& drawn) {
   SetBackground(colour::kBlack);
   pc::ClearWindow();
-  const std::vector<std::string> lines = WrapText(drawn.text, kQuestionWidth);
+  const std::vector<std::string> lines =
+      text::WrapWords(drawn.text, kQuestionWidth, text::LongWords::kCut);
   pc::SetTextColour(colour::kWhite);
   for (int row = 1; row <= kQuestionRows && row <= static_cast<int>(lines.size()); ++row) {
     WriteAt(1, row, lines[static_cast<std::size_t>(row - 1)]);

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tutor/practice/practice_draw.h"
-#include "tutor/problem/problem.h"
+#include "tutor/core/practice_draw.h"
+#include "tutor/core/problem.h"
 
 namespace tutor::practice {
 
@@ -44,8 +44,6 @@ struct Route {
 // refusal names (drawn.passes[0]) first. Empty for a question of one pass.
 std::vector<Route> Routes(const Drawn& drawn);
 
-// `text` in lower case.
-std::string Lower(std::string_view text);
 // "the initial velocity", "the average velocity".
 std::string TheName(Quantity q);
 

@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "tutor/driver/prompt_windows.h"
-#include "tutor/practice/practice_draw.h"
-#include "tutor/practice/question_bank.h"
-#include "tutor/problem/units.h"
-#include "tutor/screen.h"
-#include "tutor/solving/answer_expected.h"
+#include "text/ascii.h"
+#include "text/wrap.h"
+#include "tutor/core/answer_expected.h"
+#include "tutor/core/practice_draw.h"
+#include "tutor/core/question_bank.h"
+#include "tutor/core/units.h"
 #include "tutor/solving/answers.h"
+#include "tutor/ui/prompt_windows.h"
+#include "tutor/ui/screen.h"
 #include "windows/window_stack.h"
 
 namespace tutor::practice {
@@ -83,7 +85,7 @@ TypedAnswer Typed(const TypedValue& typed) {
 // line and a line left empty gives nothing.
 std::optional<TypedValue> AskValue(const std::string& question, Quantity quantity,
                                    std::string_view emptyNote = {}) {
-  const std::vector<std::string> lines = WrapText(question, 74);
+  const std::vector<std::string> lines = text::WrapWords(question, 74, text::LongWords::kCut);
   const int questionRows = std::min<int>(static_cast<int>(lines.size()), 2);
   const int rows = std::max(3, questionRows + 1 + (emptyNote.empty() ? 0 : 1));
   OpenFramedWindow(2, 24 - rows - 1, 79, 24, colour::kBlack);
@@ -143,7 +145,7 @@ std::vector<PredictedPoint> AskPredictionsFor(QuestionRecord& record,
       "Before the graphs: at what time does the velocity reach zero?", Quantity::Time, when);
   if (!moment.right) record.Retry("prediction");
   points.push_back({GraphQuantity::kVelocity, moment.value, 0.0});
-  if (Lower(positiveWay) == "up" && u > 0) {
+  if (text::Lower(positiveWay) == "up" && u > 0) {
     const RangedValue height{-u * u / (2 * a), 0};
     const Prediction top =
         AskPrediction("And how high above its start does it rise?", Quantity::Displacement, height);

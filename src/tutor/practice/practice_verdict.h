@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "tutor/core/graph_questions.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/real6.h"
+#include "tutor/core/solver.h"
 #include "tutor/graphs/graph_pages.h"
-#include "tutor/practice/graph_questions.h"
 #include "tutor/practice/practice_steps.h"
-#include "tutor/problem/problem.h"
-#include "tutor/problem/real6.h"
-#include "tutor/solving/judge.h"
-#include "tutor/solving/solver.h"
 
 namespace tutor::practice {
 

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "platform/console.h"
-#include "tutor/problem/numbers.h"
-#include "tutor/problem/problem.h"
-#include "tutor/problem/units.h"
-#include "tutor/reference/reference_keys.h"
-#include "tutor/screen.h"
+#include "tutor/core/number_text.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/units.h"
+#include "tutor/ui/reference_keys.h"
+#include "tutor/ui/screen.h"
 #include "windows/window_stack.h"
 
 namespace tutor {

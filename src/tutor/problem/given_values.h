@@ -5,9 +5,9 @@
 #include <array>
 #include <string_view>
 
-#include "tutor/problem/numbers.h"
-#include "tutor/problem/problem.h"
-#include "tutor/problem/real6.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/real6.h"
 
 namespace tutor {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tutor/screen.h"
-#include "tutor/solving/menu.h"
+#include "tutor/ui/menu.h"
+#include "tutor/ui/screen.h"
 #include "windows/window_stack.h"
 
 namespace tutor {

@@ -2,7 +2,7 @@
 // quantity the question asks for.
 #pragma once
 
-#include "tutor/problem/problem.h"
+#include "tutor/core/problem.h"
 
 namespace tutor {
 

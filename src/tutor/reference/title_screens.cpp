@@ -5,9 +5,9 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
-#include "tutor/reference/reference_keys.h"
-#include "tutor/reference/reference_pages.h"
-#include "tutor/screen.h"
+#include "tutor/ui/reference_keys.h"
+#include "tutor/ui/reference_pages.h"
+#include "tutor/ui/screen.h"
 #include "windows/window_stack.h"
 
 namespace tutor {

@@ -13,16 +13,19 @@
 
 #include "platform/console.h"
 #include "platform/keys.h"
+#include "text/ascii.h"
+#include "text/wrap.h"
+#include "tutor/core/answer_expected.h"
+#include "tutor/core/equation_text.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/number_text.h"
+#include "tutor/core/numbers.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/solver.h"
+#include "tutor/core/units.h"
 #include "tutor/problem/given_values.h"
-#include "tutor/problem/numbers.h"
-#include "tutor/problem/problem.h"
-#include "tutor/problem/units.h"
-#include "tutor/screen.h"
-#include "tutor/solving/answer_expected.h"
 #include "tutor/solving/data_check.h"
-#include "tutor/solving/equation_text.h"
-#include "tutor/solving/judge.h"
-#include "tutor/solving/solver.h"
+#include "tutor/ui/screen.h"
 
 namespace tutor {
 namespace {
@@ -80,7 +83,7 @@ constexpr int kVerdictColumn = 2;
 constexpr int kFirstVerdictRow = 5;
 
 void WriteVerdictLines(std::string_view text) {
-  const std::vector<std::string> lines = WrapWords(text, kVerdictWidth);
+  const std::vector<std::string> lines = text::WrapWords(text, kVerdictWidth);
   for (std::size_t i = 0; i < kVerdictLines; ++i) {
     std::string line = i < lines.size() ? lines[i] : std::string();
     line.resize(kVerdictWidth, ' ');
@@ -119,17 +122,6 @@ void ShowVerdict(Quantity unknown, const std::function<Verdict()>& judge) {
 constexpr int kLaterTimeColumn = 32;
 constexpr int kLaterTimeRow = 10;
 
-// A value for a line of text: the student's format without a leading blank, or `figures`
-// significant digits when `figures` is not 0.
-std::string Compact(Real6 value, int figures) {
-  if (figures == 0) {
-    std::string text = FormatNumberToFit(value, Problem().numberFormat, 17);
-    if (text.front() == ' ') text.erase(0, 1);
-    return text;
-  }
-  return FiguresText(value, 0, figures);
-}
-
 }  // namespace
 
 std::string LaterTimeLine(Real6 time, std::optional<Real6> stop) {
@@ -140,7 +132,8 @@ std::string LaterTimeLine(Real6 time, std::optional<Real6> stop) {
   for (const bool saying : {true, false}) {
     for (const int figures : {0, 11, 8, 6, 4, 3}) {
       for (const bool withUnit : {true, false}) {
-        line = "Again at T = " + Compact(time, figures) + (withUnit ? unit : "");
+        line = "Again at T = " + CompactNumber(time, Problem().numberFormat, figures) +
+               (withUnit ? unit : "");
         if (saying && stopped) line += ", after a stop";
         if (line.size() <= room) return line;
       }
@@ -155,7 +148,8 @@ std::string OtherMomentLine(Quantity unknown, Real6 value, Real6 time, std::opti
   std::string line;
   for (const bool saying : {true, false}) {
     for (const int figures : {0, 11, 8, 6, 4, 3}) {
-      const std::string v = Compact(value, figures), t = Compact(time, figures);
+      const std::string v = CompactNumber(value, Problem().numberFormat, figures),
+                        t = CompactNumber(time, Problem().numberFormat, figures);
       line = unknown == Quantity::InitialVelocity ? "Or U = " + v + " with T = " + t
                                                   : "V = " + v + " at T = " + t;
       if (saying && stopped) line += ", after a stop";
@@ -173,7 +167,7 @@ void WriteStudentAnswer(int column) {
   const ProblemState& p = Problem();
   const std::size_t room = static_cast<std::size_t>(std::max(kClearFromColumn - column, 1));
   std::string text = p.answerText;
-  text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+  text = std::string(text::TrimStart(text, " "));
   if (text.size() > room) text = FormatNumberToFit(p.studentAnswer, p.numberFormat, room);
   if (text.front() == ' ') text.erase(0, 1);
   for (const int figures : {11, 8, 6, 4, 3, 2, 1}) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tutor/problem/problem.h"
-#include "tutor/problem/real6.h"
-#include "tutor/solving/judge.h"
+#include "tutor/core/judge.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/real6.h"
 
 namespace tutor {
 

@@ -8,16 +8,13 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "tutor/plain_math.h"
-#include "tutor/reference/reference_keys.h"
-#include "tutor/screen.h"
+#include "tutor/core/data_sufficiency.h"
+#include "tutor/ui/reference_keys.h"
+#include "tutor/ui/screen.h"
 #include "windows/window_stack.h"
 
 namespace tutor {
 namespace {
-
-// The inner width of the warning window.
-constexpr std::size_t kWarningWidth = 59;
 
 void ShowRejectionWindow(const Refusal& refusal) {
   const std::vector<std::string> lines = RefusalLines(refusal);
@@ -33,102 +30,7 @@ void ShowRejectionWindow(const Refusal& refusal) {
   windows::CloseWindow();
 }
 
-void Refuse(ProblemState& p, const CheckEffects& effects, const Refusal& refusal) {
-  if (effects.refuse) effects.refuse(refusal);
-  p.stepAccepted = false;
-  p.status = "NNNNNN";
-  p.laterTime.reset();
-  p.otherMomentValue.reset();
-}
-
-// "U", "U and T", "U, V and T".
-std::string Letters(const std::vector<Quantity>& quantities) {
-  std::string text;
-  for (std::size_t i = 0; i < quantities.size(); ++i) {
-    if (i > 0) text += i + 1 == quantities.size() ? " and " : ", ";
-    text += kQuantityLetters[Index(quantities[i])];
-  }
-  return text;
-}
-
-// `value` with `digits` digits after the point, in the exponential or the fixed form.
-std::string Printed(bool exponential, int digits, double value) {
-  char text[400];
-  if (exponential) {
-    std::snprintf(text, sizeof text, "%.*E", digits, value);
-  } else {
-    std::snprintf(text, sizeof text, "%.*f", digits, value);
-  }
-  return text;
-}
-
 }  // namespace
-
-std::string FiguresText(Real6 value, double halfUnit, int maxFigures) {
-  const double x = value.ToDouble();
-  if (value.IsZero() || !std::isfinite(x)) return "0";
-  const double magnitude = std::abs(x);
-  // Below half a unit of the typed place it rounds to zero there (-6E-11 against a value typed
-  // to tenths).
-  if (halfUnit > 0 && magnitude < halfUnit) return "0";
-  const int leading = DecimalExponent(magnitude);
-  int figures = maxFigures;
-  int place = leading - maxFigures + 1;  // the power of ten of the last digit written
-  if (halfUnit > 0) {
-    place = NearestDecimalExponent(2 * halfUnit);
-    figures = std::clamp(leading - place + 1, 1, maxFigures);
-    place = leading - figures + 1;
-  }
-  std::string text;
-  if (place > 0 || magnitude < 1e-4 || magnitude >= 1e9) {
-    text = Printed(true, figures - 1, x);
-  } else {
-    text = Printed(false, -place, x);
-    if (halfUnit <= 0 && text.find('.') != std::string::npos) {
-      text.erase(text.find_last_not_of('0') + 1);
-      if (text.back() == '.') text.pop_back();
-    }
-  }
-  return text;
-}
-
-std::string DisagreementLine(const Disagreement& d) {
-  const std::string name(kQuantityNames[Index(d.given)]);
-  const std::string letter(kQuantityLetters[Index(d.given)]);
-  for (const int figures : {11, 6, 3}) {
-    const std::string typed = FiguresText(d.typed, d.halfUnit, figures);
-    const std::string expected =
-        d.expected ? FiguresText(*d.expected, d.halfUnit, figures) : std::string();
-    const std::string rest = d.expected ? "; " + Letters(d.from) + " make it " + expected
-                                        : " does not fit " + Letters(d.from);
-    for (const std::string& label : {name, letter}) {
-      const std::string line = "  Your " + label + " " + typed + rest;
-      if (line.size() <= kWarningWidth) return line;
-    }
-  }
-  return ("  Your " + letter + " " + FiguresText(d.typed, d.halfUnit, 3) + " does not fit")
-      .substr(0, kWarningWidth);
-}
-
-std::vector<std::string> RefusalLines(const Refusal& refusal) {
-  switch (refusal.kind) {
-    case RefusalKind::kInsufficient:
-      break;
-    case RefusalKind::kTwoEquations:
-      return {"    The data you have entered are enough, but need two equations.",
-              "    Find the " + std::string(kQuantityNames[Index(refusal.findFirst)]) +
-                  " first, then use it as given....REDO!!"};
-    case RefusalKind::kImpossible:
-      return {"    The data you have entered are impossible for this motion:",
-              refusal.why == Impossibility::kNegativeTime
-                  ? "    the time of the motion would be negative....REDO!!"
-                  : "    no uniform acceleration gives these values....REDO!!"};
-    case RefusalKind::kOutOfRange:
-      return {"    The data you have entered give values beyond my numbers,",
-              "    which reach only 1.7E38 (and 2.9E-39 near zero)....REDO!!"};
-  }
-  return {"    The data you have entered is insufficient/incorrect....REDO!!"};
-}
 
 void WarnInconsistent(const Disagreement& disagreement) {
   OpenFramedWindow(10, 20, 70, 24, colour::kBlack);
@@ -154,24 +56,6 @@ void RejectData(const Refusal& refusal) {
 
 void RejectData() {
   RejectData(Refusal{});
-}
-
-void FillDerived() {
-  FillDerived(Problem());
-}
-
-void CheckData(ProblemState& problem, const CheckEffects& effects) {
-  problem.stepAccepted = true;
-  const Solution solution = SolveProblem(problem);
-  // Two equations that disagree on the same given say the same thing: it is said once.
-  std::vector<std::string> said;
-  for (const Disagreement& d : solution.disagreements) {
-    const std::string line = DisagreementLine(d);
-    if (std::find(said.begin(), said.end(), line) != said.end()) continue;
-    said.push_back(line);
-    if (effects.warn) effects.warn(d);
-  }
-  if (solution.refusal) Refuse(problem, effects, *solution.refusal);
 }
 
 void CheckData() {

@@ -1,31 +1,13 @@
-// The check that the given data suffice to find the unknown with one equation and agree where
-// several equations apply, with its windows; the physics is the solver's (solver.h). It computes
-// the unknown, fills in every quantity the data fix and lists the equations that suit the problem.
+// The check that the given data suffice and agree, with its windows: the warning of a given that
+// disagrees and the rejection of data that do not do. What the check decides is
+// core/data_sufficiency.h's.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
-#include "tutor/problem/problem.h"
-#include "tutor/solving/solver.h"
+#include "tutor/core/data_sufficiency.h"
+#include "tutor/core/problem.h"
+#include "tutor/core/solver.h"
 
 namespace tutor {
-
-// The lines of the refusal window for `refusal`: one line for insufficient data (the classic
-// text), two for the other kinds. Every line is at most 68 characters.
-std::vector<std::string> RefusalLines(const Refusal& refusal);
-
-// The line under the warning that says which given disagrees and what the others make it, for
-// example "  Your Displacement 15.0; U, V and T make it 11.5"; both values to the figures the
-// given was typed with. At most 59 characters.
-std::string DisagreementLine(const Disagreement& disagreement);
-
-// A value written to the figures of a typed value whose last digit's half unit is `halfUnit`
-// (11.5 for 11.475 and 0.05); a half unit of 0 writes the value with up to 11 significant digits.
-// Exponential ("1.20E+04") where the fixed form would need digits the typing did not give, or for
-// magnitudes below 1E-4 or from 1E9. At most `maxFigures` significant digits.
-std::string FiguresText(Real6 value, double halfUnit, int maxFigures = 11);
 
 // The warning window: "...MIGHT not be consistant....", a short tone, then the disagreement's
 // line and the spacebar prompt; waits for Space (serving the reference keys), closed again.
@@ -37,25 +19,12 @@ void WarnInconsistent(const Disagreement& disagreement);
 void RejectData();
 void RejectData(const Refusal& refusal);
 
-// What a check shows besides its results; an empty function shows nothing. ScreenEffects gives
-// the tutor's windows: `warn` is WarnInconsistent, `refuse` the window of RejectData (window, wait
-// and the two closes, without the changes to the record, which the check makes itself).
-struct CheckEffects {
-  std::function<void(const Disagreement&)> warn;
-  std::function<void(const Refusal&)> refuse;
-};
-
-// The windows of the tutor.
+// The windows of the tutor: `warn` is WarnInconsistent, `refuse` the window of RejectData
+// (window, wait and the two closes, without the changes to the record, which the check makes
+// itself).
 const CheckEffects& ScreenEffects();
 
 // Checks Problem() with the tutor's windows.
 void CheckData();
-// Checks `problem`: stepAccepted true, then SolveProblem (which sets suitableEquations and the
-// values); a warning for each disagreement, in order; refused data leave stepAccepted false and
-// status "NNNNNN", after effects.refuse has run.
-void CheckData(ProblemState& problem, const CheckEffects& effects);
-
-// FillDerived of Problem().
-void FillDerived();
 
 }  // namespace tutor

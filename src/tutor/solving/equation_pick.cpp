@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "tutor/problem/problem.h"
-#include "tutor/screen.h"
-#include "tutor/solving/equation_text.h"
-#include "tutor/solving/menu.h"
+#include "tutor/core/equation_text.h"
+#include "tutor/core/problem.h"
+#include "tutor/ui/menu.h"
+#include "tutor/ui/screen.h"
 #include "windows/window_stack.h"
 
 namespace tutor {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "tutor/problem/problem.h"
+#include "tutor/core/problem.h"
 
 namespace tutor {
 

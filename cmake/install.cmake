@@ -48,7 +48,7 @@ add_library(torva_launcher STATIC src/launcher/launcher.cpp src/launcher/options
             src/launcher/messages.cpp src/launcher/summary.cpp)
 target_include_directories(torva_launcher PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # The tutor for its practice summary (torva --summary), a pure module.
-target_link_libraries(torva_launcher PRIVATE torva_warnings torva_tutor)
+target_link_libraries(torva_launcher PRIVATE torva_warnings torva_core)
 # Small rather than fast: all but a few lines of it run once, on a first start.
 if(NOT TORVA_SANITIZE)
   target_compile_options(torva_launcher PRIVATE -Os)

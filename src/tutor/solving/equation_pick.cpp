@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "tutor/core/agreement.h"
 #include "tutor/core/equation_text.h"
 #include "tutor/core/problem.h"
 #include "tutor/ui/menu.h"
@@ -22,26 +23,6 @@ constexpr int kFirstEntryRow = 4;  // equation 1; each further one a row lower
 
 void OpenVerdictWindow(std::uint8_t right) {
   OpenFramedWindow(10, 22, right, 24, colour::kBlack);
-}
-
-using Q = Quantity;
-
-// The quantities of each equation, in Quantity order.
-std::vector<Quantity> QuantitiesOf(char digit) {
-  switch (digit) {
-    case '1':
-      return {Q::InitialVelocity, Q::FinalVelocity, Q::AverageVelocity};
-    case '2':
-      return {Q::Displacement, Q::Time, Q::AverageVelocity};
-    case '3':
-      return {Q::Acceleration, Q::InitialVelocity, Q::FinalVelocity, Q::Time};
-    case '4':
-      return {Q::Acceleration, Q::InitialVelocity, Q::FinalVelocity, Q::Displacement};
-    case '5':
-      return {Q::Acceleration, Q::InitialVelocity, Q::Displacement, Q::Time};
-    default:
-      return {};
-  }
 }
 
 // "the time", "the initial velocity".
@@ -130,7 +111,7 @@ void VerifyEquation() {
 
 std::string WhyNotSuitable(const ProblemState& problem, char digit) {
   const std::size_t at = problem.status.find(kUnknown);
-  const std::vector<Quantity> quantities = QuantitiesOf(digit);
+  const std::vector<Quantity> quantities = solving::EquationQuantities(digit);
   if (at >= kQuantityCount || quantities.empty()) return {};
   const Quantity unknown = kQuantities[at];
   if (std::find(quantities.begin(), quantities.end(), unknown) == quantities.end()) {

@@ -208,18 +208,15 @@ std::vector<Route> Routes(const Drawn& drawn) {
   if (drawn.passes.size() != 2) return routes;
   const Question& question = *drawn.question;
   const PassGivens givens = QuestionGivens(drawn);
-  // As the draw poses a pass: a value, the givens agreeing, the value inside its range.
-  const auto posed = [](const SolveOutcome& o) {
-    return o.value && o.agrees && o.range.Contains(o.value->ToDouble());
-  };
+  // Each pass posed as the draw poses it.
   for (const Quantity q : kQuantities) {
     if (q == question.asked || givens.given[Index(q)]) continue;
     const SolveOutcome first = SolveFor(givens.values, givens.given, q, false, givens.halfUnits);
-    if (!posed(first)) continue;
+    if (!Posed(first)) continue;
     const PassGivens then = WithFound(givens, q, *first.value, first.range);
     const SolveOutcome second =
         SolveFor(then.values, then.given, question.asked, question.laterMoment, then.halfUnits);
-    if (!posed(second)) continue;
+    if (!Posed(second)) continue;
     routes.push_back({q, *first.value});
   }
   // The quantity the tutor's refusal names comes first, with the value the draw found for it.

@@ -201,6 +201,97 @@ const Route* RouteFor(const std::vector<Route>& routes, Quantity q) {
   return nullptr;
 }
 
+// The givens pass `pass` expects: in the second of two, with the quantity found first (`found`,
+// the route the first pass took) among them, named in `foundFirst`.
+PassGivens ExpectedGivens(const Drawn& drawn, std::size_t pass, const Route* found,
+                          std::optional<Quantity>& foundFirst) {
+  PassGivens expected = QuestionGivens(drawn);
+  if (drawn.passes.size() == 2 && pass == 1 && found != nullptr) {
+    const Interval range =
+        found->first == drawn.passes[0]
+            ? drawn.firstPassRange
+            : SolveFor(expected.values, expected.given, found->first, false, expected.halfUnits)
+                  .range;
+    expected = WithFound(expected, found->first, found->value, range);
+    foundFirst = found->first;
+  }
+  return expected;
+}
+
+// The pass's unknown chosen, its givens typed and the data checked, each until the question
+// takes it; the unknown.
+Quantity CheckedUnknown(const Drawn& drawn, std::size_t pass, const std::vector<Route>& routes,
+                        const PassGivens& expected, std::optional<Quantity> foundFirst,
+                        QuestionRecord& record) {
+  const Question& question = *drawn.question;
+  const bool firstOfTwo = drawn.passes.size() == 2 && pass == 0;
+  // In the first of two passes the student may first choose the asked quantity: the data check
+  // then refuses it and names a quantity to find first.
+  bool askedAllowed = firstOfTwo;
+  const std::string pointer = !firstOfTwo
+                                  ? "The question asks " + question.askedPhrase + "."
+                                  : "Find " + RouteNames(routes) + " first, then use it to find " +
+                                        TheName(question.asked) + ".";
+  ProblemState& p = Problem();
+  Quantity unknown = drawn.passes[pass];
+  do {
+    for (;;) {
+      ChooseUnknown();
+      unknown = ChosenUnknown();
+      const bool route =
+          firstOfTwo ? RouteFor(routes, unknown) != nullptr : unknown == drawn.passes[pass];
+      if (route || (askedAllowed && unknown == question.asked)) break;
+      p.statusOf(unknown) = kNotGiven;
+      record.Retry("unknown");
+      Tell(pointer);
+    }
+    askedAllowed = false;
+    const bool later = unknown == question.asked && question.laterMoment;
+    FillVariables();
+    AskCheckedGivens(expected, unknown, later, foundFirst, question, record);
+    CheckData();
+    // The refusal names one quantity to find first; where there are others, so are they.
+    if (!p.stepAccepted && firstOfTwo && unknown == question.asked && routes.size() > 1) {
+      Tell("Either way leads to " + TheName(question.asked) + ": find " + RouteNames(routes) +
+           " first.");
+    }
+  } while (!p.stepAccepted);
+  return unknown;
+}
+
+// The answers screen with the practice's own verdict, against the moment the question asks; a
+// wrong or rough answer gets a second try, and the hint key its hints. The verdict goes to the
+// record after the last pass, and is said last.
+void JudgedAnswers(const Drawn& drawn, std::size_t pass, Quantity unknown, QuestionRecord& record) {
+  const Question& question = *drawn.question;
+  ProblemState& p = Problem();
+  const bool asked = unknown == question.asked;
+  const bool later = asked && question.laterMoment;
+  PracticeVerdict verdict;
+  int tries = 0;
+  AnswerTeaching teaching;
+  teaching.judge = [&] {
+    verdict = JudgeAnswer(later, asked ? question.figures : 0);
+    return verdict.verdict;
+  };
+  teaching.again = [&](const Verdict& v) {
+    if (asked) record.answers.push_back(p.answerText);
+    if (++tries > 1 || v.kind == VerdictKind::kRight) return false;
+    record.Retry(asked ? "answer" : "first answer");
+    Tell(v.sentence + " " + std::string(kTryOnceMore));
+    return true;
+  };
+  teaching.hint = GiveHint;
+  ShowAnswersWith(teaching);
+  record.hints += p.hintsGiven;
+  if (pass + 1 == drawn.passes.size()) {
+    record.verdict = verdict.record;
+    record.right = verdict.right;
+  }
+  // The record has the verdict first: Esc at its sentence leaves the question recorded with it.
+  Tell(verdict.sentence);
+}
+
 }  // namespace
 
 std::vector<Route> Routes(const Drawn& drawn) {
@@ -248,51 +339,10 @@ void ShowQuestion(const Drawn& drawn) {
 // One pass of the loop's steps, from the unknown's menu to the answers, each checked.
 Quantity RunPass(const Drawn& drawn, std::size_t pass, const std::vector<Route>& routes,
                  const Route* found, QuestionRecord& record) {
-  const Question& question = *drawn.question;
-  const bool twoPasses = drawn.passes.size() == 2;
-  const bool firstOfTwo = twoPasses && pass == 0;
-  PassGivens expected = QuestionGivens(drawn);
   std::optional<Quantity> foundFirst;
-  if (twoPasses && pass == 1 && found != nullptr) {
-    const Interval range =
-        found->first == drawn.passes[0]
-            ? drawn.firstPassRange
-            : SolveFor(expected.values, expected.given, found->first, false, expected.halfUnits)
-                  .range;
-    expected = WithFound(expected, found->first, found->value, range);
-    foundFirst = found->first;
-  }
-  // In the first of two passes the student may first choose the asked quantity: the data check
-  // then refuses it and names a quantity to find first.
-  bool askedAllowed = firstOfTwo;
-  const std::string pointer = !firstOfTwo
-                                  ? "The question asks " + question.askedPhrase + "."
-                                  : "Find " + RouteNames(routes) + " first, then use it to find " +
-                                        TheName(question.asked) + ".";
+  const PassGivens expected = ExpectedGivens(drawn, pass, found, foundFirst);
+  const Quantity unknown = CheckedUnknown(drawn, pass, routes, expected, foundFirst, record);
   ProblemState& p = Problem();
-  Quantity unknown = drawn.passes[pass];
-  do {
-    for (;;) {
-      ChooseUnknown();
-      unknown = ChosenUnknown();
-      const bool route =
-          firstOfTwo ? RouteFor(routes, unknown) != nullptr : unknown == drawn.passes[pass];
-      if (route || (askedAllowed && unknown == question.asked)) break;
-      p.statusOf(unknown) = kNotGiven;
-      record.Retry("unknown");
-      Tell(pointer);
-    }
-    askedAllowed = false;
-    const bool later = unknown == question.asked && question.laterMoment;
-    FillVariables();
-    AskCheckedGivens(expected, unknown, later, foundFirst, question, record);
-    CheckData();
-    // The refusal names one quantity to find first; where there are others, so are they.
-    if (!p.stepAccepted && firstOfTwo && unknown == question.asked && routes.size() > 1) {
-      Tell("Either way leads to " + TheName(question.asked) + ": find " + RouteNames(routes) +
-           " first.");
-    }
-  } while (!p.stepAccepted);
   ShowEquationScreen();
   bool firstPick = true;
   do {
@@ -305,33 +355,7 @@ Quantity RunPass(const Drawn& drawn, std::size_t pass, const std::vector<Route>&
   QuestionBesidePad(drawn, true);
   WorkingPad();
   QuestionBesidePad(drawn, false);
-  // The answers screen's verdict is the practice's own, against the moment the question asks; a
-  // wrong or rough answer gets a second try, and the hint key its hints.
-  const bool asked = unknown == question.asked;
-  const bool later = asked && question.laterMoment;
-  PracticeVerdict verdict;
-  int tries = 0;
-  AnswerTeaching teaching;
-  teaching.judge = [&] {
-    verdict = JudgeAnswer(later, asked ? question.figures : 0);
-    return verdict.verdict;
-  };
-  teaching.again = [&](const Verdict& v) {
-    if (asked) record.answers.push_back(p.answerText);
-    if (++tries > 1 || v.kind == VerdictKind::kRight) return false;
-    record.Retry(asked ? "answer" : "first answer");
-    Tell(v.sentence + " " + std::string(kTryOnceMore));
-    return true;
-  };
-  teaching.hint = GiveHint;
-  ShowAnswersWith(teaching);
-  record.hints += p.hintsGiven;
-  if (pass + 1 == drawn.passes.size()) {
-    record.verdict = verdict.record;
-    record.right = verdict.right;
-  }
-  // The record has the verdict first: Esc at its sentence leaves the question recorded with it.
-  Tell(verdict.sentence);
+  JudgedAnswers(drawn, pass, unknown, record);
   return unknown;
 }
 

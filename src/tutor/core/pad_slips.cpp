@@ -311,6 +311,7 @@ class SlipSearch {
   const ProblemState& problem_;
 };
 
+// The words that name a node of the line: as typed, or by its term's place.
 class Words {
  public:
   Words(std::string_view text, const PadLine& line, const Shape& shape)

@@ -138,103 +138,134 @@ bool Matches(double value, double wanted, double scale) {
 
 }  // namespace
 
-MotionModel::MotionModel(const ProblemState& problem, bool otherMoment) {
-  const QuantityRanges given = GivenRanges(problem);
+struct MotionModel::Working {
   QuantityRanges centre{};  // the values at the typed givens
   QuantityRanges whole{};   // the ranges over the givens' whole ranges
   std::array<double, kQuantityCount> wanted{};
   std::array<bool, kQuantityCount> known{};
-  for (const Quantity q : kQuantities) {
+  // At the other moment: the unknown's index, and the quantities worked from it.
+  bool otherMoment = false;
+  std::size_t unknown = kQuantityCount;
+  std::array<bool, kQuantityCount> usesUnknown{};
+
+  // Of the ways to find `q` from what is known, the one with the narrowest range that gives the
+  // tutor's value (at the other moment, for a quantity but the unknown, one that uses the
+  // unknown); -1 for none.
+  int BestRule(Quantity q) const {
     const std::size_t i = Index(q);
-    const Real6 value = problem.value(q);
-    fixed_[i] = problem.statusOf(q) != kNotGiven || problem.determined[i];
-    fixed_[i] = fixed_[i] && value.IsValid() && Finite(value.ToDouble());
-    wanted[i] = value.ToDouble();
-    if (problem.statusOf(q) == kGiven && fixed_[i]) {
-      independent_[i] = true;
-      known[i] = true;
-      ranges_[i] = given[i];
-      centre[i] = Interval::Point(wanted[i]);
-      whole[i] = given[i];
-      dependsOn_[i] = Bit(q);
+    int best = -1;
+    double bestWidth = 0;
+    for (int r = 0; r < static_cast<int>(std::size(kRules)); ++r) {
+      const Rule& rule = kRules[r];
+      if (rule.target != q) continue;
+      bool ready = true;
+      bool viaUnknown = false;
+      double scale = 0;
+      for (const Quantity n : kQuantities) {
+        if ((rule.needs & Bit(n)) == 0) continue;
+        ready = ready && known[Index(n)];
+        viaUnknown = viaUnknown || usesUnknown[Index(n)];
+        scale = std::max(scale, centre[Index(n)].Magnitude());
+      }
+      if (!ready) continue;
+      if (rule.zeroAcceleration && centre[Index(Q::Acceleration)].Magnitude() != 0) continue;
+      const Interval at = rule.formula(Of{centre});
+      if (at.IsEmpty() || !Finite(at.Middle())) continue;
+      const bool bound = !otherMoment || i == unknown;
+      if (bound && !Matches(at.Middle(), wanted[i], scale)) continue;
+      if (!bound && !viaUnknown) continue;
+      const Interval range = rule.formula(Of{whole});
+      const double width = range.IsEmpty() ? 0 : range.Width();
+      if (best < 0 || width < bestWidth || (!Finite(bestWidth) && Finite(width))) {
+        best = r;
+        bestWidth = width;
+      }
     }
+    return best;
   }
+};
+
+MotionModel::MotionModel(const ProblemState& problem, bool otherMoment) {
+  Working w;
+  TakeGivens(problem, w);
   const std::size_t unknown = problem.status.find(kUnknown);
   if (otherMoment && unknown < kQuantityCount) {
     const Quantity q = kQuantities[unknown];
     if (q == Q::Time && problem.laterTime) {
-      wanted[unknown] = problem.laterTime->ToDouble();
+      w.wanted[unknown] = problem.laterTime->ToDouble();
     } else if (q != Q::Time && problem.otherMomentValue) {
-      wanted[unknown] = problem.otherMomentValue->ToDouble();
+      w.wanted[unknown] = problem.otherMomentValue->ToDouble();
     }
   }
   // At the other moment only the unknown's value is known beforehand: the other worked values
   // must follow from it, by ways that use it.
-  otherMoment = otherMoment && unknown < kQuantityCount;
-  std::array<bool, kQuantityCount> usesUnknown{};
-  if (otherMoment) usesUnknown[unknown] = true;
+  w.otherMoment = otherMoment && unknown < kQuantityCount;
+  w.unknown = unknown;
+  if (w.otherMoment) w.usesUnknown[unknown] = true;
 
   for (bool changed = true; changed;) {
     changed = false;
     for (const Quantity q : kQuantities) {
       const std::size_t i = Index(q);
-      if (known[i] || !fixed_[i]) continue;
-      int best = -1;
-      double bestWidth = 0;
-      for (int r = 0; r < static_cast<int>(std::size(kRules)); ++r) {
-        const Rule& rule = kRules[r];
-        if (rule.target != q) continue;
-        bool ready = true;
-        bool viaUnknown = false;
-        double scale = 0;
-        for (const Quantity n : kQuantities) {
-          if ((rule.needs & Bit(n)) == 0) continue;
-          ready = ready && known[Index(n)];
-          viaUnknown = viaUnknown || usesUnknown[Index(n)];
-          scale = std::max(scale, centre[Index(n)].Magnitude());
-        }
-        if (!ready) continue;
-        if (rule.zeroAcceleration && centre[Index(Q::Acceleration)].Magnitude() != 0) continue;
-        const Interval at = rule.formula(Of{centre});
-        if (at.IsEmpty() || !Finite(at.Middle())) continue;
-        const bool bound = !otherMoment || i == unknown;
-        if (bound && !Matches(at.Middle(), wanted[i], scale)) continue;
-        if (!bound && !viaUnknown) continue;
-        const Interval range = rule.formula(Of{whole});
-        const double width = range.IsEmpty() ? 0 : range.Width();
-        if (best < 0 || width < bestWidth || (!Finite(bestWidth) && Finite(width))) {
-          best = r;
-          bestWidth = width;
-        }
-      }
+      if (w.known[i] || !fixed_[i]) continue;
+      const int best = w.BestRule(q);
       if (best < 0) continue;
-      const Rule& rule = kRules[best];
-      rule_[i] = best;
-      order_[static_cast<std::size_t>(worked_++)] = static_cast<int>(i);
-      known[i] = true;
-      centre[i] = rule.formula(Of{centre});
-      whole[i] = rule.formula(Of{whole});
-      for (const Quantity n : kQuantities) {
-        if ((rule.needs & Bit(n)) == 0) continue;
-        dependsOn_[i] |= dependsOn_[Index(n)];
-        usesUnknown[i] = usesUnknown[i] || usesUnknown[Index(n)];
-      }
+      Work(i, best, w);
       changed = true;
     }
   }
-  // A fixed value no way ties to the givens stands on its own, with the range the data check
-  // gave it; at the other moment that range is not the value's, so it is not fixed.
+  TakeTheRest(problem, w);
+}
+
+// The quantities the data fix; the givens as the independent ranges.
+void MotionModel::TakeGivens(const ProblemState& problem, Working& w) {
+  const QuantityRanges given = GivenRanges(problem);
   for (const Quantity q : kQuantities) {
     const std::size_t i = Index(q);
-    if (known[i] || !fixed_[i]) continue;
-    if (otherMoment) {
+    const Real6 value = problem.value(q);
+    fixed_[i] = problem.statusOf(q) != kNotGiven || problem.determined[i];
+    fixed_[i] = fixed_[i] && value.IsValid() && Finite(value.ToDouble());
+    w.wanted[i] = value.ToDouble();
+    if (problem.statusOf(q) == kGiven && fixed_[i]) {
+      independent_[i] = true;
+      w.known[i] = true;
+      ranges_[i] = given[i];
+      w.centre[i] = Interval::Point(w.wanted[i]);
+      w.whole[i] = given[i];
+      dependsOn_[i] = Bit(q);
+    }
+  }
+}
+
+// Quantity `i` worked by way `rule`, next in the order.
+void MotionModel::Work(std::size_t i, int rule, Working& w) {
+  const Rule& way = kRules[rule];
+  rule_[i] = rule;
+  order_[static_cast<std::size_t>(worked_++)] = static_cast<int>(i);
+  w.known[i] = true;
+  w.centre[i] = way.formula(Of{w.centre});
+  w.whole[i] = way.formula(Of{w.whole});
+  for (const Quantity n : kQuantities) {
+    if ((way.needs & Bit(n)) == 0) continue;
+    dependsOn_[i] |= dependsOn_[Index(n)];
+    w.usesUnknown[i] = w.usesUnknown[i] || w.usesUnknown[Index(n)];
+  }
+}
+
+// A fixed value no way ties to the givens stands on its own, with the range the data check gave
+// it; at the other moment that range is not the value's, so it is not fixed.
+void MotionModel::TakeTheRest(const ProblemState& problem, const Working& w) {
+  for (const Quantity q : kQuantities) {
+    const std::size_t i = Index(q);
+    if (w.known[i] || !fixed_[i]) continue;
+    if (w.otherMoment) {
       fixed_[i] = false;
       continue;
     }
     independent_[i] = true;
     const Interval range = problem.valueRanges[i];
     ranges_[i] = range.IsEmpty() || !Finite(range.lo) || !Finite(range.hi)
-                     ? Interval::Point(wanted[i])
+                     ? Interval::Point(w.wanted[i])
                      : range;
     dependsOn_[i] = Bit(q);
   }

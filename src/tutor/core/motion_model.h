@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "tutor/core/interval.h"
@@ -41,6 +42,11 @@ class MotionModel {
   QuantityRanges At(const QuantityRanges& independent) const;
 
  private:
+  struct Working;  // what the construction works with besides the model's own arrays
+  void TakeGivens(const ProblemState& problem, Working& w);
+  void Work(std::size_t i, int rule, Working& w);
+  void TakeTheRest(const ProblemState& problem, const Working& w);
+
   std::array<bool, kQuantityCount> fixed_{};
   std::array<bool, kQuantityCount> independent_{};
   std::array<int, kQuantityCount> rule_{};   // the way each worked quantity is found

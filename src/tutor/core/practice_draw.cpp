@@ -44,6 +44,65 @@ bool KeepsRules(const Question& question, const Drawn& drawn,
   return true;
 }
 
+// The givens drawn, as the tutor's solver takes them.
+struct DrawnValues {
+  std::array<Real6, kQuantityCount> values{};
+  std::array<double, kQuantityCount> halfUnits{};
+  std::array<bool, kQuantityCount> given{};
+};
+
+// Each given drawn on its range's steps into `drawn`, and the question's text with their numbers.
+DrawnValues DrawGivens(const Question& question, Rng& rng, Drawn& drawn) {
+  DrawnValues out;
+  std::array<std::string, kQuantityCount> slots;
+  for (const GivenRange& range : question.givens) {
+    const long long steps =
+        range.lowSteps + static_cast<long long>(rng.Below(
+                             static_cast<std::uint64_t>(range.highSteps - range.lowSteps) + 1));
+    DrawnGiven& g = drawn.givens[Index(range.quantity)];
+    g.present = true;
+    g.number = StepsText(steps, range.decimals);
+    g.unit = range.unit;
+    g.typed = range.unit == nullptr ? g.number : g.number + " " + std::string(range.unit->name);
+    // As the tutor reads the value typed with its unit: in SI, its half unit scaled with it.
+    const TypedValue read = ReadTypedValue(g.typed, range.quantity);
+    g.value = read.number.value;
+    g.halfUnit = read.number.halfUnit;
+    slots[Index(range.quantity)] = g.number[0] == '-' ? g.number.substr(1) : g.number;
+    out.values[Index(range.quantity)] = g.value;
+    out.halfUnits[Index(range.quantity)] = g.halfUnit;
+    out.given[Index(range.quantity)] = true;
+  }
+  drawn.text = FillText(question, slots);
+  return out;
+}
+
+// The two passes of a draw whose asked quantity the givens give only through two equations
+// (`direct`, the solver's refusal): the quantity it names found first, then the asked one from
+// that. False where either pass is not posed.
+bool PoseTwoPasses(const Question& question, const DrawnValues& d, const SolveOutcome& direct,
+                   Drawn& drawn) {
+  if (!direct.twoEquations || !direct.agrees) return false;
+  const Quantity first = direct.findFirst;
+  const SolveOutcome firstPass = SolveFor(d.values, d.given, first, false, d.halfUnits);
+  if (!Posed(firstPass)) return false;
+  DrawnValues second = d;
+  second.values[Index(first)] = *firstPass.value;
+  second.given[Index(first)] = true;
+  // The first pass's value stands for the range the givens' figures leave it.
+  second.halfUnits[Index(first)] = std::max(firstPass.value->ToDouble() - firstPass.range.lo,
+                                            firstPass.range.hi - firstPass.value->ToDouble());
+  const SolveOutcome secondPass =
+      SolveFor(second.values, second.given, question.asked, question.laterMoment, second.halfUnits);
+  if (!Posed(secondPass)) return false;
+  drawn.passes = {first, question.asked};
+  drawn.firstPassValue = *firstPass.value;
+  drawn.firstPassRange = firstPass.range;
+  drawn.answer = *secondPass.value;
+  drawn.answerRange = secondPass.range;
+  return true;
+}
+
 }  // namespace
 
 std::uint64_t Rng::Next() {
@@ -104,6 +163,10 @@ SolveOutcome SolveFor(const std::array<Real6, kQuantityCount>& values,
   return outcome;
 }
 
+bool Posed(const SolveOutcome& outcome) {
+  return outcome.value && outcome.agrees && outcome.range.Contains(outcome.value->ToDouble());
+}
+
 std::optional<Drawn> Draw(const Question& question, Rng& rng,
                           const std::function<bool()>& stopAsked, DrawFault* fault) {
   if (fault != nullptr) *fault = DrawFault::kNone;
@@ -115,73 +178,22 @@ std::optional<Drawn> Draw(const Question& question, Rng& rng,
     }
     Drawn drawn;
     drawn.question = &question;
-    std::array<std::string, kQuantityCount> slots;
-    std::array<Real6, kQuantityCount> values{};
-    std::array<double, kQuantityCount> halfUnits{};
-    std::array<bool, kQuantityCount> given{};
-    for (const GivenRange& range : question.givens) {
-      const long long steps =
-          range.lowSteps + static_cast<long long>(rng.Below(
-                               static_cast<std::uint64_t>(range.highSteps - range.lowSteps) + 1));
-      DrawnGiven& g = drawn.givens[Index(range.quantity)];
-      g.present = true;
-      g.number = StepsText(steps, range.decimals);
-      g.unit = range.unit;
-      g.typed = range.unit == nullptr ? g.number : g.number + " " + std::string(range.unit->name);
-      // As the tutor reads the value typed with its unit: in SI, its half unit scaled with it.
-      const TypedValue read = ReadTypedValue(g.typed, range.quantity);
-      g.value = read.number.value;
-      g.halfUnit = read.number.halfUnit;
-      slots[Index(range.quantity)] = g.number[0] == '-' ? g.number.substr(1) : g.number;
-      values[Index(range.quantity)] = g.value;
-      halfUnits[Index(range.quantity)] = g.halfUnit;
-      given[Index(range.quantity)] = true;
-    }
-    drawn.text = FillText(question, slots);
-    if (!KeepsGivenRules(question, values, given)) {
+    const DrawnValues d = DrawGivens(question, rng, drawn);
+    if (!KeepsGivenRules(question, d.values, d.given)) {
       refusedByRule = true;
       continue;
     }
-
-    const Quantity asked = question.asked;
-    // A question is posed only where its givens agree to their figures, and its answer lies in
-    // the range they leave it.
-    const auto posed = [](const SolveOutcome& o) {
-      return o.value && o.agrees && o.range.Contains(o.value->ToDouble());
-    };
-    const SolveOutcome direct = SolveFor(values, given, asked, question.laterMoment, halfUnits);
+    const SolveOutcome direct =
+        SolveFor(d.values, d.given, question.asked, question.laterMoment, d.halfUnits);
     if (direct.value) {
-      if (!posed(direct)) continue;
-      drawn.passes = {asked};
+      if (!Posed(direct)) continue;
+      drawn.passes = {question.asked};
       drawn.answer = *direct.value;
       drawn.answerRange = direct.range;
-      if (!KeepsRules(question, drawn, values, given)) {
-        refusedByRule = true;
-        continue;
-      }
-      return drawn;
+    } else if (!PoseTwoPasses(question, d, direct, drawn)) {
+      continue;
     }
-    if (!direct.twoEquations || !direct.agrees) continue;
-    const Quantity first = direct.findFirst;
-    const SolveOutcome firstPass = SolveFor(values, given, first, false, halfUnits);
-    if (!posed(firstPass)) continue;
-    std::array<Real6, kQuantityCount> second = values;
-    std::array<bool, kQuantityCount> secondGiven = given;
-    std::array<double, kQuantityCount> secondHalf = halfUnits;
-    second[Index(first)] = *firstPass.value;
-    secondGiven[Index(first)] = true;
-    // The first pass's value stands for the range the givens' figures leave it.
-    secondHalf[Index(first)] = std::max(firstPass.value->ToDouble() - firstPass.range.lo,
-                                        firstPass.range.hi - firstPass.value->ToDouble());
-    const SolveOutcome secondPass =
-        SolveFor(second, secondGiven, asked, question.laterMoment, secondHalf);
-    if (!posed(secondPass)) continue;
-    drawn.passes = {first, asked};
-    drawn.firstPassValue = *firstPass.value;
-    drawn.firstPassRange = firstPass.range;
-    drawn.answer = *secondPass.value;
-    drawn.answerRange = secondPass.range;
-    if (!KeepsRules(question, drawn, values, given)) {
+    if (!KeepsRules(question, drawn, d.values, d.given)) {
       refusedByRule = true;
       continue;
     }

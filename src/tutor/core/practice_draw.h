@@ -76,6 +76,10 @@ SolveOutcome SolveFor(const std::array<Real6, kQuantityCount>& values,
                       const std::array<bool, kQuantityCount>& given, Quantity unknown, bool later,
                       const std::array<double, kQuantityCount>& halfUnits = {});
 
+// Whether a pass with this outcome is posed: only where its givens agree to their figures, with a
+// value that lies in the range they leave it.
+bool Posed(const SolveOutcome& outcome);
+
 // Why Draw gave no numbers.
 enum class DrawFault : std::uint8_t {
   kNone,

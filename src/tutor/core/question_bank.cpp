@@ -254,6 +254,122 @@ bool ReadKeep(std::string_view text, KeepRule& rule) {
   return true;
 }
 
+// What the bank's lines have built so far: the questions read, the one open, the names taken
+// (in capitals).
+struct BankReading {
+  std::vector<Question> questions;
+  std::optional<Question> open;
+  std::set<std::string> names;
+};
+
+// A keyword's line read into `reading`: `rest` is the line after the keyword, trimmed, and
+// `number` its line number. The fault, or none (an empty `what`). Every keyword but QUESTION has
+// a question open.
+Fault ReadQuestion(BankReading& reading, const std::string& rest, int number) {
+  if (reading.open)
+    return {number, "QUESTION before the END of the question of line " +
+                        std::to_string(reading.open->line)};
+  const bool named = !rest.empty() && rest.size() <= kMaxNameLength &&
+                     std::all_of(rest.begin(), rest.end(), [](char c) {
+                       return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
+                     });
+  if (!named) return {number, "QUESTION needs a name of letters, digits and '-'"};
+  if (!reading.names.insert(text::Upper(rest)).second)
+    return {number, "the name " + rest + " is used twice"};
+  reading.open = Question{};
+  reading.open->name = rest;
+  reading.open->line = number;
+  return {};
+}
+
+Fault ReadText(BankReading& reading, const std::string& rest, int number) {
+  Question& q = *reading.open;
+  if (rest.empty()) return {number, "TEXT has no words"};
+  if (!q.text.empty()) q.text += ' ';
+  q.text += rest;
+  return {};
+}
+
+Fault ReadGiveLine(BankReading& reading, const std::string& rest, int number) {
+  Question& q = *reading.open;
+  const auto [letter, bounds] = FirstWord(rest);
+  const auto quantity = QuantityFromLetter(letter);
+  if (!quantity) return {number, "GIVE needs a quantity: A, U, V, S, T or avV"};
+  if (q.Given(*quantity) != nullptr) return {number, "the quantity is given twice"};
+  GivenRange given;
+  const std::string fault = ReadGive(*quantity, bounds, given);
+  if (!fault.empty()) return {number, fault};
+  q.givens.push_back(std::move(given));
+  return {};
+}
+
+Fault ReadKeepLine(BankReading& reading, const std::string& rest, int number) {
+  KeepRule rule;
+  if (!ReadKeep(rest, rule))
+    return {number, "KEEP needs a quantity, < <= > or >= and a number, such as KEEP S > 0"};
+  rule.line = number;
+  reading.open->keeps.push_back(rule);
+  return {};
+}
+
+Fault ReadFigures(BankReading& reading, const std::string& rest, int number) {
+  Question& q = *reading.open;
+  if (q.figures != 0) return {number, "FIGURES is given twice"};
+  const bool digits =
+      !rest.empty() && rest.size() <= 2 && std::all_of(rest.begin(), rest.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+      });
+  const int figures = digits ? std::stoi(rest) : 0;
+  if (figures < 1 || figures > kMaxFigures)
+    return {number, "FIGURES needs a whole number from 1 to " + std::to_string(kMaxFigures)};
+  q.figures = figures;
+  return {};
+}
+
+Fault ReadAsk(BankReading& reading, const std::string& rest, int number) {
+  const auto [letter, phrase] = FirstWord(rest);
+  const auto quantity = QuantityFromLetter(letter);
+  if (!quantity || phrase.empty())
+    return {number, "ASK needs a quantity and the words of what is asked"};
+  reading.open->asked = *quantity;
+  reading.open->askedPhrase = phrase;
+  return {};
+}
+
+Fault ReadPositive(BankReading& reading, const std::string& rest, int number) {
+  if (rest.empty()) return {number, "POSITIVE needs the direction taken as positive"};
+  reading.open->positive = rest;
+  return {};
+}
+
+Fault ReadMoment(BankReading& reading, const std::string& rest, int number) {
+  if (text::Upper(rest) != "LATER" && text::Upper(rest) != "EARLIER")
+    return {number, "MOMENT is EARLIER or LATER"};
+  reading.open->laterMoment = text::Upper(rest) == "LATER";
+  return {};
+}
+
+Fault ReadEnd(BankReading& reading, const std::string& /*rest*/, int number) {
+  const Fault fault = CheckQuestion(*reading.open, number);
+  if (!fault.what.empty()) return fault;
+  reading.questions.push_back(std::move(*reading.open));
+  reading.open.reset();
+  return {};
+}
+
+// The bank's keywords (in capitals; a line's keyword is read in either case) and their readers.
+struct Keyword {
+  std::string_view word;
+  Fault (*read)(BankReading& reading, const std::string& rest, int number);
+  bool opensQuestion = false;  // the one keyword that stands outside a question
+};
+
+constexpr Keyword kKeywords[] = {
+    {"QUESTION", ReadQuestion, true}, {"TEXT", ReadText},       {"GIVE", ReadGiveLine},
+    {"KEEP", ReadKeepLine},           {"FIGURES", ReadFigures}, {"ASK", ReadAsk},
+    {"POSITIVE", ReadPositive},       {"MOMENT", ReadMoment},   {"END", ReadEnd},
+};
+
 }  // namespace
 
 const GivenRange* Question::Given(Quantity q) const {
@@ -285,14 +401,12 @@ std::optional<Quantity> QuantityFromLetter(std::string_view letter) {
 }
 
 Bank ParseBank(std::string_view bytes) {
-  Bank bank;
-  std::optional<Question> open;
-  std::set<std::string> names;
+  BankReading reading;
   const std::vector<std::string> lines = SplitLines(bytes);
-  auto fail = [&bank](int line, std::string_view what) {
-    bank.questions.clear();
-    bank.error = LineError(line, what);
-    return bank;
+  auto fail = [](int line, std::string_view what) {
+    Bank failed;
+    failed.error = LineError(line, what);
+    return failed;
   };
   for (std::size_t index = 0; index < lines.size(); ++index) {
     const int number = static_cast<int>(index) + 1;
@@ -302,80 +416,21 @@ Bank ParseBank(std::string_view bytes) {
     if (trimmed.empty() || trimmed[0] == ';') continue;
     const auto [word, rest] = FirstWord(trimmed);
     const std::string keyword = text::Upper(word);
-    if (keyword == "QUESTION") {
-      if (open)
-        return fail(number, "QUESTION before the END of the question of line " +
-                                std::to_string(open->line));
-      const bool named = !rest.empty() && rest.size() <= kMaxNameLength &&
-                         std::all_of(rest.begin(), rest.end(), [](char c) {
-                           return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
-                         });
-      if (!named) return fail(number, "QUESTION needs a name of letters, digits and '-'");
-      if (!names.insert(text::Upper(rest)).second)
-        return fail(number, "the name " + rest + " is used twice");
-      open = Question{};
-      open->name = rest;
-      open->line = number;
-      continue;
-    }
-    if (!open) return fail(number, "'" + word + "' stands outside a QUESTION ... END");
-    Question& q = *open;
-    if (keyword == "TEXT") {
-      if (rest.empty()) return fail(number, "TEXT has no words");
-      if (!q.text.empty()) q.text += ' ';
-      q.text += rest;
-    } else if (keyword == "GIVE") {
-      const auto [letter, bounds] = FirstWord(rest);
-      const auto quantity = QuantityFromLetter(letter);
-      if (!quantity) return fail(number, "GIVE needs a quantity: A, U, V, S, T or avV");
-      if (q.Given(*quantity) != nullptr) return fail(number, "the quantity is given twice");
-      GivenRange given;
-      const std::string fault = ReadGive(*quantity, bounds, given);
-      if (!fault.empty()) return fail(number, fault);
-      q.givens.push_back(std::move(given));
-    } else if (keyword == "KEEP") {
-      KeepRule rule;
-      if (!ReadKeep(rest, rule))
-        return fail(number, "KEEP needs a quantity, < <= > or >= and a number, such as KEEP S > 0");
-      rule.line = number;
-      q.keeps.push_back(rule);
-    } else if (keyword == "FIGURES") {
-      if (q.figures != 0) return fail(number, "FIGURES is given twice");
-      const bool digits =
-          !rest.empty() && rest.size() <= 2 && std::all_of(rest.begin(), rest.end(), [](char c) {
-            return std::isdigit(static_cast<unsigned char>(c)) != 0;
-          });
-      const int figures = digits ? std::stoi(rest) : 0;
-      if (figures < 1 || figures > kMaxFigures)
-        return fail(number,
-                    "FIGURES needs a whole number from 1 to " + std::to_string(kMaxFigures));
-      q.figures = figures;
-    } else if (keyword == "ASK") {
-      const auto [letter, phrase] = FirstWord(rest);
-      const auto quantity = QuantityFromLetter(letter);
-      if (!quantity || phrase.empty())
-        return fail(number, "ASK needs a quantity and the words of what is asked");
-      q.asked = *quantity;
-      q.askedPhrase = phrase;
-    } else if (keyword == "POSITIVE") {
-      if (rest.empty()) return fail(number, "POSITIVE needs the direction taken as positive");
-      q.positive = rest;
-    } else if (keyword == "MOMENT") {
-      if (text::Upper(rest) != "LATER" && text::Upper(rest) != "EARLIER")
-        return fail(number, "MOMENT is EARLIER or LATER");
-      q.laterMoment = text::Upper(rest) == "LATER";
-    } else if (keyword == "END") {
-      const Fault fault = CheckQuestion(q, number);
-      if (!fault.what.empty()) return fail(fault.line, fault.what);
-      bank.questions.push_back(std::move(q));
-      open.reset();
-    } else {
-      return fail(number, "'" + word + "' is not a keyword of the bank");
-    }
+    const auto entry = std::find_if(std::begin(kKeywords), std::end(kKeywords),
+                                    [&](const Keyword& k) { return k.word == keyword; });
+    const bool known = entry != std::end(kKeywords);
+    if (!reading.open && !(known && entry->opensQuestion))
+      return fail(number, "'" + word + "' stands outside a QUESTION ... END");
+    if (!known) return fail(number, "'" + word + "' is not a keyword of the bank");
+    const Fault fault = entry->read(reading, rest, number);
+    if (!fault.what.empty()) return fail(fault.line, fault.what);
   }
-  if (open) return fail(open->line, "the question " + open->name + " has no END");
-  if (bank.questions.empty())
+  if (reading.open)
+    return fail(reading.open->line, "the question " + reading.open->name + " has no END");
+  if (reading.questions.empty())
     return fail(std::max(1, static_cast<int>(lines.size())), "the bank holds no question");
+  Bank bank;
+  bank.questions = std::move(reading.questions);
   return bank;
 }
 

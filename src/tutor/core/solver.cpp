@@ -233,71 +233,67 @@ bool Shown(const std::string& suitable, Quantity q) {
   return false;
 }
 
-// The unknown's value, the second moment, the quantities the data fix, and the refusal, once the
-// branches have run.
-void Finish(Run& run, Quantity unknown, bool searchRoute) {
+// The first candidate's value of the unknown, its equations' values and its range, and the second
+// moment where the next candidate differs.
+void TakeCandidate(Run& run, Quantity unknown, std::array<Interval, kQuantityCount>& ranges) {
   ProblemState& p = run.problem;
-  const bool solved = !run.candidates.empty();
-  std::array<Interval, kQuantityCount> ranges = run.box.at;
-  if (solved) {
-    const Candidate& first = run.candidates.front();
-    p.value(unknown) = first.value;
-    p.equationValues = first.byEquation;
-    ranges[Index(unknown)] = first.range(run.box);
-    if (run.candidates.size() > 1 && run.candidates[1].value != first.value) {
-      const Real6 other = run.candidates[1].value;
-      const Wide a = p.value(Q::Acceleration);
-      if (unknown == Q::Time) {
-        p.laterTime = other;
-      } else if (unknown == Q::FinalVelocity && !a.IsZero()) {
-        p.otherMomentValue = other;
-        p.laterTime = ((Wide(other) - p.value(Q::InitialVelocity)) / a).Round();
-      } else if (unknown == Q::InitialVelocity && !a.IsZero()) {
-        p.otherMomentValue = other;
-        p.laterTime = ((Wide(p.value(Q::FinalVelocity)) - other) / a).Round();
-      }
-      if (p.laterTime && !p.laterTime->IsValid()) {
-        p.laterTime.reset();
-        p.otherMomentValue.reset();
-      }
+  const Candidate& first = run.candidates.front();
+  p.value(unknown) = first.value;
+  p.equationValues = first.byEquation;
+  ranges[Index(unknown)] = first.range(run.box);
+  if (run.candidates.size() > 1 && run.candidates[1].value != first.value) {
+    const Real6 other = run.candidates[1].value;
+    const Wide a = p.value(Q::Acceleration);
+    if (unknown == Q::Time) {
+      p.laterTime = other;
+    } else if (unknown == Q::FinalVelocity && !a.IsZero()) {
+      p.otherMomentValue = other;
+      p.laterTime = ((Wide(other) - p.value(Q::InitialVelocity)) / a).Round();
+    } else if (unknown == Q::InitialVelocity && !a.IsZero()) {
+      p.otherMomentValue = other;
+      p.laterTime = ((Wide(p.value(Q::FinalVelocity)) - other) / a).Round();
+    }
+    if (p.laterTime && !p.laterTime->IsValid()) {
+      p.laterTime.reset();
+      p.otherMomentValue.reset();
     }
   }
-  if (!solved) p.statusOf(unknown) = kNotGiven;  // not known: the fill must not use it
-  const auto before = p.values;
+}
+
+// Fills what the data fix, with their ranges, from the values `before` the unknown was set.
+// Over-determined data: where the last equation's value, within the givens' figures, leaves the
+// time negative but another agreeing equation's does not, the motion is the latter's.
+void FillFixed(Run& run, Quantity unknown, bool solved,
+               const std::array<Real6, kQuantityCount>& before,
+               std::array<Interval, kQuantityCount>& ranges) {
+  ProblemState& p = run.problem;
   const auto start = ranges;
   FillWithRanges(p, ranges);
-  // Over-determined data: where the last equation's value, within the givens' figures, leaves the
-  // time negative but another agreeing equation's does not, the motion is the latter's.
   const auto negativeTime = [&p] {
     return p.determined[Index(Q::Time)] && p.value(Q::Time).IsNegative();
   };
-  if (solved && negativeTime()) {
-    for (const std::optional<Real6>& other : run.candidates.front().byEquation) {
-      if (!other || *other == run.candidates.front().value) continue;
-      const auto filled = p.values;
-      const auto filledRanges = ranges;
-      p.values = before;
-      p.value(unknown) = *other;
-      ranges = start;
-      FillWithRanges(p, ranges);
-      if (!negativeTime()) break;
-      p.values = filled;
-      ranges = filledRanges;
-      FillWithRanges(p, ranges);
-    }
+  if (!solved || !negativeTime()) return;
+  for (const std::optional<Real6>& other : run.candidates.front().byEquation) {
+    if (!other || *other == run.candidates.front().value) continue;
+    const auto filled = p.values;
+    const auto filledRanges = ranges;
+    p.values = before;
+    p.value(unknown) = *other;
+    ranges = start;
+    FillWithRanges(p, ranges);
+    if (!negativeTime()) break;
+    p.values = filled;
+    ranges = filledRanges;
+    FillWithRanges(p, ranges);
   }
-  for (const Quantity q : kQuantities) p.valueRanges[Index(q)] = ranges[Index(q)];
-  if (!solved) p.statusOf(unknown) = kUnknown;
+}
 
-  // Out of range: refused when the answers screen could show the quantity, else left open.
-  bool outOfRange = false;
-  for (const Quantity q : kQuantities) {
-    Real6& value = p.value(q);
-    if (value.IsValid()) continue;
-    value = before[Index(q)];
-    p.determined[Index(q)] = false;
-    outOfRange = outOfRange || Shown(p.suitableEquations, q);
-  }
+// The refusal, if any: data no motion fits, a value out of range (`outOfRange`: one the answers
+// screen could show), or an unknown the branches did not reach (by two equations, where
+// `searchRoute`, or not at all).
+void Refuse(Run& run, Quantity unknown, bool solved, bool outOfRange,
+            const std::array<Interval, kQuantityCount>& ranges, bool searchRoute) {
+  ProblemState& p = run.problem;
   const Real6 t = p.value(Q::Time);
   if (p.determined[Index(Q::Time)] && t.IsNegative() && run.failure != BranchFailure::kImpossible) {
     run.failure = BranchFailure::kImpossible;
@@ -324,6 +320,31 @@ void Finish(Run& run, Quantity unknown, bool searchRoute) {
     }
     run.solution.refusal = refusal;
   }
+}
+
+// The unknown's value, the second moment, the quantities the data fix, and the refusal, once the
+// branches have run.
+void Finish(Run& run, Quantity unknown, bool searchRoute) {
+  ProblemState& p = run.problem;
+  const bool solved = !run.candidates.empty();
+  std::array<Interval, kQuantityCount> ranges = run.box.at;
+  if (solved) TakeCandidate(run, unknown, ranges);
+  if (!solved) p.statusOf(unknown) = kNotGiven;  // not known: the fill must not use it
+  const auto before = p.values;
+  FillFixed(run, unknown, solved, before, ranges);
+  for (const Quantity q : kQuantities) p.valueRanges[Index(q)] = ranges[Index(q)];
+  if (!solved) p.statusOf(unknown) = kUnknown;
+
+  // Out of range: refused when the answers screen could show the quantity, else left open.
+  bool outOfRange = false;
+  for (const Quantity q : kQuantities) {
+    Real6& value = p.value(q);
+    if (value.IsValid()) continue;
+    value = before[Index(q)];
+    p.determined[Index(q)] = false;
+    outOfRange = outOfRange || Shown(p.suitableEquations, q);
+  }
+  Refuse(run, unknown, solved, outOfRange, ranges, searchRoute);
   if (run.solution.refusal) {
     p.laterTime.reset();
     p.otherMomentValue.reset();

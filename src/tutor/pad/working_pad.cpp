@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,85 +133,77 @@ void NextHint() {
   ShowSentence(Hint(p, std::min(p.hintsGiven, kHintLevels)));
 }
 
+namespace {
+
+// A key of the pad and what it does.
+struct PadKey {
+  std::uint8_t key;
+  void (*act)();
+};
+
+void ShowEquations() {
+  ShowEquationsPage(2, 2, 21, 14);
+}
+
+// Typed characters: three line keys and the characters that open the pages; every other
+// character is typed.
+constexpr PadKey kTypedKeys[] = {
+    {kEsc, [] { PadState.done = true; }},
+    {kBackspace,
+     [] {
+       PadState.command = true;
+       PadState.backspace = true;
+     }},
+    {kEnter,
+     [] {
+       PadState.command = true;
+       Shift(PadCursor.row, 1);
+       PadCursor.column = kFirstColumn;
+     }},
+    {kF1,  // the semicolon
+     [] {
+       PadState.command = true;
+       PadKeyHelp();
+     }},
+    {kF2, ShowEquations},   // '<', typed after the page
+    {kF5, ShowNoticePage},  // '?', typed after the page
+};
+
+// Keys without a character: never typed; the cursor keys move without writing.
+constexpr PadKey kExtendedKeys[] = {
+    {kUp, [] { Shift(PadCursor.row, -1); }},
+    {kDown, [] { Shift(PadCursor.row, 1); }},
+    {kRight, [] { Shift(PadCursor.column, 1); }},
+    {kLeft, [] { Shift(PadCursor.column, -1); }},
+    {kF1, PadKeyHelp},
+    {kF2, ShowEquations},
+    {kF3, CheckEntry},
+    {kF4, NextHint},
+    {kF5, ShowNoticePage},
+    {kF10, [] { PadState.clear = true; }},
+    {kHome, [] { PadCursor.column = kFirstColumn; }},
+    {kEnd, [] { PadCursor.column = kLastColumn; }},
+    {kPgUp,
+     [] {
+       PadCursor = {kFirstColumn, kFirstRow};
+     }},
+    {kPgDn,
+     [] {
+       PadCursor = {kLastColumn, kLastRow};
+     }},
+};
+
+}  // namespace
+
 void PadCommandKey(bool extended) {
-  if (!extended) {
-    // Typed characters: three line keys and the characters that open the pages; every other
-    // character is typed.
-    switch (lastKey) {
-      case kEsc:
-        PadState.done = true;
-        break;
-      case kBackspace:
-        PadState.command = true;
-        PadState.backspace = true;
-        break;
-      case kEnter:
-        PadState.command = true;
-        Shift(PadCursor.row, 1);
-        PadCursor.column = kFirstColumn;
-        break;
-      case kF1:  // the semicolon
-        PadState.command = true;
-        PadKeyHelp();
-        break;
-      case kF2:  // '<', typed after the page
-        ShowEquationsPage(2, 2, 21, 14);
-        break;
-      case kF5:  // '?', typed after the page
-        ShowNoticePage();
-        break;
-      default:
-        break;
+  if (extended) PadState.command = true;
+  const std::span<const PadKey> keys =
+      extended ? std::span<const PadKey>(kExtendedKeys) : std::span<const PadKey>(kTypedKeys);
+  for (const PadKey& k : keys) {
+    if (k.key == lastKey) {
+      k.act();
+      return;
     }
-    return;
-  }
-  // Keys without a character: never typed; the cursor keys move without writing.
-  PadState.command = true;
-  switch (lastKey) {
-    case kUp:
-      Shift(PadCursor.row, -1);
-      break;
-    case kDown:
-      Shift(PadCursor.row, 1);
-      break;
-    case kRight:
-      Shift(PadCursor.column, 1);
-      break;
-    case kLeft:
-      Shift(PadCursor.column, -1);
-      break;
-    case kF1:
-      PadKeyHelp();
-      break;
-    case kF2:
-      ShowEquationsPage(2, 2, 21, 14);
-      break;
-    case kF3:
-      CheckEntry();
-      break;
-    case kF4:
-      NextHint();
-      break;
-    case kF5:
-      ShowNoticePage();
-      break;
-    case kF10:
-      PadState.clear = true;
-      break;
-    case kHome:
-      PadCursor.column = kFirstColumn;
-      break;
-    case kEnd:
-      PadCursor.column = kLastColumn;
-      break;
-    case kPgUp:
-      PadCursor = {kFirstColumn, kFirstRow};
-      break;
-    case kPgDn:
-      PadCursor = {kLastColumn, kLastRow};
-      break;
-    default:
-      break;
   }
 }
 

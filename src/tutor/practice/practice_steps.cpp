@@ -201,62 +201,12 @@ const Route* RouteFor(const std::vector<Route>& routes, Quantity q) {
   return nullptr;
 }
 
-}  // namespace
-
-std::vector<Route> Routes(const Drawn& drawn) {
-  std::vector<Route> routes;
-  if (drawn.passes.size() != 2) return routes;
-  const Question& question = *drawn.question;
-  const PassGivens givens = QuestionGivens(drawn);
-  // As the draw poses a pass: a value, the givens agreeing, the value inside its range.
-  const auto posed = [](const SolveOutcome& o) {
-    return o.value && o.agrees && o.range.Contains(o.value->ToDouble());
-  };
-  for (const Quantity q : kQuantities) {
-    if (q == question.asked || givens.given[Index(q)]) continue;
-    const SolveOutcome first = SolveFor(givens.values, givens.given, q, false, givens.halfUnits);
-    if (!posed(first)) continue;
-    const PassGivens then = WithFound(givens, q, *first.value, first.range);
-    const SolveOutcome second =
-        SolveFor(then.values, then.given, question.asked, question.laterMoment, then.halfUnits);
-    if (!posed(second)) continue;
-    routes.push_back({q, *first.value});
-  }
-  // The quantity the tutor's refusal names comes first, with the value the draw found for it.
-  std::stable_partition(routes.begin(), routes.end(),
-                        [&](const Route& r) { return r.first == drawn.passes[0]; });
-  if (routes.empty() || routes.front().first != drawn.passes[0]) {
-    routes.insert(routes.begin(), {drawn.passes[0], drawn.firstPassValue});
-  }
-  return routes;
-}
-
-void GiveHint() {
-  ProblemState& p = Problem();
-  ++p.hintsGiven;
-  Tell(Hint(p, std::min(p.hintsGiven, kHintLevels)));
-}
-
-void ShowQuestion(const Drawn& drawn) {
-  SetBackground(colour::kBlack);
-  pc::ClearWindow();
-  const std::vector<std::string> lines =
-      text::WrapWords(drawn.text, kQuestionWidth, text::LongWords::kCut);
-  pc::SetTextColour(colour::kWhite);
-  for (int row = 1; row <= kQuestionRows && row <= static_cast<int>(lines.size()); ++row) {
-    WriteAt(1, row, lines[static_cast<std::size_t>(row - 1)]);
-  }
-}
-
-// One pass of the loop's steps, from the unknown's menu to the answers, each checked.
-Quantity RunPass(const Drawn& drawn, std::size_t pass, const std::vector<Route>& routes,
-                 const Route* found, QuestionRecord& record) {
-  const Question& question = *drawn.question;
-  const bool twoPasses = drawn.passes.size() == 2;
-  const bool firstOfTwo = twoPasses && pass == 0;
+// The givens pass `pass` expects: in the second of two, with the quantity found first (`found`,
+// the route the first pass took) among them, named in `foundFirst`.
+PassGivens ExpectedGivens(const Drawn& drawn, std::size_t pass, const Route* found,
+                          std::optional<Quantity>& foundFirst) {
   PassGivens expected = QuestionGivens(drawn);
-  std::optional<Quantity> foundFirst;
-  if (twoPasses && pass == 1 && found != nullptr) {
+  if (drawn.passes.size() == 2 && pass == 1 && found != nullptr) {
     const Interval range =
         found->first == drawn.passes[0]
             ? drawn.firstPassRange
@@ -265,6 +215,16 @@ Quantity RunPass(const Drawn& drawn, std::size_t pass, const std::vector<Route>&
     expected = WithFound(expected, found->first, found->value, range);
     foundFirst = found->first;
   }
+  return expected;
+}
+
+// The pass's unknown chosen, its givens typed and the data checked, each until the question
+// takes it; the unknown.
+Quantity CheckedUnknown(const Drawn& drawn, std::size_t pass, const std::vector<Route>& routes,
+                        const PassGivens& expected, std::optional<Quantity> foundFirst,
+                        QuestionRecord& record) {
+  const Question& question = *drawn.question;
+  const bool firstOfTwo = drawn.passes.size() == 2 && pass == 0;
   // In the first of two passes the student may first choose the asked quantity: the data check
   // then refuses it and names a quantity to find first.
   bool askedAllowed = firstOfTwo;
@@ -296,20 +256,15 @@ Quantity RunPass(const Drawn& drawn, std::size_t pass, const std::vector<Route>&
            " first.");
     }
   } while (!p.stepAccepted);
-  ShowEquationScreen();
-  bool firstPick = true;
-  do {
-    PickEquation();
-    VerifyEquation();
-    if (!p.stepAccepted && firstPick) record.Retry("equation");
-    firstPick = false;
-  } while (!p.stepAccepted);
-  windows::CloseWindow();
-  QuestionBesidePad(drawn, true);
-  WorkingPad();
-  QuestionBesidePad(drawn, false);
-  // The answers screen's verdict is the practice's own, against the moment the question asks; a
-  // wrong or rough answer gets a second try, and the hint key its hints.
+  return unknown;
+}
+
+// The answers screen with the practice's own verdict, against the moment the question asks; a
+// wrong or rough answer gets a second try, and the hint key its hints. The verdict goes to the
+// record after the last pass, and is said last.
+void JudgedAnswers(const Drawn& drawn, std::size_t pass, Quantity unknown, QuestionRecord& record) {
+  const Question& question = *drawn.question;
+  ProblemState& p = Problem();
   const bool asked = unknown == question.asked;
   const bool later = asked && question.laterMoment;
   PracticeVerdict verdict;
@@ -335,6 +290,72 @@ Quantity RunPass(const Drawn& drawn, std::size_t pass, const std::vector<Route>&
   }
   // The record has the verdict first: Esc at its sentence leaves the question recorded with it.
   Tell(verdict.sentence);
+}
+
+}  // namespace
+
+std::vector<Route> Routes(const Drawn& drawn) {
+  std::vector<Route> routes;
+  if (drawn.passes.size() != 2) return routes;
+  const Question& question = *drawn.question;
+  const PassGivens givens = QuestionGivens(drawn);
+  // Each pass posed as the draw poses it.
+  for (const Quantity q : kQuantities) {
+    if (q == question.asked || givens.given[Index(q)]) continue;
+    const SolveOutcome first = SolveFor(givens.values, givens.given, q, false, givens.halfUnits);
+    if (!Posed(first)) continue;
+    const PassGivens then = WithFound(givens, q, *first.value, first.range);
+    const SolveOutcome second =
+        SolveFor(then.values, then.given, question.asked, question.laterMoment, then.halfUnits);
+    if (!Posed(second)) continue;
+    routes.push_back({q, *first.value});
+  }
+  // The quantity the tutor's refusal names comes first, with the value the draw found for it.
+  std::stable_partition(routes.begin(), routes.end(),
+                        [&](const Route& r) { return r.first == drawn.passes[0]; });
+  if (routes.empty() || routes.front().first != drawn.passes[0]) {
+    routes.insert(routes.begin(), {drawn.passes[0], drawn.firstPassValue});
+  }
+  return routes;
+}
+
+void GiveHint() {
+  ProblemState& p = Problem();
+  ++p.hintsGiven;
+  Tell(Hint(p, std::min(p.hintsGiven, kHintLevels)));
+}
+
+void ShowQuestion(const Drawn& drawn) {
+  SetBackground(colour::kBlack);
+  pc::ClearWindow();
+  const std::vector<std::string> lines =
+      text::WrapWords(drawn.text, kQuestionWidth, text::LongWords::kCut);
+  pc::SetTextColour(colour::kWhite);
+  for (int row = 1; row <= kQuestionRows && row <= static_cast<int>(lines.size()); ++row) {
+    WriteAt(1, row, lines[static_cast<std::size_t>(row - 1)]);
+  }
+}
+
+// One pass of the loop's steps, from the unknown's menu to the answers, each checked.
+Quantity RunPass(const Drawn& drawn, std::size_t pass, const std::vector<Route>& routes,
+                 const Route* found, QuestionRecord& record) {
+  std::optional<Quantity> foundFirst;
+  const PassGivens expected = ExpectedGivens(drawn, pass, found, foundFirst);
+  const Quantity unknown = CheckedUnknown(drawn, pass, routes, expected, foundFirst, record);
+  ProblemState& p = Problem();
+  ShowEquationScreen();
+  bool firstPick = true;
+  do {
+    PickEquation();
+    VerifyEquation();
+    if (!p.stepAccepted && firstPick) record.Retry("equation");
+    firstPick = false;
+  } while (!p.stepAccepted);
+  windows::CloseWindow();
+  QuestionBesidePad(drawn, true);
+  WorkingPad();
+  QuestionBesidePad(drawn, false);
+  JudgedAnswers(drawn, pass, unknown, record);
   return unknown;
 }
 

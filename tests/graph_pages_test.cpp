@@ -169,16 +169,16 @@ class LayoutTest : public GraphPagesTest, public ::testing::WithParamInterface<L
 
 TEST_P(LayoutTest, PageOneFramesAxesGridAndLines) {
   const Layout& l = GetParam();
-  tutor::DrawPageOne();
+  const tutor::DrawnPage page = tutor::DrawPageOne();
   ASSERT_TRUE(pc::gfx::IsGraphicsMode());
-  EXPECT_EQ(tutor::frameLeft, 0);
-  EXPECT_EQ(tutor::frameTop, l.top);
-  EXPECT_EQ(tutor::frameRight, 400);
-  EXPECT_EQ(tutor::frameBottom, l.bottom);
-  EXPECT_EQ(tutor::gridStepX, 80);
-  EXPECT_EQ(tutor::gridStepY, l.gridY);
-  EXPECT_EQ(tutor::pageX, 100);
-  EXPECT_EQ(tutor::pageY, l.lowerY);
+  EXPECT_EQ(page.geometry.frameLeft, 0);
+  EXPECT_EQ(page.geometry.frameTop, l.top);
+  EXPECT_EQ(page.geometry.frameRight, 400);
+  EXPECT_EQ(page.geometry.frameBottom, l.bottom);
+  EXPECT_EQ(page.geometry.gridStepX, 80);
+  EXPECT_EQ(page.geometry.gridStepY, l.gridY);
+  EXPECT_EQ(page.pageX, 100);
+  EXPECT_EQ(page.pageY, l.lowerY);
 
   // The constant acceleration 2: its frame runs from zero at the time axis to 5 in steps of 1,
   // so the line stands thick and yellow 2/5 of the way up, on the third grid line, the whole
@@ -371,13 +371,13 @@ TEST_F(GraphPagesTest, AxisTitlesAreWholeWordsThatFitTheirFrames) {
     Configure(screen, screen == 1 ? pc::Adapter::kHercules : pc::Adapter::kVga);
     std::vector<std::string> titles;
     for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
-      draw();
+      const tutor::DrawnPage page = draw({});
       for (const pc::DrawnText& t : pc::Graphics().texts) {
         if (t.direction != pc::gfx::kVertical) continue;
         titles.push_back(t.text);
         // Within the rows of its frame, from its top to its time axis.
         const int frameY = t.y;
-        EXPECT_LE(t.box.top + t.box.height, frameY + tutor::frameBottom + 1) << t.text;
+        EXPECT_LE(t.box.top + t.box.height, frameY + page.geometry.frameBottom + 1) << t.text;
       }
     }
     EXPECT_EQ(titles, screen <= 2 ? twoColumns : oneColumn) << "screen " << screen;
@@ -421,10 +421,10 @@ TEST_F(GraphPagesTest, TwoColourAdaptersShowTheSameGeometryInWhite) {
   for (const Case c : {Case{2, pc::Adapter::kCga}, Case{1, pc::Adapter::kHercules}}) {
     for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
       Configure(c.screen, pc::Adapter::kVga);
-      draw();
+      draw({});
       const pc::GraphicsState reference = pc::Graphics();
       Configure(c.screen, c.adapter);
-      draw();
+      draw({});
       const pc::GraphicsState& g = pc::Graphics();
       ASSERT_TRUE(g.graphicsMode);
       // (Beyond the reference's 200 rows, on the Hercules page's 348, nothing is lit.)
@@ -1263,7 +1263,7 @@ TEST_F(WholePageTest, EveryLayoutsPageStandsWholeInItsMode) {
       tutor::Labels() = {};
       tutor::WriteGraphData();
       for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
-        draw();
+        draw({});
         const pc::GraphicsState& g = pc::Graphics();
         SCOPED_TRACE(std::string(m.name) + ", screen " + std::to_string(c.screen));
         ASSERT_EQ(g.height, c.height);
@@ -1375,7 +1375,7 @@ TEST_F(WholePageTest, ThePredictionsStandBesideTheTutorsMarksLabelledYours) {
     // Cleared, the pages show none.
     tutor::ClearPredictedPoints();
     for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
-      draw();
+      draw({});
       EXPECT_TRUE(TextsReading("yours").empty());
       for (const std::uint8_t p : pc::Graphics().framebuffer) ASSERT_NE(p, 13);
     }
@@ -1409,7 +1409,7 @@ TEST_F(WholePageTest, TheAskedPointsAreMarkedOnEveryFrameOfTheirGraph) {
     };
     for (const auto& [draw, y] :
          {std::pair{&tutor::DrawPageOne, l.lowerY}, std::pair{&tutor::DrawPageTwo, l.upperY}}) {
-      draw();
+      draw({});
       const FrameView v = view(y, m_.vEdges);
       // At 100 + 400 x 0.8 / 4 and 100 + 400 x 2.4 / 4.
       ExpectMarkSquare(180, v.RowOf(7));
@@ -1428,7 +1428,7 @@ TEST_F(WholePageTest, TheAskedPointsAreMarkedOnEveryFrameOfTheirGraph) {
     // Not on the displacement graph, and gone once cleared.
     tutor::ClearMarkedPoints();
     for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
-      draw();
+      draw({});
       EXPECT_TRUE(TextsReading("P: V=7.00 at T=0.80").empty());
     }
   }

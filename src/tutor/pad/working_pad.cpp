@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,6 @@ namespace tutor {
 
 using namespace pc::keys;
 
-PadPosition PadCursor;
-PadFlags PadState;
-
 namespace {
 
 constexpr std::int16_t kFirstColumn = 3;
@@ -43,8 +41,8 @@ constexpr int kSentenceColumn = 2;
 // The pad's keys beyond the cursor and line keys, on its bottom edge.
 constexpr std::string_view kFrameKeys = " F3 check line  F4 hint  ESC answer ";
 
-void PlaceCursor() {
-  GoTo(PadCursor.column, PadCursor.row);
+void PlaceCursor(const PadPosition& cursor) {
+  GoTo(cursor.column, cursor.row);
 }
 
 void Shift(std::int16_t& coordinate, int by) {
@@ -53,9 +51,9 @@ void Shift(std::int16_t& coordinate, int by) {
 
 // Brings a move back onto the entries: columns 3 to 40 (a typed character may still go to
 // column 41, since the correction comes before it is written), rows 5 to 13.
-void CorrectCursor() {
-  PadCursor.column = std::clamp(PadCursor.column, kFirstColumn, kLastColumn);
-  PadCursor.row = std::clamp(PadCursor.row, kFirstRow, kLastRow);
+void CorrectCursor(PadPosition& cursor) {
+  cursor.column = std::clamp(cursor.column, kFirstColumn, kLastColumn);
+  cursor.row = std::clamp(cursor.row, kFirstRow, kLastRow);
 }
 
 void DrawPad() {
@@ -122,8 +120,8 @@ void PadKeyHelp() {
   windows::CloseWindow();
 }
 
-void CheckEntry() {
-  ShowSentence(CheckPadLine(EntryText(PadCursor.row), Problem()).sentence);
+void CheckEntry(const PadPosition& cursor) {
+  ShowSentence(CheckPadLine(EntryText(cursor.row), Problem()).sentence);
 }
 
 void NextHint() {
@@ -132,123 +130,108 @@ void NextHint() {
   ShowSentence(Hint(p, std::min(p.hintsGiven, kHintLevels)));
 }
 
-void PadCommandKey(bool extended) {
-  if (!extended) {
-    // Typed characters: three line keys and the characters that open the pages; every other
-    // character is typed.
-    switch (lastKey) {
-      case kEsc:
-        PadState.done = true;
-        break;
-      case kBackspace:
-        PadState.command = true;
-        PadState.backspace = true;
-        break;
-      case kEnter:
-        PadState.command = true;
-        Shift(PadCursor.row, 1);
-        PadCursor.column = kFirstColumn;
-        break;
-      case kF1:  // the semicolon
-        PadState.command = true;
-        PadKeyHelp();
-        break;
-      case kF2:  // '<', typed after the page
-        ShowEquationsPage(2, 2, 21, 14);
-        break;
-      case kF5:  // '?', typed after the page
-        ShowNoticePage();
-        break;
-      default:
-        break;
-    }
+namespace {
+
+// A key of the pad: its code (a character, or the scan code of a key without one), whether it is
+// a command (never typed), and what it does.
+struct PadKey {
+  std::uint8_t code;
+  bool command;
+  void (*act)(PadEditor& pad);
+};
+
+void ShowEquations(PadEditor&) {
+  ShowEquationsPage(2, 2, 21, 14);
+}
+void ShowNotice(PadEditor&) {
+  ShowNoticePage();
+}
+void ShowKeyHelp(PadEditor&) {
+  PadKeyHelp();
+}
+
+// The typed characters that are more than characters; every other one is typed.
+constexpr PadKey kTypedKeys[] = {
+    // Esc ends the pad, and is written as the other characters are.
+    {kEsc, false, [](PadEditor& pad) { pad.flags.done = true; }},
+    {kBackspace, true, [](PadEditor& pad) { pad.flags.backspace = true; }},
+    {kEnter, true,
+     [](PadEditor& pad) {
+       Shift(pad.cursor.row, 1);
+       pad.cursor.column = kFirstColumn;
+     }},
+    {kF1, true, ShowKeyHelp},      // the semicolon
+    {kF2, false, ShowEquations},  // '<', typed after the page
+    {kF5, false, ShowNotice},     // '?', typed after the page
+};
+
+// The keys without a character: never typed; the cursor keys move without writing.
+constexpr PadKey kExtendedKeys[] = {
+    {kUp, true, [](PadEditor& pad) { Shift(pad.cursor.row, -1); }},
+    {kDown, true, [](PadEditor& pad) { Shift(pad.cursor.row, 1); }},
+    {kRight, true, [](PadEditor& pad) { Shift(pad.cursor.column, 1); }},
+    {kLeft, true, [](PadEditor& pad) { Shift(pad.cursor.column, -1); }},
+    {kF1, true, ShowKeyHelp},
+    {kF2, true, ShowEquations},
+    {kF3, true, [](PadEditor& pad) { CheckEntry(pad.cursor); }},
+    {kF4, true, [](PadEditor&) { NextHint(); }},
+    {kF5, true, ShowNotice},
+    {kF10, true, [](PadEditor& pad) { pad.flags.clear = true; }},
+    {kHome, true, [](PadEditor& pad) { pad.cursor.column = kFirstColumn; }},
+    {kEnd, true, [](PadEditor& pad) { pad.cursor.column = kLastColumn; }},
+    {kPgUp, true, [](PadEditor& pad) { pad.cursor = {kFirstColumn, kFirstRow}; }},
+    {kPgDn, true, [](PadEditor& pad) { pad.cursor = {kLastColumn, kLastRow}; }},
+};
+
+}  // namespace
+
+void PadCommandKey(PadEditor& pad, bool extended) {
+  if (extended) pad.flags.command = true;
+  const std::span<const PadKey> keys = extended ? std::span<const PadKey>(kExtendedKeys)
+                                                : std::span<const PadKey>(kTypedKeys);
+  for (const PadKey& key : keys) {
+    if (key.code != lastKey) continue;
+    pad.flags.command = pad.flags.command || key.command;
+    key.act(pad);
     return;
-  }
-  // Keys without a character: never typed; the cursor keys move without writing.
-  PadState.command = true;
-  switch (lastKey) {
-    case kUp:
-      Shift(PadCursor.row, -1);
-      break;
-    case kDown:
-      Shift(PadCursor.row, 1);
-      break;
-    case kRight:
-      Shift(PadCursor.column, 1);
-      break;
-    case kLeft:
-      Shift(PadCursor.column, -1);
-      break;
-    case kF1:
-      PadKeyHelp();
-      break;
-    case kF2:
-      ShowEquationsPage(2, 2, 21, 14);
-      break;
-    case kF3:
-      CheckEntry();
-      break;
-    case kF4:
-      NextHint();
-      break;
-    case kF5:
-      ShowNoticePage();
-      break;
-    case kF10:
-      PadState.clear = true;
-      break;
-    case kHome:
-      PadCursor.column = kFirstColumn;
-      break;
-    case kEnd:
-      PadCursor.column = kLastColumn;
-      break;
-    case kPgUp:
-      PadCursor = {kFirstColumn, kFirstRow};
-      break;
-    case kPgDn:
-      PadCursor = {kLastColumn, kLastRow};
-      break;
-    default:
-      break;
   }
 }
 
 void WorkingPad() {
   OpenFramedWindow(3, 6, 46, 22, colour::kWhite);
   DrawPad();
-  PadState.done = false;
-  PadCursor = {4, 6};
-  PlaceCursor();
+  PadEditor pad;
+  pad.cursor = {4, 6};
+  PlaceCursor(pad.cursor);
 
-  while (!PadState.done) {
-    PadState.command = false;
-    PadState.backspace = false;
-    PadState.clear = false;
-    PlaceCursor();
+  while (!pad.flags.done) {
+    pad.flags.command = false;
+    pad.flags.backspace = false;
+    pad.flags.clear = false;
+    PlaceCursor(pad.cursor);
     lastKey = pc::ReadKey();
     const bool extended = lastKey == 0;
     if (extended) lastKey = pc::ReadKey();
-    PadCommandKey(extended);
-    CorrectCursor();
-    if (!PadState.command) {
+    PadCommandKey(pad, extended);
+    CorrectCursor(pad.cursor);
+    if (!pad.flags.command) {
       lastKey = pc::UpperCase(lastKey);
       pc::WriteChar(lastKey);
-      Shift(PadCursor.column, 1);
-      PlaceCursor();
+      Shift(pad.cursor.column, 1);
+      PlaceCursor(pad.cursor);
     }
-    if (PadState.backspace) {
-      Shift(PadCursor.column, -1);
-      if (PadCursor.column == kFirstColumn - 1) PadCursor.column = kFirstColumn;
-      PlaceCursor();
+    if (pad.flags.backspace) {
+      Shift(pad.cursor.column, -1);
+      if (pad.cursor.column == kFirstColumn - 1) pad.cursor.column = kFirstColumn;
+      PlaceCursor(pad.cursor);
       pc::WriteChar(' ');
-      PlaceCursor();
+      PlaceCursor(pad.cursor);
     }
-    if (PadState.clear) {
-      PadCursor.column = kFirstColumn;
-      PlaceCursor();
+    if (pad.flags.clear) {
+      pad.cursor.column = kFirstColumn;
+      PlaceCursor(pad.cursor);
       pc::WriteText(std::string(kClearedWidth, ' '));
-      PlaceCursor();
+      PlaceCursor(pad.cursor);
     }
   }
 

@@ -43,7 +43,9 @@ file(RELATIVE_PATH TORVA_SETUP_FROM_BIN ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_
      ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/torva/setup)
 file(RELATIVE_PATH TORVA_DATA_FROM_BIN ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/torva)
-add_library(torva_launcher STATIC src/launcher/launcher.cpp src/launcher/summary.cpp)
+add_library(torva_launcher STATIC src/launcher/launcher.cpp src/launcher/options.cpp
+            src/launcher/working_folder.cpp src/launcher/seeding.cpp src/launcher/run_setup.cpp
+            src/launcher/messages.cpp src/launcher/summary.cpp)
 target_include_directories(torva_launcher PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # The tutor for its practice summary (torva --summary), a pure module.
 target_link_libraries(torva_launcher PRIVATE torva_warnings torva_tutor)

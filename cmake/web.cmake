@@ -2,8 +2,8 @@
 #
 # Natively: its pixel and key pieces as a library for their tests, and the VGA console font made
 # ready for them. Under Emscripten: both programs in one WebAssembly module (torva.js and
-# torva.wasm, with the page's script web/page.js at the end of torva.js), the page and
-# everything it loads in ${CMAKE_BINARY_DIR}/site.
+# torva.wasm, with the page's script at the end of torva.js: the modules of web/page/ joined by
+# cmake/bundle_page.js), the page and everything it loads in ${CMAKE_BINARY_DIR}/site.
 
 set(TORVA_WEB_DIR ${CMAKE_SOURCE_DIR}/src/frontend/web)
 add_library(torva_webfront STATIC ${TORVA_WEB_DIR}/vga_text.cpp ${TORVA_WEB_DIR}/browser_keys.cpp
@@ -103,8 +103,21 @@ set(TORVA_WEB_EXPORTS _torva_start _torva_output _torva_key _torva_load_font
     _torva_summary_clear _torva_summary_add _torva_summary _malloc _free)
 list(JOIN TORVA_WEB_EXPORTS "," TORVA_WEB_EXPORT_LIST)
 
+# The page's script: its modules (web/page/, main.js first) joined into one.
+find_program(TORVA_NODE_PROGRAM node REQUIRED)
+file(GLOB TORVA_PAGE_MODULES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/*.js)
+set(TORVA_PAGE_SCRIPT ${CMAKE_BINARY_DIR}/page.js)
+add_custom_command(OUTPUT ${TORVA_PAGE_SCRIPT}
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TORVA_NODE_PROGRAM}
+    ${CMAKE_CURRENT_LIST_DIR}/bundle_page.js ${CMAKE_SOURCE_DIR}/web/page/main.js ${TORVA_PAGE_SCRIPT}
+  DEPENDS ${TORVA_PAGE_MODULES} ${CMAKE_CURRENT_LIST_DIR}/bundle_page.js
+  COMMENT "Joining the page's modules"
+  VERBATIM)
+add_custom_target(torva_page_script DEPENDS ${TORVA_PAGE_SCRIPT})
+
 add_executable(torva_web ${TORVA_WEB_DIR}/web_frontend.cpp ${TORVA_WEB_DIR}/web_exports.cpp
                ${CMAKE_SOURCE_DIR}/src/apps/web_main.cpp)
+add_dependencies(torva_web torva_page_script)
 if(TORVA_WEB_SUSPEND STREQUAL "jspi")
   target_compile_options(torva_web PRIVATE -fwasm-exceptions)
 endif()
@@ -119,8 +132,8 @@ target_link_options(torva_web PRIVATE
   -sMODULARIZE -sEXPORT_NAME=createTorva -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH
   -sENVIRONMENT=web
   # The page's script travels in the same file, after the module's factory: one request less.
-  --extern-post-js ${CMAKE_SOURCE_DIR}/web/page.js)
-set_target_properties(torva_web PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page.js)
+  --extern-post-js ${TORVA_PAGE_SCRIPT})
+set_target_properties(torva_web PROPERTIES LINK_DEPENDS ${TORVA_PAGE_SCRIPT})
 # The JavaScript (Emscripten's and the page's) made small by terser where it is installed
 # (scripts/install-deps.sh web): a third of its gzipped bytes, and less for the browser to parse.
 find_program(TORVA_TERSER terser)
@@ -156,8 +169,8 @@ endif()
 # The page and what it loads: data/ (the reference texts and SMALL.FNT seeded into the working
 # folder, the stroked fonts' notice), the VGA font with its copyright file.
 set(TORVA_SITE ${CMAKE_BINARY_DIR}/site)
-file(GLOB TORVA_WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
-list(FILTER TORVA_WEB_PAGE EXCLUDE REGEX ".*/(page|service-worker)\\.js$")
+file(GLOB TORVA_WEB_PAGE LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+list(FILTER TORVA_WEB_PAGE EXCLUDE REGEX ".*/service-worker\\.js$")
 file(GLOB TORVA_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 # The repository's own files (.gitattributes) are no part of the site.
 list(FILTER TORVA_WEB_PAGE EXCLUDE REGEX "/\\.[^/]*$")
@@ -165,7 +178,6 @@ list(FILTER TORVA_DATA_FILES EXCLUDE REGEX "/\\.[^/]*$")
 set(TORVA_SITE_FILES)
 # The page (index.html, below) and the service worker go into the site through
 # cmake/minify_page.js: made small (terser) in optimised builds.
-find_program(TORVA_NODE_PROGRAM node REQUIRED)
 set(TORVA_PAGE_WRITE ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TORVA_NODE_PROGRAM}
   ${CMAKE_CURRENT_LIST_DIR}/minify_page.js)
 set(TORVA_SMALL)

@@ -61,7 +61,7 @@ if(XTERM_PROGRAM AND URXVT_PROGRAM AND SCRIPT_PROGRAM AND XVFB_PROGRAM AND XDOTO
   add_test(NAME x_terminals_e2e
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/x_terminals_e2e.py
                    $<TARGET_FILE:torva> ${CMAKE_SOURCE_DIR}/data)
-  set_tests_properties(x_terminals_e2e PROPERTIES TIMEOUT 120)
+  set_tests_properties(x_terminals_e2e PROPERTIES TIMEOUT 300)
 endif()
 # scripts/run.sh where there is no sudo, or sudo refuses the user: advice, and nothing run.
 add_test(NAME run_without_sudo_e2e

@@ -12,11 +12,13 @@
 // launcher waits for it as a shell would: a signal that ends a program is passed on, and a stop
 // of setup stops the launcher.
 //
-// Paths are plain strings and the calls POSIX ones: std::filesystem would double the size of
-// the program for these few calls, and every start of torva passes through here.
+// Paths are std::filesystem's, as in the tutor's own files. The per-user folder is opened and
+// seeded through POSIX calls on its descriptor instead (working_folder.cpp, seeding.cpp say
+// why), and the common start checks its folder with stat alone.
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +44,7 @@ struct Options {
   std::string error;  // not empty: the arguments were not understood (exit 2)
 };
 
-// The options as getopt_long reads them, from the table in launcher.cpp (an option is one entry
+// The options as getopt_long reads them, from the table in options.cpp (an option is one entry
 // there: its name, its letter if any, whether it takes a value, and what it sets): "--" ends the
 // options; a long option may be shortened to any beginning that no other shares ("--vers"); a
 // value follows "=" or comes as the next argument ("--seed=12", "--seed 12"); options and
@@ -61,31 +63,32 @@ std::string HelpText();
 std::string VersionText();
 
 // True when `folder` holds a reference text of the tutor or "ScreenNo.TXT".
-bool IsWorkingFolder(const std::string& folder);
+bool IsWorkingFolder(const std::filesystem::path& folder);
 
 // True when `folder` holds "ScreenNo.TXT", in any case.
-bool HasScreenConfig(const std::string& folder);
+bool HasScreenConfig(const std::filesystem::path& folder);
 
 // The per-user working folder from the values of XDG_DATA_HOME and HOME (either may be null).
 // A relative XDG_DATA_HOME is ignored, as the XDG base directory rules ask. Empty when neither
 // gives an absolute folder.
-std::string UserFolder(const char* xdgDataHome, const char* home);
+std::filesystem::path UserFolder(const char* xdgDataHome, const char* home);
 
 // Opens the per-user folder `folder` (absolute; of any length), making what is missing of it.
 // Refused, as ssh treats its own folder, when it belongs to another user (root excepted) or
 // others may write in it: they could put links or pipes where the texts go. The open folder, or
 // -1 with `error` set.
-int OpenUserFolder(const std::string& folder, std::string* error);
+int OpenUserFolder(const std::filesystem::path& folder, std::string* error);
 
 // Copies into the open folder `folder` (named `folderName` in messages) every regular file of
 // `seeds` that it lacks (compared whatever their case). Each copy is made under a scratch name
 // of its own (created anew, never through a link or into a pipe) and then takes its name unless
 // something has that name by then: starts at the same time do not meet, and nothing there is
 // ever replaced. Returns false with `error` set when a file cannot be copied.
-bool SeedFolderAt(const std::string& seeds, int folder, const std::string& folderName,
-                  std::string* error);
+bool SeedFolderAt(const std::filesystem::path& seeds, int folder,
+                  const std::filesystem::path& folderName, std::string* error);
 // OpenUserFolder and SeedFolderAt in one.
-bool SeedFolder(const std::string& seeds, const std::string& folder, std::string* error);
+bool SeedFolder(const std::filesystem::path& seeds, const std::filesystem::path& folder,
+                std::string* error);
 
 // `text` as it may be shown in a terminal: control characters (C0, DEL, C1), bytes that are not
 // UTF-8 and the backslash shown as \xHH, and the backslash itself doubled.
@@ -93,10 +96,10 @@ std::string Printable(std::string_view text);
 
 // The installed programs' places, found from the folder of the running program.
 struct Layout {
-  std::string seeds;  // the installed reference texts and font file
-  std::string setup;  // the setup program
+  std::filesystem::path seeds;  // the installed reference texts and font file
+  std::filesystem::path setup;  // the setup program
 };
-Layout FindLayout(const std::string& programFolder);
+Layout FindLayout(const std::filesystem::path& programFolder);
 
 // The options of the running command, as Main parsed them (none on the common start).
 const Options& RunOptions();

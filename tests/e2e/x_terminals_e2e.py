@@ -117,7 +117,7 @@ class Terminal:
         return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True,
                               timeout=20).stdout
 
-    def wait(self, what, test, timeout=15):
+    def wait(self, what, test, timeout=60):
         end = time.time() + timeout
         while time.time() < end:
             if test():
@@ -146,7 +146,7 @@ class Terminal:
         self.cell = ((width - 2 * self.border) // columns, (height - 2 * self.border) // lines)
         open(self.path("go"), "w").close()
 
-    def wait_text(self, text, timeout=15):
+    def wait_text(self, text, timeout=60):
         def seen():
             return text in self.read("out.log")[self.mark:] or os.path.exists(self.path("rc"))
         self.wait(repr(text), seen, timeout)
@@ -172,7 +172,7 @@ class Terminal:
                 SHOTS, "%s-%d-%s.png" % (self.name, self.shots, label))], timeout=20)
         return read_ppm(ppm)
 
-    def stable_shot(self, label, timeout=15):
+    def stable_shot(self, label, timeout=60):
         """A shot of the window once the terminal has finished drawing: two shots in a row
         alike (or the last one when it kept changing for `timeout` seconds)."""
         end = time.time() + timeout

@@ -197,6 +197,27 @@ test('a whole problem with both graph pages pixel for pixel, the tone, and the e
   assert.equal(await page.$eval('#start-again', (e) => e.hidden), true);
 });
 
+test('on the working pad F3 checks a line and F4 gives a hint, on the canvas and in the text copy', async () => {
+  await open();
+  await waitForText('Press SPACEBAR to proceed');
+  await page.focus('#screen');
+  // A from U = 0, V = 10, T = 5 by equation 3, then the pad.
+  await type('Space Space Enter N 2 N N N Y "5" Enter N Space ' +
+             'Enter N 2 Y "0" Enter Y "10" Enter N Y "5" Enter N Down Down Enter');
+  await waitForText('F3 check line  F4 hint  ESC answer');
+  await type('"a = 10/5" F3');
+  await waitForText('True: both sides agree, to the figures');
+  await frames();
+  assert.match(await page.$eval('#copy-window-text', (e) => e.textContent), /True: both sides agree/,
+               'the check in the text copy of the top window');
+  await type('F4');
+  await waitForText('V = U + (A x T) links U, V and T');
+  await frames();
+  assert.match(await page.$eval('#copy-window-text', (e) => e.textContent), /links U, V and T/,
+               'the hint in the text copy of the top window');
+  assert.match(await screen(), /A = 10\/5/, 'the line stays as typed');
+});
+
 test('a reload keeps setup\'s answer: the tutor starts at once', async () => {
   await open();
   await waitForText('Press SPACEBAR to proceed');

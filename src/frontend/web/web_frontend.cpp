@@ -7,7 +7,7 @@
 // The page's side of the suspends, as the Asyncify build has them. Both are listed in the link's
 // ASYNCIFY_IMPORTS (cmake/web.cmake): a suspending import left out of that list dies at its
 // second use. The JSPI build's page puts suspending imports of its own in their place
-// (web/page.js), and the same C++ waits on them.
+// (web/page/main.js), and the same C++ waits on them.
 // clang-format off
 EM_JS(void, torva_js_wait_key, (), {
   return Asyncify.handleSleep(function(wakeUp) {

@@ -1230,7 +1230,6 @@ class WholePageTest : public GraphPagesTest {
   void SetUp() override { SetMotion(m_); }
   void TearDown() override {
     GraphPagesTest::TearDown();
-    tutor::ClearPredictedPoints();
     tutor::ResetProblemStateForNewRun();
   }
   static void SetMotion(const Motion& m) {
@@ -1347,11 +1346,11 @@ TEST_F(WholePageTest, ThePredictionsStandBesideTheTutorsMarksLabelledYours) {
   for (const Layout& l : {kLayouts[0], kLayouts[2]}) {
     Configure(l.screen, pc::Adapter::kVga);
     tutor::WriteGraphData();
-    tutor::SetPredictedPoints(points);
+    const tutor::GraphPoints predicted{points, {}};
     const auto view = [&](int y, const Edges& e) {
       return FrameView{y, y + l.top, y + l.bottom, e.low.Value(), e.high.Value(), e};
     };
-    tutor::DrawPageOne();
+    tutor::DrawPageOne(predicted);
     {
       const FrameView v = view(l.lowerY, m_.vEdges);
       ExpectPrediction(v, 300, v.RowOf(0), "zero velocity at T = 2, page 1");
@@ -1361,7 +1360,7 @@ TEST_F(WholePageTest, ThePredictionsStandBesideTheTutorsMarksLabelledYours) {
       EXPECT_EQ(TextsReading("yours").size(), 2U);
       ExpectTextsClear();
     }
-    tutor::DrawPageTwo();
+    tutor::DrawPageTwo(predicted);
     {
       const FrameView v = view(l.upperY, m_.vEdges);
       ExpectPrediction(v, 300, v.RowOf(0), "zero velocity at T = 2, page 2");
@@ -1372,8 +1371,7 @@ TEST_F(WholePageTest, ThePredictionsStandBesideTheTutorsMarksLabelledYours) {
       EXPECT_EQ(TextsReading("yours").size(), 3U);
       ExpectTextsClear();
     }
-    // Cleared, the pages show none.
-    tutor::ClearPredictedPoints();
+    // Without them, the pages show none.
     for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
       draw({});
       EXPECT_TRUE(TextsReading("yours").empty());
@@ -1382,8 +1380,7 @@ TEST_F(WholePageTest, ThePredictionsStandBesideTheTutorsMarksLabelledYours) {
   }
   // At most four points are kept.
   const std::vector<tutor::PredictedPoint> many(6, {tutor::GraphQuantity::kDisplacement, 1.0, 5.0});
-  tutor::SetPredictedPoints(many);
-  tutor::DrawPageTwo();
+  tutor::DrawPageTwo({many, {}});
   EXPECT_LE(TextsReading("yours").size(), tutor::kMaxPredictedPoints);
 }
 
@@ -1403,13 +1400,13 @@ TEST_F(WholePageTest, TheAskedPointsAreMarkedOnEveryFrameOfTheirGraph) {
     SCOPED_TRACE(l.name);
     Configure(l.screen, pc::Adapter::kVga);
     tutor::WriteGraphData();
-    tutor::SetMarkedPoints(points);
+    const tutor::GraphPoints asked{{}, points};
     const auto view = [&](int y, const Edges& e) {
       return FrameView{y, y + l.top, y + l.bottom, e.low.Value(), e.high.Value(), e};
     };
     for (const auto& [draw, y] :
          {std::pair{&tutor::DrawPageOne, l.lowerY}, std::pair{&tutor::DrawPageTwo, l.upperY}}) {
-      draw({});
+      draw(asked);
       const FrameView v = view(y, m_.vEdges);
       // At 100 + 400 x 0.8 / 4 and 100 + 400 x 2.4 / 4.
       ExpectMarkSquare(180, v.RowOf(7));
@@ -1425,8 +1422,7 @@ TEST_F(WholePageTest, TheAskedPointsAreMarkedOnEveryFrameOfTheirGraph) {
       EXPECT_EQ(TextsReading("V=0 at T=1.50").size(), 1U);
       ExpectTextsClear();
     }
-    // Not on the displacement graph, and gone once cleared.
-    tutor::ClearMarkedPoints();
+    // Not on the displacement graph, and gone without them.
     for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
       draw({});
       EXPECT_TRUE(TextsReading("P: V=7.00 at T=0.80").empty());

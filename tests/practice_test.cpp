@@ -500,7 +500,7 @@ TEST_F(PracticeTest, ADamagedBankIsNamedAndTheOrdinaryLoopRuns) {
   EXPECT_TRUE(result.keysExhausted);
   EXPECT_EQ(Seen("TORVA.PRQ, line 1: the question car has no END"), 1) << All();
   EXPECT_GT(Seen("Your Unknown"), 0);
-  EXPECT_FALSE(tutor::practice::SessionActive());
+  EXPECT_FALSE(session_.practice.active);
 }
 
 // The arrow whose scan code is the letter P does not start practice on the plan of action.
@@ -508,7 +508,7 @@ TEST_F(PracticeTest, TheDownArrowOnThePlanIsNotTheKeyP) {
   folder_.Write("TORVA.PRQ", kStopBank);
   const auto result = Run("Space Down Space");
   EXPECT_TRUE(result.keysExhausted);
-  EXPECT_FALSE(tutor::practice::SessionActive());
+  EXPECT_FALSE(session_.practice.active);
   EXPECT_TRUE(FindText("Your Unknown")) << ScreenDump();
   EXPECT_FALSE(FindText("A car at"));
 }
@@ -893,7 +893,7 @@ TEST_P(PracticeBankFaultTest, IsNamedAndTheOrdinaryLoopRuns) {
   EXPECT_TRUE(result.keysExhausted);
   EXPECT_EQ(Seen(GetParam().message), 1) << All();
   EXPECT_GT(Seen("Your Unknown"), 0);
-  EXPECT_FALSE(tutor::practice::SessionActive());
+  EXPECT_FALSE(session_.practice.active);
 }
 
 void WriteBank(const std::filesystem::path& bank, const std::string& bytes) {
@@ -985,7 +985,7 @@ TEST_F(PracticeTest, ABankOfQuestionsThatCannotBeDrawnSaysSo) {
   }
   EXPECT_EQ(named, 1) << All();
   // The pass goes on as the ordinary loop's: the number format is asked next.
-  EXPECT_FALSE(tutor::practice::SessionActive());
+  EXPECT_FALSE(session_.practice.active);
 }
 
 // A front end that ends the program (as Ctrl+C does in the terminal) at the `stopAt`-th time it

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,70 +129,87 @@ void NextHint() {
   ShowSentence(Hint(p, std::min(p.hintsGiven, kHintLevels)));
 }
 
-namespace {
-
-// A key of the pad: its code (a character, or the scan code of a key without one), whether it is
-// a command (never typed), and what it does.
-struct PadKey {
-  std::uint8_t code;
-  bool command;
-  void (*act)(PadEditor& pad);
-};
-
-void ShowEquations(PadEditor&) {
-  ShowEquationsPage(2, 2, 21, 14);
-}
-void ShowNotice(PadEditor&) {
-  ShowNoticePage();
-}
-void ShowKeyHelp(PadEditor&) {
-  PadKeyHelp();
-}
-
-// The typed characters that are more than characters; every other one is typed.
-constexpr PadKey kTypedKeys[] = {
-    // Esc ends the pad, and is written as the other characters are.
-    {kEsc, false, [](PadEditor& pad) { pad.flags.done = true; }},
-    {kBackspace, true, [](PadEditor& pad) { pad.flags.backspace = true; }},
-    {kEnter, true,
-     [](PadEditor& pad) {
-       Shift(pad.cursor.row, 1);
-       pad.cursor.column = kFirstColumn;
-     }},
-    {kF1, true, ShowKeyHelp},      // the semicolon
-    {kF2, false, ShowEquations},  // '<', typed after the page
-    {kF5, false, ShowNotice},     // '?', typed after the page
-};
-
-// The keys without a character: never typed; the cursor keys move without writing.
-constexpr PadKey kExtendedKeys[] = {
-    {kUp, true, [](PadEditor& pad) { Shift(pad.cursor.row, -1); }},
-    {kDown, true, [](PadEditor& pad) { Shift(pad.cursor.row, 1); }},
-    {kRight, true, [](PadEditor& pad) { Shift(pad.cursor.column, 1); }},
-    {kLeft, true, [](PadEditor& pad) { Shift(pad.cursor.column, -1); }},
-    {kF1, true, ShowKeyHelp},
-    {kF2, true, ShowEquations},
-    {kF3, true, [](PadEditor& pad) { CheckEntry(pad.cursor); }},
-    {kF4, true, [](PadEditor&) { NextHint(); }},
-    {kF5, true, ShowNotice},
-    {kF10, true, [](PadEditor& pad) { pad.flags.clear = true; }},
-    {kHome, true, [](PadEditor& pad) { pad.cursor.column = kFirstColumn; }},
-    {kEnd, true, [](PadEditor& pad) { pad.cursor.column = kLastColumn; }},
-    {kPgUp, true, [](PadEditor& pad) { pad.cursor = {kFirstColumn, kFirstRow}; }},
-    {kPgDn, true, [](PadEditor& pad) { pad.cursor = {kLastColumn, kLastRow}; }},
-};
-
-}  // namespace
-
 void PadCommandKey(PadEditor& pad, bool extended) {
-  if (extended) pad.flags.command = true;
-  const std::span<const PadKey> keys = extended ? std::span<const PadKey>(kExtendedKeys)
-                                                : std::span<const PadKey>(kTypedKeys);
-  for (const PadKey& key : keys) {
-    if (key.code != lastKey) continue;
-    pad.flags.command = pad.flags.command || key.command;
-    key.act(pad);
+  PadFlags& flags = pad.flags;
+  PadPosition& cursor = pad.cursor;
+  if (!extended) {
+    // Typed characters: three line keys and the characters that open the pages; every other
+    // character is typed.
+    switch (lastKey) {
+      case kEsc:
+        flags.done = true;
+        break;
+      case kBackspace:
+        flags.command = true;
+        flags.backspace = true;
+        break;
+      case kEnter:
+        flags.command = true;
+        Shift(cursor.row, 1);
+        cursor.column = kFirstColumn;
+        break;
+      case kF1:  // the semicolon
+        flags.command = true;
+        PadKeyHelp();
+        break;
+      case kF2:  // '<', typed after the page
+        ShowEquationsPage(2, 2, 21, 14);
+        break;
+      case kF5:  // '?', typed after the page
+        ShowNoticePage();
+        break;
+      default:
+        break;
+    }
     return;
+  }
+  // Keys without a character: never typed; the cursor keys move without writing.
+  flags.command = true;
+  switch (lastKey) {
+    case kUp:
+      Shift(cursor.row, -1);
+      break;
+    case kDown:
+      Shift(cursor.row, 1);
+      break;
+    case kRight:
+      Shift(cursor.column, 1);
+      break;
+    case kLeft:
+      Shift(cursor.column, -1);
+      break;
+    case kF1:
+      PadKeyHelp();
+      break;
+    case kF2:
+      ShowEquationsPage(2, 2, 21, 14);
+      break;
+    case kF3:
+      CheckEntry(cursor);
+      break;
+    case kF4:
+      NextHint();
+      break;
+    case kF5:
+      ShowNoticePage();
+      break;
+    case kF10:
+      flags.clear = true;
+      break;
+    case kHome:
+      cursor.column = kFirstColumn;
+      break;
+    case kEnd:
+      cursor.column = kLastColumn;
+      break;
+    case kPgUp:
+      cursor = {kFirstColumn, kFirstRow};
+      break;
+    case kPgDn:
+      cursor = {kLastColumn, kLastRow};
+      break;
+    default:
+      break;
   }
 }
 

@@ -89,7 +89,7 @@ void LabelText(Page& page, long long x, long long y, std::string_view text) {
 
 void Plotted(Page& page, long long x1, long long y1, long long x2, long long y2, int reach) {
   page.contents.strokes.push_back({static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
-                          static_cast<int>(y2), reach});
+                                   static_cast<int>(y2), reach});
 }
 
 void DataLine(Page& page, long long x1, long long y1, long long x2, long long y2) {
@@ -180,7 +180,8 @@ bool FrameText(Page& page, const TextBlock& block, int x, int y, const Region* r
       }
       int bestX = fromX;
       int bestY = fromY;
-      if (!FreePlace(page, width, height, fromX, fromY, inRegion ? region : nullptr, bestX, bestY)) {
+      if (!FreePlace(page, width, height, fromX, fromY, inRegion ? region : nullptr, bestX,
+                     bestY)) {
         continue;
       }
       // The grid behind the texts is cleared, no further than the box that was kept clear of the

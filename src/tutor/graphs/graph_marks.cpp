@@ -12,7 +12,6 @@
 
 namespace tutor::graphs {
 
-
 namespace {
 
 // The shading of areas: green stripes above zero, dotted magenta ones below, every
@@ -123,7 +122,8 @@ void AreaCaption(Page& page, const TextBlock& caption, int x, int y) {
   const Region& smaller = aboveLarger ? page.shaded.below : page.shaded.above;
   SetLabelFont(5);
   SetDrawColour(15);
-  if (!FrameText(page, caption, x, y, &larger, true) && !FrameText(page, caption, x, y, &smaller, true)) {
+  if (!FrameText(page, caption, x, y, &larger, true) &&
+      !FrameText(page, caption, x, y, &smaller, true)) {
     FrameText(page, caption, x, y);
   }
   if (page.shaded.below.Empty()) return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,11 +27,15 @@ struct Page : FrameGeometry {
   const GraphPoints& points;  // the caller's points, drawn beside the tutor's marks
   std::int16_t pageX = 0;     // the origin of the frame being drawn
   std::int16_t pageY = 0;
-  Frame frame;             // the frame drawn last
-  PageContents contents;   // the texts and lines so far
-  AreaParts shaded;        // the parts of the area the frame drawn last shaded
+  Frame frame;            // the frame drawn last
+  PageContents contents;  // the texts and lines so far
+  AreaParts shaded;       // the parts of the area the frame drawn last shaded
   // Where the predicted points of the frame drawn last stand, for their "yours".
   std::vector<std::pair<int, int>> predictedPlaces;
 };
+
+// Draws one titled frame of `page` at origin (x, y) for `name` ("Acceleration", "Velocity" or
+// "Displacement") and sets the page's frame geometry; DrawPageOne tells what a frame holds.
+void DrawAxisFrame(Page& page, std::int16_t x, std::int16_t y, std::string_view name);
 
 }  // namespace tutor::graphs

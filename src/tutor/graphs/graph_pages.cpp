@@ -114,7 +114,9 @@ void NumberGridLines(Page& page) {
     if (level == 0) continue;
     // A value labelled already, at the start or the end, is not written again.
     const std::string text = GraphLabel(LevelValue(page, level), Problem().numberFormat);
-    if (std::find(page.frame.labels.begin(), page.frame.labels.end(), text) != page.frame.labels.end()) continue;
+    if (std::find(page.frame.labels.begin(), page.frame.labels.end(), text) !=
+        page.frame.labels.end())
+      continue;
     GridNumber(page, text, page.frame.y + RowOf(page, LevelDouble(page, level)));
   }
 }
@@ -155,8 +157,8 @@ bool DrawPageHeader(Page& page, std::string_view title) {
 void DrawVelocityGraph(Page& page) {
   const Motion m = CurrentMotion();
   SetThickPen(14);
-  DataLine(page, page.pageX + page.frameLeft, page.pageY + RowOf(page, m.u), page.pageX + page.frameRight,
-           page.pageY + RowOf(page, VelocityAt(m, m.t)));
+  DataLine(page, page.pageX + page.frameLeft, page.pageY + RowOf(page, m.u),
+           page.pageX + page.frameRight, page.pageY + RowOf(page, VelocityAt(m, m.t)));
   SetLabelFont(5);
   SetDrawColour(15);
   DrawPredictions(page, GraphQuantity::kVelocity);
@@ -165,8 +167,8 @@ void DrawVelocityGraph(Page& page) {
     MarkPoint(page, turn, 0, "V=0 at T=" + GraphLabel(TurningTimeValue(), Problem().numberFormat));
   MarkAskedPoints(page, GraphQuantity::kVelocity);
   LabelPredictions(page);
-  AreaCaption(page, {{"Area between line and zero", "= Displacement"}}, Div(2 * page.frameRight, 3) + page.pageX,
-              Div(3 * page.frameBottom, 5) + page.pageY);
+  AreaCaption(page, {{"Area between line and zero", "= Displacement"}},
+              Div(2 * page.frameRight, 3) + page.pageX, Div(3 * page.frameBottom, 5) + page.pageY);
   SetLabelFont(5);
   SetDrawColour(15);
   FrameText(page, {{"Slope = Acceleration"}}, Div(page.frameRight, 4) + page.pageX,
@@ -345,8 +347,15 @@ void DrawValueLabels(Page& page, int x, int y, std::string_view name, const Moti
   NumberGridLines(page);
 }
 
-// Draws one titled frame at origin (x, y) for `name` ("Acceleration", "Velocity" or
-// "Displacement") and sets the geometry of `page` (DrawPageOne tells what a frame holds).
+// What a page drawn leaves to its reader.
+DrawnPage Drawn(const Page& page) {
+  return {static_cast<const FrameGeometry&>(page), page.pageX, page.pageY};
+}
+
+}  // namespace
+
+namespace graphs {
+
 void DrawAxisFrame(Page& page, std::int16_t x, std::int16_t y, std::string_view name) {
   const Motion m = CurrentMotion();
   page.frame = {x, y, DataRange(name, m), {}};
@@ -359,12 +368,7 @@ void DrawAxisFrame(Page& page, std::int16_t x, std::int16_t y, std::string_view 
   DrawValueLabels(page, x, y, name, m, zeroRow);
 }
 
-// What a page drawn leaves to its reader.
-DrawnPage Drawn(const Page& page) {
-  return {static_cast<const FrameGeometry&>(page), page.pageX, page.pageY};
-}
-
-}  // namespace
+}  // namespace graphs
 
 DrawnPage DrawPageOne(const GraphPoints& points) {
   Page page(points);
@@ -380,8 +384,8 @@ DrawnPage DrawPageOne(const GraphPoints& points) {
   DrawPredictions(page, GraphQuantity::kAcceleration);
   MarkAskedPoints(page, GraphQuantity::kAcceleration);
   LabelPredictions(page);
-  AreaCaption(page, {{"Area between line and zero = change in Velocity"}}, Div(page.frameRight, 3) + page.pageX,
-              Div(3 * page.frameBottom, 5) + page.pageY);
+  AreaCaption(page, {{"Area between line and zero = change in Velocity"}},
+              Div(page.frameRight, 3) + page.pageX, Div(3 * page.frameBottom, 5) + page.pageY);
   SetLabelFont(5);
   SetDrawColour(15);
   FrameText(page, {{"Acceleration is constant"}}, Div(page.frameRight, 3) + page.pageX,
@@ -420,7 +424,8 @@ DrawnPage DrawPageTwo(const GraphPoints& points) {
   LabelPredictions(page);
   SetLabelFont(5);
   SetDrawColour(15);
-  FrameText(page, {{"Slope = Velocity"}}, Div(page.frameRight, 4) + page.pageX, Div(3 * page.frameBottom, 9) + page.pageY);
+  FrameText(page, {{"Slope = Velocity"}}, Div(page.frameRight, 4) + page.pageX,
+            Div(3 * page.frameBottom, 9) + page.pageY);
   NumberTimeAxis(page, page.pageX, page.pageY);
   return Drawn(page);
 }

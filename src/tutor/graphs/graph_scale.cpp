@@ -120,7 +120,8 @@ Real6 TurningDisplacementValue() {
 
 int RowOf(const Page& page, double value) {
   const double f = (value - page.frame.range.low) / (page.frame.range.high - page.frame.range.low);
-  const double row = page.frameBottom - std::clamp(f, 0.0, 1.0) * (page.frameBottom - page.frameTop);
+  const double row =
+      page.frameBottom - std::clamp(f, 0.0, 1.0) * (page.frameBottom - page.frameTop);
   return RoundToInt(row);
 }
 

@@ -42,19 +42,22 @@ void Restart(Session& s) {
 }  // namespace
 
 GraphPoints BeforeGraphPages(Session& s) {
-  if (!s.active || !s.current) return {};
-  s.points = {AskPredictionsFor(*s.current, s.positiveWay), {}};
-  s.reading = ReadingQuestions(Problem());
-  for (const GraphMark& m : s.reading.marks) {
-    s.points.marked.push_back({GraphQuantity::kVelocity, m.time, m.value, m.text});
+  if (!s.active || !s.inHand) return {};
+  QuestionInHand& q = *s.inHand;
+  q.points = {AskPredictionsFor(q.record, q.drawn.question->positive), {}};
+  q.reading = ReadingQuestions(Problem());
+  for (const GraphMark& m : q.reading.marks) {
+    q.points.marked.push_back({GraphQuantity::kVelocity, m.time, m.value, m.text});
   }
-  return s.points;
+  return q.points;
 }
 
 void AfterGraphPages(Session& s) {
-  if (s.active && s.current) AskGraphQuestions(s.reading, *s.current, s.points);
-  s.points = {};
-  s.reading = {};
+  if (!s.active || !s.inHand) return;
+  QuestionInHand& q = *s.inHand;
+  AskGraphQuestions(q.reading, q.record, q.points);
+  q.points = {};
+  q.reading = {};
 }
 
 GraphExtras GraphSteps(Session& session) {
@@ -135,10 +138,8 @@ void RunPracticeQuestion(Session& s, PracticeRequest& request) {
     KeepName(s.name);
   }
   ShowQuestion(*drawn);
-  s.drawn = drawn;
-  s.current = QuestionRecord{};
-  s.positiveWay = drawn->question->positive;
-  QuestionRecord& record = *s.current;
+  s.inHand = QuestionInHand{*drawn, {}, {}, {}};
+  QuestionRecord& record = s.inHand->record;
   const std::vector<Route> routes = Routes(*drawn);
   std::optional<Route> found;
   for (std::size_t pass = 0; pass < drawn->passes.size(); ++pass) {
@@ -159,15 +160,12 @@ void RunPracticeQuestion(Session& s, PracticeRequest& request) {
 }
 
 void FinishPracticeQuestion(Session& s) {
-  if (!s.active || !s.current || !s.drawn) return;
+  if (!s.active || !s.inHand) return;
   // Taken from the session first: a message about the record waits for a key, and Esc there
   // leaves the program, which must not record the question twice.
-  const QuestionRecord record = *s.current;
-  const Drawn drawn = *s.drawn;
-  s.current.reset();
-  s.drawn.reset();
-  s.points = {};
-  s.reading = {};
+  const QuestionRecord record = s.inHand->record;
+  const Drawn drawn = s.inHand->drawn;
+  s.inHand.reset();
   s.last = record;
   ++s.questions;
   if (record.right && record.secondTries.empty()) ++s.rightFirstTime;
@@ -176,7 +174,7 @@ void FinishPracticeQuestion(Session& s) {
 
 void LeaveSession(Session& s) {
   if (!s.active) return;
-  if (s.current) s.current->leftWithEsc = true;
+  if (s.inHand) s.inHand->record.leftWithEsc = true;
   FinishPracticeQuestion(s);
   if (s.active && s.questions > 0) ShowTally(s);
 }

@@ -34,6 +34,17 @@ inline constexpr const char* kRecordFile = "PRACTICE.CSV";
 // The name last given, offered to the next session.
 inline constexpr const char* kNameFile = "STUDENT.TXT";
 
+// The question in hand, from its draw to its record line: made afresh for each question and
+// dropped once its line is written, so that nothing of it reaches the next.
+struct QuestionInHand {
+  Drawn drawn;
+  QuestionRecord record;
+  // The questions read off its graph, once its graphs are asked for, and the points the pages
+  // draw for it.
+  GraphReading reading;
+  GraphPoints points;
+};
+
 // A session of practice questions, from the bank read to the tally; while it is active, every
 // problem of the loop is a practice question. The problem loop keeps it and hands it down.
 struct Session {
@@ -50,14 +61,7 @@ struct Session {
   bool nameAsked = false;
   int questions = 0;
   int rightFirstTime = 0;
-  // The question in hand, from its draw to its record line.
-  std::optional<Drawn> drawn;
-  std::optional<QuestionRecord> current;
-  std::string positiveWay;
-  // The questions read off the graph of the question in hand, once its graphs are asked for, and
-  // the points the pages draw for it.
-  GraphReading reading;
-  GraphPoints points;
+  std::optional<QuestionInHand> inHand;
   // What the question finished last needed (empty before the first): every answer typed, the
   // hints, the questions read off the graph, the second tries and the verdict. It outlives the
   // session it was worked in.

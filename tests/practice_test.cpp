@@ -687,8 +687,7 @@ TEST_F(PracticeTest, AfterYesThePredictionsComeAndThePagesDrawThem) {
   // The answer and the height; then the two questions read off the graph.
   EXPECT_EQ(Seen("Right: it agrees with mine to the 2 figures you gave."), 2) << All();
   EXPECT_EQ(Seen("Right: it agrees with mine to the 3 figures you gave."), 2) << All();
-  EXPECT_EQ(session_.practice.last.secondTries,
-            (std::vector<std::string>{"prediction"}));
+  EXPECT_EQ(session_.practice.last.secondTries, (std::vector<std::string>{"prediction"}));
   ASSERT_EQ(pages.size(), 2U);
   // Page 1's velocity frame: the ring at T = 1.0 of 2.0, half way along the time axis (columns
   // 100 to 500), on the zero level, where "V=0" is labelled.

@@ -18,10 +18,10 @@ namespace {
 int main(int argc, char** argv) {
   return launcher::Main(argc, argv, [] {
     const launcher::Options& options = launcher::RunOptions();
-    tutor::TutorSession session;
-    session.request.start = options.practice;
-    if (options.seeded) session.request.seed = options.seed;
-    if (options.named) session.request.name = Cp437Name(options.name);
-    return frontend::RunInTerminal([&session] { tutor::RunTorva(session); });
+    tutor::PracticeRequest request;
+    request.start = options.practice;
+    if (options.seeded) request.seed = options.seed;
+    if (options.named) request.name = Cp437Name(options.name);
+    return frontend::RunInTerminal([&request] { tutor::RunTorva(request); });
   });
 }

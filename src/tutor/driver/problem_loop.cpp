@@ -96,8 +96,8 @@ void RunTorva(TutorSession& session) {
   pc::EndProgram(0);
 }
 
-void RunTorva() {
-  TutorSession session;
+void RunTorva(const PracticeRequest& request) {
+  TutorSession session{request, {}};
   RunTorva(session);
 }
 

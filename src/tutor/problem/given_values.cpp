@@ -15,7 +15,6 @@
 
 namespace tutor {
 
-
 namespace {
 
 // The last column of the values window's inside.

@@ -347,6 +347,22 @@ void DrawValueLabels(Page& page, int x, int y, std::string_view name, const Moti
   NumberGridLines(page);
 }
 
+// A page's header, then its upper frame, of `name`, at the page's origin; false, with nothing
+// drawn, when graphics mode does not start.
+bool StartPage(Page& page, std::string_view title, std::string_view name) {
+  if (!DrawPageHeader(page, title)) return false;
+  page.pageX = 100;
+  page.pageY = Scaled(1);
+  DrawAxisFrame(page, page.pageX, page.pageY, name);
+  return true;
+}
+
+// The page's lower frame, of `name`, below the upper one.
+void LowerFrame(Page& page, std::string_view name) {
+  page.pageY = Scaled(85);
+  DrawAxisFrame(page, page.pageX, page.pageY, name);
+}
+
 // What a page drawn leaves to its reader.
 DrawnPage Drawn(const Page& page) {
   return {static_cast<const FrameGeometry&>(page), page.pageX, page.pageY};
@@ -372,11 +388,7 @@ void DrawAxisFrame(Page& page, std::int16_t x, std::int16_t y, std::string_view 
 
 DrawnPage DrawPageOne(const GraphPoints& points) {
   Page page(points);
-  if (!DrawPageHeader(page, "Page 1")) return {};
-  page.pageX = 100;
-  page.pageY = Scaled(1);
-  const int upper = page.pageY;
-  DrawAxisFrame(page, page.pageX, page.pageY, "Acceleration");
+  if (!StartPage(page, "Page 1", "Acceleration")) return {};
   SetThickPen(14);
   const int lineRow = page.pageY + RowOf(page, CurrentMotion().a);
   DataLine(page, page.pageX + page.frameLeft, lineRow, page.pageX + page.frameRight, lineRow);
@@ -390,10 +402,9 @@ DrawnPage DrawPageOne(const GraphPoints& points) {
   SetDrawColour(15);
   FrameText(page, {{"Acceleration is constant"}}, Div(page.frameRight, 3) + page.pageX,
             Div(3 * page.frameBottom, 8) + page.pageY);
-  NumberTimeAxis(page, page.pageX, upper);
+  NumberTimeAxis(page, page.pageX, page.pageY);
 
-  page.pageY = Scaled(85);
-  DrawAxisFrame(page, page.pageX, page.pageY, "Velocity");
+  LowerFrame(page, "Velocity");
   DrawVelocityGraph(page);
   NumberTimeAxis(page, page.pageX, page.pageY);
   return Drawn(page);
@@ -401,16 +412,11 @@ DrawnPage DrawPageOne(const GraphPoints& points) {
 
 DrawnPage DrawPageTwo(const GraphPoints& points) {
   Page page(points);
-  if (!DrawPageHeader(page, "Page 2")) return {};
-  page.pageX = 100;
-  page.pageY = Scaled(1);
-  const int upper = page.pageY;
-  DrawAxisFrame(page, page.pageX, page.pageY, "Velocity");
+  if (!StartPage(page, "Page 2", "Velocity")) return {};
   DrawVelocityGraph(page);
-  NumberTimeAxis(page, page.pageX, upper);
+  NumberTimeAxis(page, page.pageX, page.pageY);
 
-  page.pageY = Scaled(85);
-  DrawAxisFrame(page, page.pageX, page.pageY, "Displacement");
+  LowerFrame(page, "Displacement");
   DrawDisplacementCurve(page);
   const Motion m = CurrentMotion();
   DrawPredictions(page, GraphQuantity::kDisplacement);

@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
   frontEnd.SetAdapter(pc::Adapter::kVga);
   bool waited = false;
   try {
-    const windows::ProgramOutcome outcome =
-        windows::RunProgram(frontEnd, tutor::RunTorva, windows::Machine::kAsPrepared);
+    const windows::ProgramOutcome outcome = windows::RunProgram(
+        frontEnd, [] { tutor::RunTorva(); }, windows::Machine::kAsPrepared);
     std::fprintf(stderr, "torva ended (code %d) before it waited for a key\n", outcome.exitCode);
   } catch (const frontend::KeysExhausted&) {
     waited = true;

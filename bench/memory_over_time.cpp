@@ -133,8 +133,8 @@ int main(int argc, char** argv) {
   };
   int exitCode = -1;
   try {
-    const windows::ProgramOutcome outcome =
-        windows::RunProgram(frontEnd, tutor::RunTorva, windows::Machine::kAsPrepared);
+    const windows::ProgramOutcome outcome = windows::RunProgram(
+        frontEnd, [] { tutor::RunTorva(); }, windows::Machine::kAsPrepared);
     if (outcome.ended) exitCode = outcome.exitCode;
   } catch (const frontend::KeysExhausted&) {
   }

@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzzing::FreshPc machine(keys, fuzzing::AdapterFromByte(static_cast<std::uint8_t>(data[0] / 6)));
   // Practice reached with P draws from the clock unless seeded: the run must follow its input.
-  tutor::RequestedPractice() = {};
-  tutor::RequestedPractice().seed = data[0];
+  tutor::PracticeRequest request;
+  request.seed = data[0];
   int finishPrompts = 0;
   enum class After { kNothing, kNewProblem, kFinished } after = After::kNothing;
   machine.onWait = [&](const frontend::HeadlessFrontEnd::Event& event) {
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (answer == 'Y') after = After::kFinished;
     if (answer == 'N' || answer == 0x0D) after = After::kNewProblem;
   };
-  const fuzzing::Outcome outcome = machine.Run([] { tutor::RunTorva(); });
+  const fuzzing::Outcome outcome = machine.Run([&request] { tutor::RunTorva(request); });
   fuzzing::CheckMachineInvariants();
   if (std::getenv("FUZZ_TRACE") != nullptr) {
     int pages = 0;

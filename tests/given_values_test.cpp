@@ -40,7 +40,6 @@ class GivenValuesTest : public ::testing::Test {
   void TearDown() override {
     tutor::ResetProblemStateForNewRun();
     tutor::lastKey = 0;
-    tutor::decimalPlaces = {};
   }
 
   // Runs the number-format question and the given values on a fresh PC, with `status` holding the

@@ -169,16 +169,16 @@ class LayoutTest : public GraphPagesTest, public ::testing::WithParamInterface<L
 
 TEST_P(LayoutTest, PageOneFramesAxesGridAndLines) {
   const Layout& l = GetParam();
-  tutor::DrawPageOne();
+  const tutor::DrawnPage page = tutor::DrawPageOne();
   ASSERT_TRUE(pc::gfx::IsGraphicsMode());
-  EXPECT_EQ(tutor::frameLeft, 0);
-  EXPECT_EQ(tutor::frameTop, l.top);
-  EXPECT_EQ(tutor::frameRight, 400);
-  EXPECT_EQ(tutor::frameBottom, l.bottom);
-  EXPECT_EQ(tutor::gridStepX, 80);
-  EXPECT_EQ(tutor::gridStepY, l.gridY);
-  EXPECT_EQ(tutor::pageX, 100);
-  EXPECT_EQ(tutor::pageY, l.lowerY);
+  EXPECT_EQ(page.geometry.frameLeft, 0);
+  EXPECT_EQ(page.geometry.frameTop, l.top);
+  EXPECT_EQ(page.geometry.frameRight, 400);
+  EXPECT_EQ(page.geometry.frameBottom, l.bottom);
+  EXPECT_EQ(page.geometry.gridStepX, 80);
+  EXPECT_EQ(page.geometry.gridStepY, l.gridY);
+  EXPECT_EQ(page.pageX, 100);
+  EXPECT_EQ(page.pageY, l.lowerY);
 
   // The constant acceleration 2: its frame runs from zero at the time axis to 5 in steps of 1,
   // so the line stands thick and yellow 2/5 of the way up, on the third grid line, the whole
@@ -371,13 +371,13 @@ TEST_F(GraphPagesTest, AxisTitlesAreWholeWordsThatFitTheirFrames) {
     Configure(screen, screen == 1 ? pc::Adapter::kHercules : pc::Adapter::kVga);
     std::vector<std::string> titles;
     for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
-      draw();
+      const tutor::DrawnPage page = draw({});
       for (const pc::DrawnText& t : pc::Graphics().texts) {
         if (t.direction != pc::gfx::kVertical) continue;
         titles.push_back(t.text);
         // Within the rows of its frame, from its top to its time axis.
         const int frameY = t.y;
-        EXPECT_LE(t.box.top + t.box.height, frameY + tutor::frameBottom + 1) << t.text;
+        EXPECT_LE(t.box.top + t.box.height, frameY + page.geometry.frameBottom + 1) << t.text;
       }
     }
     EXPECT_EQ(titles, screen <= 2 ? twoColumns : oneColumn) << "screen " << screen;
@@ -421,10 +421,10 @@ TEST_F(GraphPagesTest, TwoColourAdaptersShowTheSameGeometryInWhite) {
   for (const Case c : {Case{2, pc::Adapter::kCga}, Case{1, pc::Adapter::kHercules}}) {
     for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
       Configure(c.screen, pc::Adapter::kVga);
-      draw();
+      draw({});
       const pc::GraphicsState reference = pc::Graphics();
       Configure(c.screen, c.adapter);
-      draw();
+      draw({});
       const pc::GraphicsState& g = pc::Graphics();
       ASSERT_TRUE(g.graphicsMode);
       // (Beyond the reference's 200 rows, on the Hercules page's 348, nothing is lit.)
@@ -1230,7 +1230,6 @@ class WholePageTest : public GraphPagesTest {
   void SetUp() override { SetMotion(m_); }
   void TearDown() override {
     GraphPagesTest::TearDown();
-    tutor::ClearPredictedPoints();
     tutor::ResetProblemStateForNewRun();
   }
   static void SetMotion(const Motion& m) {
@@ -1263,7 +1262,7 @@ TEST_F(WholePageTest, EveryLayoutsPageStandsWholeInItsMode) {
       tutor::Labels() = {};
       tutor::WriteGraphData();
       for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
-        draw();
+        draw({});
         const pc::GraphicsState& g = pc::Graphics();
         SCOPED_TRACE(std::string(m.name) + ", screen " + std::to_string(c.screen));
         ASSERT_EQ(g.height, c.height);
@@ -1347,11 +1346,11 @@ TEST_F(WholePageTest, ThePredictionsStandBesideTheTutorsMarksLabelledYours) {
   for (const Layout& l : {kLayouts[0], kLayouts[2]}) {
     Configure(l.screen, pc::Adapter::kVga);
     tutor::WriteGraphData();
-    tutor::SetPredictedPoints(points);
+    const tutor::GraphPoints predicted{points, {}};
     const auto view = [&](int y, const Edges& e) {
       return FrameView{y, y + l.top, y + l.bottom, e.low.Value(), e.high.Value(), e};
     };
-    tutor::DrawPageOne();
+    tutor::DrawPageOne(predicted);
     {
       const FrameView v = view(l.lowerY, m_.vEdges);
       ExpectPrediction(v, 300, v.RowOf(0), "zero velocity at T = 2, page 1");
@@ -1361,7 +1360,7 @@ TEST_F(WholePageTest, ThePredictionsStandBesideTheTutorsMarksLabelledYours) {
       EXPECT_EQ(TextsReading("yours").size(), 2U);
       ExpectTextsClear();
     }
-    tutor::DrawPageTwo();
+    tutor::DrawPageTwo(predicted);
     {
       const FrameView v = view(l.upperY, m_.vEdges);
       ExpectPrediction(v, 300, v.RowOf(0), "zero velocity at T = 2, page 2");
@@ -1372,18 +1371,16 @@ TEST_F(WholePageTest, ThePredictionsStandBesideTheTutorsMarksLabelledYours) {
       EXPECT_EQ(TextsReading("yours").size(), 3U);
       ExpectTextsClear();
     }
-    // Cleared, the pages show none.
-    tutor::ClearPredictedPoints();
+    // Without them, the pages show none.
     for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
-      draw();
+      draw({});
       EXPECT_TRUE(TextsReading("yours").empty());
       for (const std::uint8_t p : pc::Graphics().framebuffer) ASSERT_NE(p, 13);
     }
   }
   // At most four points are kept.
   const std::vector<tutor::PredictedPoint> many(6, {tutor::GraphQuantity::kDisplacement, 1.0, 5.0});
-  tutor::SetPredictedPoints(many);
-  tutor::DrawPageTwo();
+  tutor::DrawPageTwo({many, {}});
   EXPECT_LE(TextsReading("yours").size(), tutor::kMaxPredictedPoints);
 }
 
@@ -1403,13 +1400,13 @@ TEST_F(WholePageTest, TheAskedPointsAreMarkedOnEveryFrameOfTheirGraph) {
     SCOPED_TRACE(l.name);
     Configure(l.screen, pc::Adapter::kVga);
     tutor::WriteGraphData();
-    tutor::SetMarkedPoints(points);
+    const tutor::GraphPoints asked{{}, points};
     const auto view = [&](int y, const Edges& e) {
       return FrameView{y, y + l.top, y + l.bottom, e.low.Value(), e.high.Value(), e};
     };
     for (const auto& [draw, y] :
          {std::pair{&tutor::DrawPageOne, l.lowerY}, std::pair{&tutor::DrawPageTwo, l.upperY}}) {
-      draw();
+      draw(asked);
       const FrameView v = view(y, m_.vEdges);
       // At 100 + 400 x 0.8 / 4 and 100 + 400 x 2.4 / 4.
       ExpectMarkSquare(180, v.RowOf(7));
@@ -1425,10 +1422,9 @@ TEST_F(WholePageTest, TheAskedPointsAreMarkedOnEveryFrameOfTheirGraph) {
       EXPECT_EQ(TextsReading("V=0 at T=1.50").size(), 1U);
       ExpectTextsClear();
     }
-    // Not on the displacement graph, and gone once cleared.
-    tutor::ClearMarkedPoints();
+    // Not on the displacement graph, and gone without them.
     for (const auto draw : {&tutor::DrawPageOne, &tutor::DrawPageTwo}) {
-      draw();
+      draw({});
       EXPECT_TRUE(TextsReading("P: V=7.00 at T=0.80").empty());
     }
   }

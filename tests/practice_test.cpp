@@ -76,7 +76,7 @@ class PracticeTest : public ::testing::Test {
     folder_.Write("ScreenNo.TXT", "0");
     tutor::ResetTutorState();
     // As torva --name gives it: the name is not asked (the tests of the name clear it).
-    tutor::RequestedPractice().name = "Ann Lee";
+    session_.request.name = "Ann Lee";
     pc::SetFixedDate(pc::SystemDateValue{2026, 12, 22, 2});
     // Every screen at a wait, to find the sentences shown.
     pc_.FrontEnd().onWait = [this](const Event& e) {
@@ -87,7 +87,7 @@ class PracticeTest : public ::testing::Test {
 
   testing_support::RunResult Run(const std::string& keys) {
     pc_.FrontEnd().AddKeys(Keys(keys));
-    return pc_.Run([] { tutor::RunTorva(); });
+    return pc_.Run([this] { tutor::RunTorva(session_); });
   }
   // How many waits showed `text`.
   int Seen(const std::string& text) const {
@@ -123,6 +123,8 @@ class PracticeTest : public ::testing::Test {
 
   ScratchFolder folder_;
   HeadlessPc pc_;
+  // The run's request and practice session, as torva's options give them.
+  tutor::TutorSession session_;
   std::vector<std::string> screens_;
 };
 
@@ -224,7 +226,7 @@ TEST_F(PracticeTest, AQuestionOfTwoPassesTakesTheOtherRouteWithOnlyTheGivensEach
   EXPECT_EQ(Seen("Find the"), 0) << All();
   EXPECT_EQ(Seen("Right: it agrees with mine to the 3 figures you gave."), 2) << All();
   EXPECT_EQ(Seen("1 question, 1 right first time"), 1) << All();
-  const tutor::practice::QuestionRecord& record = tutor::practice::LastQuestionRecord();
+  const tutor::practice::QuestionRecord& record = session_.practice.last;
   EXPECT_TRUE(record.secondTries.empty());
   EXPECT_EQ(record.answers, (std::vector<std::string>{"40.0"}));
   EXPECT_EQ(record.verdict, "right");
@@ -263,7 +265,7 @@ TEST_F(PracticeTest, APassAsksOnlyForTheGivensItNeedsAndThePointerNamesTheRoutes
   EXPECT_EQ(Seen("The question gives the time"), 0) << All();
   EXPECT_EQ(Seen("Either way"), 0);
   EXPECT_EQ(Seen("Right: it agrees with mine to the 3 figures you gave."), 2) << All();
-  const tutor::practice::QuestionRecord& record = tutor::practice::LastQuestionRecord();
+  const tutor::practice::QuestionRecord& record = session_.practice.last;
   EXPECT_EQ(record.secondTries, (std::vector<std::string>{"unknown", "given S", "given avV"}));
   EXPECT_EQ(record.verdict, "right");
   EXPECT_EQ(Seen("1 question, 0 right first time"), 1) << All();
@@ -285,8 +287,8 @@ TEST_F(PracticeTest, AWrongFirstChoiceIsPointedToEveryRoute) {
 // second try's verdict stands.
 TEST_F(PracticeTest, AWrongAnswerGetsASecondTryAndTheRecordKeepsBoth) {
   folder_.Write("TORVA.PRQ", kStopBank);
-  tutor::RequestedPractice().start = true;  // torva --practice
-  tutor::RequestedPractice().seed = 7;
+  session_.request.start = true;  // torva --practice
+  session_.request.seed = 7;
   // (0 - 20.0) / 4.0 = -5: first 5, then -5.00.
   std::vector<tutor::practice::QuestionRecord> records;
   bool valuesBeforeSecondTry = false;
@@ -300,7 +302,7 @@ TEST_F(PracticeTest, AWrongAnswerGetsASecondTryAndTheRecordKeepsBoth) {
     }
     // The first question's record, once it is finished.
     if (screen.find("Have you finished") != std::string::npos) {
-      records.push_back(tutor::practice::LastQuestionRecord());
+      records.push_back(session_.practice.last);
     }
   };
   const auto result = Run(R"(Space Enter N 2 Y "20.0" Enter Y "0" Enter N Y "4.0" Enter N )"
@@ -355,8 +357,9 @@ TEST_F(PracticeTest, TheNameIsAskedOnceAndOfferedAgain) {
   folder_.Write("TORVA.PRQ", kStopBank);
   const auto session = [this](const std::string& keys) {
     tutor::ResetTutorState();
-    tutor::RequestedPractice().start = true;
-    tutor::RequestedPractice().seed = 7;
+    session_ = {};
+    session_.request.start = true;
+    session_.request.seed = 7;
     screens_.clear();
     return Run(keys);
   };
@@ -394,7 +397,7 @@ TEST_F(PracticeTest, TheNameIsAskedOnceAndOfferedAgain) {
 TEST_F(PracticeTest, ANameGivenIsNotAskedAndIsKept) {
   folder_.Write("TORVA.PRQ", kStopBank);
   folder_.Write("STUDENT.TXT", "Someone Else\r\n");
-  tutor::RequestedPractice().start = true;
+  session_.request.start = true;
   const auto result = Run("Space "s + kStopKeys + "Y Space");
   ASSERT_TRUE(result.ended) << ScreenDump() << All();
   EXPECT_EQ(Seen("What is your name?"), 0) << All();
@@ -414,8 +417,8 @@ TEST_F(PracticeTest, ANameFileThatIsALinkIsNeitherOfferedNorWrittenThrough) {
   }
   std::filesystem::create_symlink(diary, folder_.Path() / "STUDENT.TXT");
   pc::SetWorkingDirectory(folder_.Path());
-  tutor::RequestedPractice().name.reset();
-  tutor::RequestedPractice().start = true;
+  session_.request.name.reset();
+  session_.request.start = true;
   const auto result = Run(R"(Space "Cy" Enter )"s + kStopKeys + "Y Space");
   ASSERT_TRUE(result.ended) << ScreenDump() << All();
   EXPECT_EQ(Seen("private words"), 0) << All();
@@ -443,8 +446,8 @@ class PracticeEscTest : public PracticeTest, public ::testing::WithParamInterfac
 TEST_P(PracticeEscTest, TheQuestionInHandIsRecordedAndTheTallyShown) {
   const LeftWithEsc& c = GetParam();
   folder_.Write("TORVA.PRQ", kStopBank);
-  tutor::RequestedPractice().start = true;
-  tutor::RequestedPractice().seed = 7;
+  session_.request.start = true;
+  session_.request.seed = 7;
   const auto result = Run(c.keys);
   ASSERT_TRUE(result.ended) << ScreenDump() << All();
   EXPECT_EQ(result.exitCode, 0);
@@ -497,7 +500,7 @@ TEST_F(PracticeTest, ADamagedBankIsNamedAndTheOrdinaryLoopRuns) {
   EXPECT_TRUE(result.keysExhausted);
   EXPECT_EQ(Seen("TORVA.PRQ, line 1: the question car has no END"), 1) << All();
   EXPECT_GT(Seen("Your Unknown"), 0);
-  EXPECT_FALSE(tutor::practice::SessionActive());
+  EXPECT_FALSE(session_.practice.active);
 }
 
 // The arrow whose scan code is the letter P does not start practice on the plan of action.
@@ -505,7 +508,7 @@ TEST_F(PracticeTest, TheDownArrowOnThePlanIsNotTheKeyP) {
   folder_.Write("TORVA.PRQ", kStopBank);
   const auto result = Run("Space Down Space");
   EXPECT_TRUE(result.keysExhausted);
-  EXPECT_FALSE(tutor::practice::SessionActive());
+  EXPECT_FALSE(session_.practice.active);
   EXPECT_TRUE(FindText("Your Unknown")) << ScreenDump();
   EXPECT_FALSE(FindText("A car at"));
 }
@@ -513,12 +516,12 @@ TEST_F(PracticeTest, TheDownArrowOnThePlanIsNotTheKeyP) {
 // A right first answer is taken at once: no second try, nothing to record but the one answer.
 TEST_F(PracticeTest, ARightAnswerIsTakenAtOnce) {
   folder_.Write("TORVA.PRQ", kStopBank);
-  tutor::RequestedPractice().start = true;
+  session_.request.start = true;
   const auto result = Run("Space "s + kStopKeys + "Y Space");
   ASSERT_TRUE(result.ended) << ScreenDump() << All();
   EXPECT_EQ(Seen("Try once more"), 0) << All();
-  EXPECT_EQ(tutor::practice::LastQuestionRecord().answers, (std::vector<std::string>{"-5.00"}));
-  EXPECT_EQ(tutor::practice::LastQuestionRecord().hints, 0);
+  EXPECT_EQ(session_.practice.last.answers, (std::vector<std::string>{"-5.00"}));
+  EXPECT_EQ(session_.practice.last.hints, 0);
   EXPECT_EQ(Seen("1 question, 1 right first time"), 1);
 }
 
@@ -527,7 +530,7 @@ TEST_F(PracticeTest, ARightAnswerIsTakenAtOnce) {
 // fourth again. What is typed stays on the line, and each hint counts in the record.
 TEST_F(PracticeTest, TheHintKeyAtTheAnswerPromptClimbsOnFromThePad) {
   folder_.Write("TORVA.PRQ", kStopBank);
-  tutor::RequestedPractice().start = true;
+  session_.request.start = true;
   // The pad's hint, then at the prompt: "-5", four hints, the rest of the answer.
   const auto result = Run(R"(Space Enter N 2 Y "20.0" Enter Y "0" Enter N Y "4.0" Enter N )"
                           R"(Down Down Enter F4 Esc "-5" F4 Space F4 Space F4 Space F4 Space )"
@@ -548,7 +551,7 @@ TEST_F(PracticeTest, TheHintKeyAtTheAnswerPromptClimbsOnFromThePad) {
   EXPECT_EQ(SeenTogether("Press SPACEBAR to go on.", "With your numbers: 0 = 20.0 + (A x 4.0)"), 1)
       << All();
   EXPECT_EQ(Seen("Right: it agrees with mine to the 3 figures you gave."), 1) << All();
-  const tutor::practice::QuestionRecord& record = tutor::practice::LastQuestionRecord();
+  const tutor::practice::QuestionRecord& record = session_.practice.last;
   EXPECT_EQ(record.answers, (std::vector<std::string>{"-5.00"}));
   EXPECT_EQ(record.hints, 5);
   EXPECT_TRUE(record.right);
@@ -558,7 +561,7 @@ TEST_F(PracticeTest, TheHintKeyAtTheAnswerPromptClimbsOnFromThePad) {
 // turn, the worked value (0 - 20.0) / 4.0 = -5 last.
 TEST_F(PracticeTest, TheHintKeyAtTheAnswerPromptGivesEachLevelInTurn) {
   folder_.Write("TORVA.PRQ", kStopBank);
-  tutor::RequestedPractice().start = true;
+  session_.request.start = true;
   std::vector<std::string> hints;
   pc_.FrontEnd().onWait = [&](const Event& e) {
     if (e.kind != Event::Kind::kKey) return;
@@ -583,10 +586,10 @@ TEST_F(PracticeTest, TheHintKeyAtTheAnswerPromptGivesEachLevelInTurn) {
     EXPECT_EQ(hints[level].find(levels[level]), 0U)
         << "level " << level + 1 << ": " << hints[level];
   }
-  EXPECT_EQ(tutor::practice::LastQuestionRecord().hints, 4);
+  EXPECT_EQ(session_.practice.last.hints, 4);
 }
 
-// Outside practice the answer prompt is the Parts' line input: F4 is no hint there, its scan
+// Outside practice the answer prompt is the console's own line input: F4 is no hint there, its scan
 // code goes into the line, which is then not a number.
 TEST_F(PracticeTest, OutsidePracticeF4AtTheAnswerPromptIsNoHint) {
   const auto result = Run(R"(Space Space Enter N 2 Y "20.0" Enter Y "0" Enter N Y "4.0" Enter N )"
@@ -684,8 +687,7 @@ TEST_F(PracticeTest, AfterYesThePredictionsComeAndThePagesDrawThem) {
   // The answer and the height; then the two questions read off the graph.
   EXPECT_EQ(Seen("Right: it agrees with mine to the 2 figures you gave."), 2) << All();
   EXPECT_EQ(Seen("Right: it agrees with mine to the 3 figures you gave."), 2) << All();
-  EXPECT_EQ(tutor::practice::LastQuestionRecord().secondTries,
-            (std::vector<std::string>{"prediction"}));
+  EXPECT_EQ(session_.practice.last.secondTries, (std::vector<std::string>{"prediction"}));
   ASSERT_EQ(pages.size(), 2U);
   // Page 1's velocity frame: the ring at T = 1.0 of 2.0, half way along the time axis (columns
   // 100 to 500), on the zero level, where "V=0" is labelled.
@@ -775,7 +777,7 @@ TEST_F(PracticeTest, AfterThePagesTheGraphIsReadAndEachAnswerJudged) {
       << All();
   EXPECT_EQ(Seen("Right size, wrong sign: which way did you take as positive?"), 1) << All();
   EXPECT_EQ(Seen("Twice mine: check the ½ or the 2 in the equation."), 1) << All();
-  const tutor::practice::QuestionRecord& record = tutor::practice::LastQuestionRecord();
+  const tutor::practice::QuestionRecord& record = session_.practice.last;
   EXPECT_EQ(record.graphAnswers, (std::vector<std::string>{"slope=wrong sign", "area=twice"}));
   // The graph's questions have a column of their own: the question was right first time.
   EXPECT_TRUE(record.secondTries.empty());
@@ -818,7 +820,7 @@ TEST_F(PracticeTest, ARecordThatIsALinkIsNeverWrittenThrough) {
   ::chmod(diary.c_str(), 0600);
   std::filesystem::create_symlink(diary, folder_.Path() / "PRACTICE.CSV");
   pc::SetWorkingDirectory(folder_.Path());
-  tutor::RequestedPractice().start = true;
+  session_.request.start = true;
   const auto result = Run("Space "s + kStopKeys + "Space Y Space");
   ASSERT_TRUE(result.ended) << ScreenDump() << All();
   EXPECT_EQ(Seen("PRACTICE.CSV is a link, not a file: this question is not recorded in it."), 1)
@@ -838,7 +840,7 @@ TEST_F(PracticeTest, AGivenInKmPerHourIsRecordedAsDrawnAndAFormulaNameAsText) {
                 "TEXT direction of motion as positive. What is its acceleration?\r\n"
                 "GIVE U 72 km/h\r\nGIVE T 4.0\r\nGIVE V 0\r\nFIGURES 2\r\n"
                 "ASK A for the car's acceleration\r\nPOSITIVE its direction of motion\r\nEND\r\n");
-  tutor::RequestedPractice().start = true;
+  session_.request.start = true;
   const auto result = Run("Space "s + kStopKeys + "Y Space");
   ASSERT_TRUE(result.ended) << ScreenDump() << All();
   EXPECT_GT(Seen("A car at 72 km/h brakes steadily"), 0) << All();
@@ -890,7 +892,7 @@ TEST_P(PracticeBankFaultTest, IsNamedAndTheOrdinaryLoopRuns) {
   EXPECT_TRUE(result.keysExhausted);
   EXPECT_EQ(Seen(GetParam().message), 1) << All();
   EXPECT_GT(Seen("Your Unknown"), 0);
-  EXPECT_FALSE(tutor::practice::SessionActive());
+  EXPECT_FALSE(session_.practice.active);
 }
 
 void WriteBank(const std::filesystem::path& bank, const std::string& bytes) {
@@ -948,10 +950,10 @@ TEST_F(PracticeTest, AQuestionThatCannotBeDrawnIsNamedAndPassedOver) {
       "QUESTION never\r\nTEXT Go {U}.\r\nGIVE U 1.0 2.0\r\nASK A how fast it speeds up\r\n"
       "POSITIVE up\r\nEND\r\n";
   folder_.Write("TORVA.PRQ", never + kStopBank);
-  tutor::RequestedPractice().start = true;
+  session_.request.start = true;
   // Seed 0 shuffles the two questions into the bank's order (its first number is odd), so the
   // question that cannot be drawn is tried first.
-  tutor::RequestedPractice().seed = 0;
+  session_.request.seed = 0;
   // The introduction's key, then the sentence's.
   const auto result = Run("Space Space "s + kStopKeys + "Y Space");
   ASSERT_TRUE(result.ended) << ScreenDump() << All();
@@ -982,7 +984,7 @@ TEST_F(PracticeTest, ABankOfQuestionsThatCannotBeDrawnSaysSo) {
   }
   EXPECT_EQ(named, 1) << All();
   // The pass goes on as the ordinary loop's: the number format is asked next.
-  EXPECT_FALSE(tutor::practice::SessionActive());
+  EXPECT_FALSE(session_.practice.active);
 }
 
 // A front end that ends the program (as Ctrl+C does in the terminal) at the `stopAt`-th time it
@@ -1010,10 +1012,10 @@ TEST_F(PracticeTest, CtrlCDuringALongDrawEndsTheProgram) {
             "\r\nTEXT Go {U}.\r\nGIVE U 1.0 2.0\r\nASK A how fast\r\nPOSITIVE up\r\nEND\r\n";
   }
   folder_.Write("TORVA.PRQ", bank);
-  tutor::RequestedPractice().start = true;
+  session_.request.start = true;
   StoppingFrontEnd frontEnd(Keys("Space"), 5000);
   const windows::ProgramOutcome outcome = windows::RunProgram(
-      frontEnd, [] { tutor::RunTorva(); }, windows::Machine::kAsPrepared);
+      frontEnd, [this] { tutor::RunTorva(session_); }, windows::Machine::kAsPrepared);
   EXPECT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.exitCode, 130);
   EXPECT_EQ(frontEnd.Calls(), 5000);

@@ -143,6 +143,80 @@ TEST_F(ProblemLoopTest, AConfigurationFileRemovedMidRunEndsTheNextProblemAtItsSt
   EXPECT_EQ(windows::OpenWindowCount(), 1);
 }
 
+// What a student is shown, key by key: the text screen at each key read, or the graph page
+// standing (its pixels and its texts with their places).
+struct Shown {
+  std::vector<std::string> screens;
+  std::vector<std::vector<std::uint8_t>> pixels;
+  std::vector<std::string> pageTexts;
+};
+
+void Record(Shown& shown) {
+  if (!pc::gfx::IsGraphicsMode()) {
+    shown.screens.push_back(ScreenDump());
+    return;
+  }
+  const pc::GraphicsState& g = pc::Graphics();
+  shown.pixels.push_back(g.framebuffer);
+  std::string texts;
+  for (const pc::DrawnText& t : g.texts) {
+    texts += t.text + " at " + std::to_string(t.box.left) + "," + std::to_string(t.box.top) + "\n";
+  }
+  shown.pageTexts.push_back(texts);
+}
+
+// A ball thrown up at 15 m/s that comes back down at 15 m/s in 3 s, its acceleration asked:
+// shaded above and below zero, the turning point marked; both graph pages, then Esc.
+constexpr const char* kThrownUp =
+    R"(Space Space Enter N 2 Y "15" Enter Y "-15" Enter N Y "3" Enter N )"
+    R"(Down Down Enter "working" Esc "-10" Enter Y Space Esc)";
+// kToGivens's car, its answer and both graph pages.
+constexpr const char* kSpeedingUp =
+    R"(Space Space Enter N 3 Y "0" Enter Y "10" Enter N Y "5" Enter N )"
+    R"(Down Down Enter Esc "2.000" Enter Y Space Esc)";
+
+// A problem after another is shown exactly as it is when it is the run's first: nothing of the
+// problem before (its answer, its pad, its number format, its graph pages' marks, shading and
+// texts) reaches it.
+TEST_F(ProblemLoopTest, AProblemAfterAnotherIsShownAsIfItWereTheFirst) {
+  folder_.Write("ScreenNo.TXT", "4");
+  pc_.FrontEnd().SetAdapter(pc::Adapter::kVga);
+  Shown afterAnother;
+  bool firstFinished = false;
+  pc_.FrontEnd().onWait = [&](const frontend::HeadlessFrontEnd::Event& e) {
+    if (e.kind != frontend::HeadlessFrontEnd::Event::Kind::kKey) return;
+    if (firstFinished) {
+      Record(afterAnother);
+    } else {
+      firstFinished = FindText("Have you finished all your questions?").has_value();
+    }
+  };
+  const auto second = Run(std::string(kThrownUp) + " N " + kSpeedingUp + " Y");
+  ASSERT_TRUE(second.ended) << ScreenDump();
+  ASSERT_TRUE(firstFinished);
+
+  tutor::ResetTutorState();
+  HeadlessPc fresh;
+  pc::SetFixedDate(pc::SystemDateValue{2026, 12, 22, 2});
+  fresh.FrontEnd().SetAdapter(pc::Adapter::kVga);
+  Shown first;
+  fresh.FrontEnd().onWait = [&](const frontend::HeadlessFrontEnd::Event& e) {
+    if (e.kind == frontend::HeadlessFrontEnd::Event::Kind::kKey) Record(first);
+  };
+  fresh.FrontEnd().AddKeys(Keys(std::string(kSpeedingUp) + " Y"));
+  ASSERT_TRUE(fresh.Run([] { tutor::RunTorva(); }).ended) << ScreenDump();
+
+  ASSERT_EQ(first.pixels.size(), 2U) << "both pages drawn";
+  ASSERT_EQ(afterAnother.screens.size(), first.screens.size());
+  const auto differs =
+      std::mismatch(first.screens.begin(), first.screens.end(), afterAnother.screens.begin());
+  EXPECT_TRUE(differs.first == first.screens.end())
+      << "first at text screen " << differs.first - first.screens.begin() << ":" << *differs.first
+      << "\nand after another problem:" << *differs.second;
+  EXPECT_EQ(afterAnother.pageTexts, first.pageTexts);
+  EXPECT_TRUE(afterAnother.pixels == first.pixels) << "the pages' pixels";
+}
+
 struct GraphsOfferCase {
   const char* name;
   const char* screenNumber;

@@ -5,13 +5,12 @@
 #include "launcher/launcher.h"
 #include "text/cp437.h"
 #include "tutor/driver/problem_loop.h"
-#include "tutor/practice/practice.h"
 
 namespace {
 
 // The name that --name gives, in the tutor's code page 437: off the common start's way.
-[[gnu::cold, gnu::noinline]] void RequestName(const std::string& name) {
-  tutor::RequestedPractice().name = text::Utf8ToCp437(name);
+[[gnu::cold, gnu::noinline]] std::string Cp437Name(const std::string& name) {
+  return text::Utf8ToCp437(name);
 }
 
 }  // namespace
@@ -19,9 +18,10 @@ namespace {
 int main(int argc, char** argv) {
   return launcher::Main(argc, argv, [] {
     const launcher::Options& options = launcher::RunOptions();
-    tutor::RequestedPractice().start = options.practice;
-    if (options.seeded) tutor::RequestedPractice().seed = options.seed;
-    if (options.named) RequestName(options.name);
-    return frontend::RunInTerminal([] { tutor::RunTorva(); });
+    tutor::PracticeRequest request;
+    request.start = options.practice;
+    if (options.seeded) request.seed = options.seed;
+    if (options.named) request.name = Cp437Name(options.name);
+    return frontend::RunInTerminal([&request] { tutor::RunTorva(request); });
   });
 }

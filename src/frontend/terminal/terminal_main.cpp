@@ -10,7 +10,7 @@
 
 namespace frontend {
 
-int RunInTerminal(void (*program)()) {
+int RunInTerminal(const std::function<void()>& program) {
   std::string error;
   auto terminal = frontend::TerminalFrontEnd::Open(&error);
   if (!terminal) {

@@ -1,8 +1,5 @@
 #include "tutor/driver/problem_loop.h"
 
-#include <cstdint>
-#include <initializer_list>
-
 #include "platform/console.h"
 #include "platform/runtime.h"
 #include "tutor/core/problem.h"
@@ -53,32 +50,33 @@ void WorkOwnQuestion() {
   ShowAnswers();
 }
 
-void RunOneProblem(bool& finished) {
+void RunOneProblem(TutorSession& session, bool& finished) {
+  practice::Session& practice = session.practice;
   ReadScreenConfig();
   ShowTitleBar();
   ShowIntroduction();
-  if (!practice::SessionActive()) {
-    PracticeRequest& request = RequestedPractice();
+  if (!practice.active) {
+    PracticeRequest& request = session.request;
     const bool asked = request.start || ShowPlanOfAction();
     request.start = false;
-    if (asked && !practice::BeginSession()) ShowPlanOfAction();
+    if (asked && !practice::BeginSession(practice, request)) ShowPlanOfAction();
   }
-  if (practice::SessionActive()) {
-    practice::RunPracticeQuestion();
+  if (practice.active) {
+    practice::RunPracticeQuestion(practice, session.request);
   } else {
     WorkOwnQuestion();
   }
   const char equation = Problem().chosenEquation;
   if (ScreenNumber != 0 && (equation == '3' || equation == '4' || equation == '5')) {
-    if (practice::SessionActive()) {
-      OfferGraphs({practice::BeforeGraphPages, practice::AfterGraphPages});
+    if (practice.active) {
+      OfferGraphs(practice::GraphSteps(practice));
     } else {
       OfferGraphs();
     }
   }
-  practice::FinishPracticeQuestion();
+  practice::FinishPracticeQuestion(practice);
   finished = AskFinished();
-  if (finished && practice::SessionActive()) practice::ShowTally();
+  if (finished && practice.active) practice::ShowTally(practice);
   windows::CloseWindow();
   windows::CloseWindow();
   windows::CloseWindow();
@@ -88,34 +86,29 @@ void RunOneProblem(bool& finished) {
 
 }  // namespace
 
-void RunTorva() {
+void RunTorva(TutorSession& session) {
   // A practice question in hand keeps its line, and the session's tally shows.
-  const ConfirmedExitStep leave(practice::LeaveSession);
+  const ConfirmedExitStep leave([&session] { practice::LeaveSession(session.practice); });
   windows::InitWindows();
   RegisterLinkedGraphics();
   bool finished = false;
-  while (!finished) RunOneProblem(finished);
+  while (!finished) RunOneProblem(session, finished);
   pc::EndProgram(0);
+}
+
+void RunTorva(const PracticeRequest& request) {
+  TutorSession session{request, {}};
+  RunTorva(session);
 }
 
 void ResetTutorState() {
   ResetProblemStateForNewRun();
-  practice::ResetPracticeState();
   windows::InitWindows();
   lastKey = 0;
   filePresent = false;
   ScreenNumber = 0;
   ReferenceFile = pc::TextFile{};
-  decimalPlaces = DecimalPlacesAnswer{};
-  PadCursor = PadPosition{};
-  PadState = PadFlags{};
   Labels() = GraphLabels{};
-  ClearPredictedPoints();
-  ClearMarkedPoints();
-  for (std::int16_t* value :
-       {&frameLeft, &frameTop, &frameRight, &frameBottom, &gridStepX, &gridStepY, &pageX, &pageY}) {
-    *value = 0;
-  }
 }
 
 }  // namespace tutor

@@ -4,12 +4,10 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "tutor/graphs/graph_pages.h"
-#include "tutor/graphs/graph_scale.h"
+#include "text/wrap.h"
+#include "tutor/graphs/graph_page.h"
 
 namespace tutor::graphs {
-
-PageContents page;
 
 std::int16_t I16(long long value) {
   return static_cast<std::int16_t>(value);
@@ -48,19 +46,19 @@ bool Crosses(const Stroke& stroke, const Box& box) {
   return true;
 }
 
-bool Clear(const Box& box) {
+bool Clear(const Page& page, const Box& box) {
   const int beside = std::max(1, box.Height() / 2);
-  for (const Box& t : page.texts) {
+  for (const Box& t : page.contents.texts) {
     if (Box{t.left - beside, t.top - 1, t.right + beside, t.bottom + 1}.Overlaps(box)) return false;
   }
-  for (const Stroke& s : page.strokes) {
+  for (const Stroke& s : page.contents.strokes) {
     if (Crosses(s, box)) return false;
   }
   return true;
 }
 
-bool Spaced(const Box& box) {
-  for (const Box& l : page.labels) {
+bool Spaced(const Page& page, const Box& box) {
+  for (const Box& l : page.contents.labels) {
     if (box.right <= l.left || l.right <= box.left) continue;
     const int gap = std::max(l.top - box.bottom, box.top - l.bottom);
     if (gap < box.Height()) return false;
@@ -72,7 +70,7 @@ Box TextBox(int x, int y, std::string_view text) {
   return {x, y, x + pc::gfx::TextWidth(text) + 1, y + pc::gfx::TextHeight(text) + 1};
 }
 
-bool Text(long long x, long long y, std::string_view text) {
+bool Text(Page& page, long long x, long long y, std::string_view text) {
   const pc::gfx::Ink ink = pc::Graphics().ink;
   pc::gfx::SetInk(pc::gfx::Ink::kPlain);
   const std::size_t before = pc::Graphics().texts.size();
@@ -81,23 +79,23 @@ bool Text(long long x, long long y, std::string_view text) {
   const pc::GraphicsState& g = pc::Graphics();
   if (g.texts.size() == before) return false;
   const pc::PixelBox& b = g.texts.back().box;
-  page.texts.push_back({b.left, b.top, b.left + b.width, b.top + b.height});
+  page.contents.texts.push_back({b.left, b.top, b.left + b.width, b.top + b.height});
   return true;
 }
 
-void LabelText(long long x, long long y, std::string_view text) {
-  if (Text(x, y, text)) page.labels.push_back(page.texts.back());
+void LabelText(Page& page, long long x, long long y, std::string_view text) {
+  if (Text(page, x, y, text)) page.contents.labels.push_back(page.contents.texts.back());
 }
 
-void Plotted(long long x1, long long y1, long long x2, long long y2, int reach) {
-  page.strokes.push_back({static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
-                          static_cast<int>(y2), reach});
+void Plotted(Page& page, long long x1, long long y1, long long x2, long long y2, int reach) {
+  page.contents.strokes.push_back({static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                                   static_cast<int>(y2), reach});
 }
 
-void DataLine(long long x1, long long y1, long long x2, long long y2) {
+void DataLine(Page& page, long long x1, long long y1, long long x2, long long y2) {
   pc::gfx::SetInk(pc::gfx::Ink::kData);
   Line(x1, y1, x2, y2);
-  Plotted(x1, y1, x2, y2, 2);
+  Plotted(page, x1, y1, x2, y2, 2);
 }
 
 namespace {
@@ -115,9 +113,10 @@ Box BlockBox(const TextBlock& block, int x, int y) {
 // The free place inside the frame drawn last (and inside `region` when one is given) nearest to
 // (x, y) for a box of `width` x `height` pixels, where no line of the data and no other text
 // crosses it; false when there is none.
-bool FreePlace(int width, int height, int x, int y, const Region* region, int& outX, int& outY) {
-  const Box inside{frame.x + frameLeft + 4, frame.y + frameTop + 2, frame.x + frameRight - 2,
-                   frame.y + frameBottom - 2};
+bool FreePlace(const Page& page, int width, int height, int x, int y, const Region* region,
+               int& outX, int& outY) {
+  const Box inside{page.frame.x + page.frameLeft + 4, page.frame.y + page.frameTop + 2,
+                   page.frame.x + page.frameRight - 2, page.frame.y + page.frameBottom - 2};
   long long best = -1;
   for (int cy = inside.top; cy + height <= inside.bottom; ++cy) {
     for (int cx = inside.left; cx + width <= inside.right; ++cx) {
@@ -127,7 +126,7 @@ bool FreePlace(int width, int height, int x, int y, const Region* region, int& o
       if (best >= 0 && cost >= best) continue;
       const Box box{cx, cy, cx + width, cy + height};
       if (region != nullptr && !region->Holds(box)) continue;
-      if (!Clear(box)) continue;
+      if (!Clear(page, box)) continue;
       best = cost;
       outX = cx;
       outY = cy;
@@ -136,29 +135,10 @@ bool FreePlace(int width, int height, int x, int y, const Region* region, int& o
   return best >= 0;
 }
 
-// The words of `text` in lines of at most `width` characters (a longer word on a line of its
-// own).
-std::vector<std::string> Wrapped(std::string_view text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t next = text.find(' ', at);
-    const std::string_view word =
-        text.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at);
-    if (!lines.empty() && lines.back().size() + 1 + word.size() <= width) {
-      lines.back() += " ";
-      lines.back() += word;
-    } else {
-      lines.emplace_back(word);
-    }
-    at = next == std::string_view::npos ? text.size() : next + 1;
-  }
-  return lines;
-}
-
 }  // namespace
 
-bool FrameText(const TextBlock& block, int x, int y, const Region* region, bool regionOnly) {
+bool FrameText(Page& page, const TextBlock& block, int x, int y, const Region* region,
+               bool regionOnly) {
   std::string joined;
   for (const std::string_view line : block.lines) {
     joined += joined.empty() ? "" : " ";
@@ -166,7 +146,8 @@ bool FrameText(const TextBlock& block, int x, int y, const Region* region, bool 
   }
   std::size_t longest = 0;
   for (const std::string_view line : block.lines) longest = std::max(longest, line.size());
-  const std::vector<std::string> narrow = Wrapped(joined, std::max<std::size_t>(8, longest / 2));
+  const std::vector<std::string> narrow =
+      text::WrapWords(joined, std::max<std::size_t>(8, longest / 2));
   const pc::GraphicsState& g = pc::Graphics();
   const int font = g.font;
   const int direction = g.direction;
@@ -199,7 +180,8 @@ bool FrameText(const TextBlock& block, int x, int y, const Region* region, bool 
       }
       int bestX = fromX;
       int bestY = fromY;
-      if (!FreePlace(width, height, fromX, fromY, inRegion ? region : nullptr, bestX, bestY)) {
+      if (!FreePlace(page, width, height, fromX, fromY, inRegion ? region : nullptr, bestX,
+                     bestY)) {
         continue;
       }
       // The grid behind the texts is cleared, no further than the box that was kept clear of the
@@ -208,7 +190,7 @@ bool FrameText(const TextBlock& block, int x, int y, const Region* region, bool 
         for (int px = bestX; px < bestX + width; ++px) pc::gfx::PutPixel(px, py, 0);
       }
       for (std::size_t i = 0; i < tried.lines.size(); ++i) {
-        Text(bestX, bestY + static_cast<int>(i) * tried.gap, tried.lines[i]);
+        Text(page, bestX, bestY + static_cast<int>(i) * tried.gap, tried.lines[i]);
       }
       written = true;
     }

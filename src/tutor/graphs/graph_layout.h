@@ -12,6 +12,8 @@
 
 namespace tutor::graphs {
 
+struct Page;
+
 // 16-bit results, wrapping as the machine's integers do.
 std::int16_t I16(long long value);
 std::int16_t Div(long long dividend, std::int16_t divisor);
@@ -48,34 +50,33 @@ struct PageContents {
   std::vector<Stroke> strokes;
   int timeNumbersBottom = 0;
 };
-extern PageContents page;
 
 // Whether the segment comes within `stroke.reach` pixels of `box` (Liang-Barsky clipping).
 bool Crosses(const Stroke& stroke, const Box& box);
 
 // Whether a text's box is clear of every text and line on the page: a pixel between it and a
 // text above or below, half its height beside one, so that two texts on a row never read as one.
-bool Clear(const Box& box);
+bool Clear(const Page& page, const Box& box);
 
 // Whether a value label's box keeps at least its own height from every value label beside it
 // (above or below, where their columns meet).
-bool Spaced(const Box& box);
+bool Spaced(const Page& page, const Box& box);
 
 // The box `text` covers at (x, y) in the current text style.
 Box TextBox(int x, int y, std::string_view text);
 
 // Writes `text` (in the plain ink: the character art writes texts as characters) and keeps its
 // box; true when the library kept it.
-bool Text(long long x, long long y, std::string_view text);
+bool Text(Page& page, long long x, long long y, std::string_view text);
 
 // A value label: a text kept among the labels that others keep their distance from.
-void LabelText(long long x, long long y, std::string_view text);
+void LabelText(Page& page, long long x, long long y, std::string_view text);
 
 // A line that texts keep `reach` pixels clear of.
-void Plotted(long long x1, long long y1, long long x2, long long y2, int reach);
+void Plotted(Page& page, long long x1, long long y1, long long x2, long long y2, int reach);
 
 // A thick line of the data, kept clear of texts.
-void DataLine(long long x1, long long y1, long long x2, long long y2);
+void DataLine(Page& page, long long x1, long long y1, long long x2, long long y2);
 
 // Lines of text written one under the other, `gap` pixels between their tops (FrameText sets
 // it from the font).
@@ -129,7 +130,7 @@ struct Region {
 // joined into one, then (in a region) wrapped into lines of half a line's length, each of these
 // then a size smaller; where that finds none either, it is left out rather than written over a
 // line. True when written.
-bool FrameText(const TextBlock& block, int x, int y, const Region* region = nullptr,
+bool FrameText(Page& page, const TextBlock& block, int x, int y, const Region* region = nullptr,
                bool regionOnly = false);
 
 }  // namespace tutor::graphs

@@ -16,26 +16,32 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tutor/core/real6.h"
 
 namespace tutor {
 
-// Geometry of the frame drawn last, offsets from its origin, vertical ones scaled: set by every
-// DrawAxisFrame and read by the page drawings after it.
-extern std::int16_t frameLeft;    // the vertical axis
-extern std::int16_t frameTop;     // top edge
-extern std::int16_t frameRight;   // right edge, end of the time axis
-extern std::int16_t frameBottom;  // the time axis
-extern std::int16_t gridStepX;    // spacing of the vertical grid lines
-extern std::int16_t gridStepY;    // spacing of the horizontal grid lines
+// Geometry of a frame, offsets from its origin, vertical ones scaled: set by every frame drawn
+// and read by the page drawings after it.
+struct FrameGeometry {
+  std::int16_t frameLeft = 0;    // the vertical axis
+  std::int16_t frameTop = 0;     // top edge
+  std::int16_t frameRight = 0;   // right edge, end of the time axis
+  std::int16_t frameBottom = 0;  // the time axis
+  std::int16_t gridStepX = 0;    // spacing of the vertical grid lines
+  std::int16_t gridStepY = 0;    // spacing of the horizontal grid lines
+};
 
-// Origin of the frame being drawn on the current page.
-extern std::int16_t pageX;
-extern std::int16_t pageY;
+// What a page drawn leaves to its reader: the geometry of its frame drawn last, and the origin
+// of that frame on the page.
+struct DrawnPage {
+  FrameGeometry geometry;
+  std::int16_t pageX = 0;
+  std::int16_t pageY = 0;
+};
 
 // Writes the graph data and asks "Do you want graphs of your results? (Y/N) [ ]" in a window on
 // rows 23 to 25 (reference keys served). On Y the window closes and the pages are shown in
@@ -47,34 +53,6 @@ extern std::int16_t pageY;
 // place says "Graphics cannot be shown here." and waits for one key (both codes of a two-code
 // key), and is left open as a declined prompt is.
 void OfferGraphs();
-
-// What a caller adds around the pages (the practice's predictions and its questions read off the
-// graph): `beforePages` after Y, once the prompt has closed and before the first page;
-// `afterPages` once the student has left the pages with Esc (not where graphics could not start).
-struct GraphExtras {
-  std::function<void()> beforePages;
-  std::function<void()> afterPages;
-};
-void OfferGraphs(const GraphExtras& extras);
-
-// The pages again, page 1 first, until Esc, as OfferGraphs shows them after Y (for a question
-// asked after them); false, with nothing drawn and no window left, when graphics mode does not
-// start.
-bool ShowGraphPages();
-
-// Draws one titled frame at origin (x, y) for `name` ("Acceleration", "Velocity" or
-// "Displacement"): title, the shaded area between the line and zero (acceleration and
-// velocity), axes, grid, zero level, axis texts, the labels of Labels() and the grid lines'
-// values; sets the frame geometry. The title's "versus Time" follows the name however wide it
-// is, and stands below the time numbers of a frame drawn above on the page; the vertical axis
-// title is the longest form that fits the frame's height (the name with its unit, the two side
-// by side, or the name alone).
-void DrawAxisFrame(std::int16_t x, std::int16_t y, std::string_view name);
-
-// Marks the point at `time` (seconds from the start) and `value` (of the quantity) on the frame
-// drawn last: a small light cyan square, and `text` beside it inside the frame where it is clear
-// of every line and text.
-void MarkPoint(double time, double value, std::string_view text);
 
 // The student's predictions, drawn on the graph pages beside the tutor's marks.
 //
@@ -90,8 +68,7 @@ void MarkPoint(double time, double value, std::string_view text);
 // greatest height is {kDisplacement, t, height}, with t the student's moment of zero velocity
 // (or the tutor's, where the student was not asked for it).
 //
-// The points stay until they are cleared or replaced: the caller sets them before OfferGraphs
-// and clears them after; ResetTutorState clears them too.
+// At most kMaxPredictedPoints of them are drawn; the rest are left out.
 enum class GraphQuantity : std::uint8_t { kAcceleration, kVelocity, kDisplacement };
 struct PredictedPoint {
   GraphQuantity graph = GraphQuantity::kVelocity;
@@ -99,28 +76,50 @@ struct PredictedPoint {
   std::optional<double> value;
 };
 inline constexpr std::string_view kPredictionText = "yours";
-// Replaces the predicted points (at most kMaxPredictedPoints are kept; the rest are dropped).
 inline constexpr std::size_t kMaxPredictedPoints = 4;
-void SetPredictedPoints(std::span<const PredictedPoint> points);
-void ClearPredictedPoints();
 
 // Points a question asks about ("P: V=16.00 at T=0.80"), marked on every frame of their graph as
-// MarkPoint marks the tutor's own, after them: `time` in seconds from the start, `value` in the
-// quantity's units. They stay until cleared or replaced (at most kMaxPredictedPoints are kept);
-// ResetTutorState clears them too.
+// the tutor's own marks are, after them: `time` in seconds from the start, `value` in the
+// quantity's units. At most kMaxPredictedPoints of them are drawn.
 struct MarkedPoint {
   GraphQuantity graph = GraphQuantity::kVelocity;
   double time = 0;
   double value = 0;
   std::string text;
 };
-void SetMarkedPoints(std::span<const MarkedPoint> points);
-void ClearMarkedPoints();
 
-// Each starts graphics mode and draws one whole page; nothing is drawn when the mode does not
-// start.
-void DrawPageOne();
-void DrawPageTwo();
+// The points a caller has the pages draw besides the tutor's own.
+struct GraphPoints {
+  std::vector<PredictedPoint> predicted;
+  std::vector<MarkedPoint> marked;
+};
+
+// What a caller adds around the pages (the practice's predictions and its questions read off the
+// graph): `beforePages` after Y, once the prompt has closed and before the first page, gives the
+// points the pages draw; `afterPages` once the student has left the pages with Esc (not where
+// graphics could not start).
+struct GraphExtras {
+  std::function<GraphPoints()> beforePages;
+  std::function<void()> afterPages;
+};
+void OfferGraphs(const GraphExtras& extras);
+
+// The pages again, page 1 first, with `points`, until Esc, as OfferGraphs shows them after Y (for
+// a question asked after them); false, with nothing drawn and no window left, when graphics mode
+// does not start.
+bool ShowGraphPages(const GraphPoints& points = {});
+
+// Each starts graphics mode and draws one whole page, with `points` beside the tutor's marks;
+// nothing is drawn when the mode does not start. Each frame is titled, its area between the line
+// and zero shaded (acceleration and velocity), with its axes, grid, zero level, axis texts, the
+// labels of Labels() and the grid lines' values. The title's "versus Time" follows the name
+// however wide it is, and stands below the time numbers of a frame drawn above on the page; the
+// vertical axis title is the longest form that fits the frame's height (the name with its unit,
+// the two side by side, or the name alone). A mark (the tutor's, at the moment the velocity is
+// zero and the turning point) is a small light cyan square with its text beside it inside the
+// frame, clear of every line and text.
+DrawnPage DrawPageOne(const GraphPoints& points = {});
+DrawnPage DrawPageTwo(const GraphPoints& points = {});
 
 // The integer part of `value`, the fraction dropped towards zero; exact for every value. Values
 // beyond the 64-bit range give the nearest 64-bit bound; an invalid value gives 0.

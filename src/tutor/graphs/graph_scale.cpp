@@ -5,11 +5,9 @@
 
 #include "tutor/core/plain_math.h"
 #include "tutor/core/problem.h"
-#include "tutor/graphs/graph_pages.h"
+#include "tutor/graphs/graph_page.h"
 
 namespace tutor::graphs {
-
-Frame frame;
 
 namespace {
 
@@ -120,28 +118,29 @@ Real6 TurningDisplacementValue() {
          p.value(Quantity::Acceleration) * t * t / Real6::FromInt(2);
 }
 
-int RowOf(double value) {
-  const double f = (value - frame.range.low) / (frame.range.high - frame.range.low);
-  const double row = frameBottom - std::clamp(f, 0.0, 1.0) * (frameBottom - frameTop);
+int RowOf(const Page& page, double value) {
+  const double f = (value - page.frame.range.low) / (page.frame.range.high - page.frame.range.low);
+  const double row =
+      page.frameBottom - std::clamp(f, 0.0, 1.0) * (page.frameBottom - page.frameTop);
   return RoundToInt(row);
 }
 
-int ColumnOf(double f) {
-  return frameLeft + RoundToInt(f * (frameRight - frameLeft));
+int ColumnOf(const Page& page, double f) {
+  return page.frameLeft + RoundToInt(f * (page.frameRight - page.frameLeft));
 }
 
-Real6 LevelValue(int level) {
-  Real6 value = Real6::FromInt(static_cast<long long>(level) * frame.range.mantissa);
+Real6 LevelValue(const Page& page, int level) {
+  Real6 value = Real6::FromInt(static_cast<long long>(level) * page.frame.range.mantissa);
   const Real6 ten = Real6::FromInt(10);
-  for (int p = frame.range.power - 1; p > 0; --p) value = value * ten;
-  for (int p = frame.range.power - 1; p < 0; ++p) value = value / ten;
+  for (int p = page.frame.range.power - 1; p > 0; --p) value = value * ten;
+  for (int p = page.frame.range.power - 1; p < 0; ++p) value = value / ten;
   return value;
 }
 
-double LevelDouble(int level) {
-  double step = frame.range.mantissa / 10.0;
-  for (int p = frame.range.power; p > 0; --p) step *= 10;
-  for (int p = frame.range.power; p < 0; ++p) step /= 10;
+double LevelDouble(const Page& page, int level) {
+  double step = page.frame.range.mantissa / 10.0;
+  for (int p = page.frame.range.power; p > 0; --p) step *= 10;
+  for (int p = page.frame.range.power; p < 0; ++p) step /= 10;
   return level * step;
 }
 

@@ -11,6 +11,8 @@
 
 namespace tutor::graphs {
 
+struct Page;
+
 // The motion of the solved problem, from t = 0 to T.
 struct Motion {
   double a = 0;
@@ -54,24 +56,23 @@ inline constexpr int kCells = 5;
 // The range of a quantity over the motion, by frame name.
 Range DataRange(std::string_view name, const Motion& m);
 
-// The frame drawn last: its origin, its range and the values labelled beside it.
+// A frame drawn: its origin, its range and the values labelled beside it.
 struct Frame {
   int x = 0;
   int y = 0;
   Range range;
   std::vector<std::string> labels;
 };
-extern Frame frame;
 
-// The row (offset from the frame's origin) of `value` on the frame drawn last.
-int RowOf(double value);
+// The row (offset from the frame's origin) of `value` on the frame of `page` drawn last.
+int RowOf(const Page& page, double value);
 
 // The column (offset from the frame's origin) of time fraction f (0 to 1) of the motion.
-int ColumnOf(double f);
+int ColumnOf(const Page& page, double f);
 
-// The value of the horizontal grid line `level` steps above zero on the frame drawn last, in the
-// tutor's arithmetic and as a double.
-Real6 LevelValue(int level);
-double LevelDouble(int level);
+// The value of the horizontal grid line `level` steps above zero on the frame of `page` drawn
+// last, in the tutor's arithmetic and as a double.
+Real6 LevelValue(const Page& page, int level);
+double LevelDouble(const Page& page, int level);
 
 }  // namespace tutor::graphs

@@ -26,9 +26,6 @@ namespace tutor {
 
 using namespace pc::keys;
 
-PadPosition PadCursor;
-PadFlags PadState;
-
 namespace {
 
 constexpr std::int16_t kFirstColumn = 3;
@@ -44,8 +41,8 @@ constexpr int kSentenceColumn = 2;
 // The pad's keys beyond the cursor and line keys, on its bottom edge.
 constexpr std::string_view kFrameKeys = " F3 check line  F4 hint  ESC answer ";
 
-void PlaceCursor() {
-  GoTo(PadCursor.column, PadCursor.row);
+void PlaceCursor(const PadCursor& cursor) {
+  GoTo(cursor.column, cursor.row);
 }
 
 void Shift(std::int16_t& coordinate, int by) {
@@ -54,9 +51,9 @@ void Shift(std::int16_t& coordinate, int by) {
 
 // Brings a move back onto the entries: columns 3 to 40 (a typed character may still go to
 // column 41, since the correction comes before it is written), rows 5 to 13.
-void CorrectCursor() {
-  PadCursor.column = std::clamp(PadCursor.column, kFirstColumn, kLastColumn);
-  PadCursor.row = std::clamp(PadCursor.row, kFirstRow, kLastRow);
+void CorrectCursor(PadCursor& cursor) {
+  cursor.column = std::clamp(cursor.column, kFirstColumn, kLastColumn);
+  cursor.row = std::clamp(cursor.row, kFirstRow, kLastRow);
 }
 
 void DrawPad() {
@@ -123,8 +120,8 @@ void PadKeyHelp() {
   windows::CloseWindow();
 }
 
-void CheckEntry() {
-  ShowSentence(CheckPadLine(EntryText(PadCursor.row), Problem()).sentence);
+void CheckEntry(const PadCursor& cursor) {
+  ShowSentence(CheckPadLine(EntryText(cursor.row), Problem()).sentence);
 }
 
 void NextHint() {
@@ -135,73 +132,81 @@ void NextHint() {
 
 namespace {
 
-// A key of the pad and what it does.
+// A key of the pad and what it does to the pad's cursor and flags.
 struct PadKey {
   std::uint8_t key;
-  void (*act)();
+  void (*act)(PadEditor& pad);
 };
 
-void ShowEquations() {
+void ShowEquations(PadEditor& /*pad*/) {
   ShowEquationsPage(2, 2, 21, 14);
+}
+
+void ShowNotice(PadEditor& /*pad*/) {
+  ShowNoticePage();
+}
+
+void ShowKeyHelp(PadEditor& /*pad*/) {
+  PadKeyHelp();
 }
 
 // Typed characters: three line keys and the characters that open the pages; every other
 // character is typed.
 constexpr PadKey kTypedKeys[] = {
-    {kEsc, [] { PadState.done = true; }},
+    {kEsc, [](PadEditor& pad) { pad.flags.done = true; }},
     {kBackspace,
-     [] {
-       PadState.command = true;
-       PadState.backspace = true;
+     [](PadEditor& pad) {
+       pad.flags.command = true;
+       pad.flags.backspace = true;
      }},
     {kEnter,
-     [] {
-       PadState.command = true;
-       Shift(PadCursor.row, 1);
-       PadCursor.column = kFirstColumn;
+     [](PadEditor& pad) {
+       pad.flags.command = true;
+       Shift(pad.cursor.row, 1);
+       pad.cursor.column = kFirstColumn;
      }},
     {kF1,  // the semicolon
-     [] {
-       PadState.command = true;
+     [](PadEditor& pad) {
+       pad.flags.command = true;
        PadKeyHelp();
      }},
-    {kF2, ShowEquations},   // '<', typed after the page
-    {kF5, ShowNoticePage},  // '?', typed after the page
+    {kF2, ShowEquations},  // '<', typed after the page
+    {kF5, ShowNotice},     // '?', typed after the page
 };
 
 // Keys without a character: never typed; the cursor keys move without writing.
 constexpr PadKey kExtendedKeys[] = {
-    {kUp, [] { Shift(PadCursor.row, -1); }},
-    {kDown, [] { Shift(PadCursor.row, 1); }},
-    {kRight, [] { Shift(PadCursor.column, 1); }},
-    {kLeft, [] { Shift(PadCursor.column, -1); }},
-    {kF1, PadKeyHelp},
+    {kUp, [](PadEditor& pad) { Shift(pad.cursor.row, -1); }},
+    {kDown, [](PadEditor& pad) { Shift(pad.cursor.row, 1); }},
+    {kRight, [](PadEditor& pad) { Shift(pad.cursor.column, 1); }},
+    {kLeft, [](PadEditor& pad) { Shift(pad.cursor.column, -1); }},
+    {kF1, ShowKeyHelp},
     {kF2, ShowEquations},
-    {kF3, CheckEntry},
-    {kF4, NextHint},
-    {kF5, ShowNoticePage},
-    {kF10, [] { PadState.clear = true; }},
-    {kHome, [] { PadCursor.column = kFirstColumn; }},
-    {kEnd, [] { PadCursor.column = kLastColumn; }},
+    {kF3, [](PadEditor& pad) { CheckEntry(pad.cursor); }},
+    {kF4, [](PadEditor& /*pad*/) { NextHint(); }},
+    {kF5, ShowNotice},
+    {kF10, [](PadEditor& pad) { pad.flags.clear = true; }},
+    {kHome, [](PadEditor& pad) { pad.cursor.column = kFirstColumn; }},
+    {kEnd, [](PadEditor& pad) { pad.cursor.column = kLastColumn; }},
     {kPgUp,
-     [] {
-       PadCursor = {kFirstColumn, kFirstRow};
+     [](PadEditor& pad) {
+       pad.cursor = {kFirstColumn, kFirstRow};
      }},
     {kPgDn,
-     [] {
-       PadCursor = {kLastColumn, kLastRow};
+     [](PadEditor& pad) {
+       pad.cursor = {kLastColumn, kLastRow};
      }},
 };
 
 }  // namespace
 
-void PadCommandKey(bool extended) {
-  if (extended) PadState.command = true;
+void PadCommandKey(PadEditor& pad, bool extended) {
+  if (extended) pad.flags.command = true;
   const std::span<const PadKey> keys =
       extended ? std::span<const PadKey>(kExtendedKeys) : std::span<const PadKey>(kTypedKeys);
   for (const PadKey& k : keys) {
     if (k.key == lastKey) {
-      k.act();
+      k.act(pad);
       return;
     }
   }
@@ -210,38 +215,38 @@ void PadCommandKey(bool extended) {
 void WorkingPad() {
   OpenFramedWindow(3, 6, 46, 22, colour::kWhite);
   DrawPad();
-  PadState.done = false;
-  PadCursor = {4, 6};
-  PlaceCursor();
+  PadEditor pad;
+  pad.cursor = {4, 6};
+  PlaceCursor(pad.cursor);
 
-  while (!PadState.done) {
-    PadState.command = false;
-    PadState.backspace = false;
-    PadState.clear = false;
-    PlaceCursor();
+  while (!pad.flags.done) {
+    pad.flags.command = false;
+    pad.flags.backspace = false;
+    pad.flags.clear = false;
+    PlaceCursor(pad.cursor);
     lastKey = pc::ReadKey();
     const bool extended = lastKey == 0;
     if (extended) lastKey = pc::ReadKey();
-    PadCommandKey(extended);
-    CorrectCursor();
-    if (!PadState.command) {
+    PadCommandKey(pad, extended);
+    CorrectCursor(pad.cursor);
+    if (!pad.flags.command) {
       lastKey = pc::UpperCase(lastKey);
       pc::WriteChar(lastKey);
-      Shift(PadCursor.column, 1);
-      PlaceCursor();
+      Shift(pad.cursor.column, 1);
+      PlaceCursor(pad.cursor);
     }
-    if (PadState.backspace) {
-      Shift(PadCursor.column, -1);
-      if (PadCursor.column == kFirstColumn - 1) PadCursor.column = kFirstColumn;
-      PlaceCursor();
+    if (pad.flags.backspace) {
+      Shift(pad.cursor.column, -1);
+      if (pad.cursor.column == kFirstColumn - 1) pad.cursor.column = kFirstColumn;
+      PlaceCursor(pad.cursor);
       pc::WriteChar(' ');
-      PlaceCursor();
+      PlaceCursor(pad.cursor);
     }
-    if (PadState.clear) {
-      PadCursor.column = kFirstColumn;
-      PlaceCursor();
+    if (pad.flags.clear) {
+      pad.cursor.column = kFirstColumn;
+      PlaceCursor(pad.cursor);
       pc::WriteText(std::string(kClearedWidth, ' '));
-      PlaceCursor();
+      PlaceCursor(pad.cursor);
     }
   }
 

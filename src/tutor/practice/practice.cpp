@@ -26,88 +26,47 @@
 
 namespace tutor {
 
-PracticeRequest& RequestedPractice() {
-  static PracticeRequest request;
-  return request;
-}
-
 namespace practice {
 namespace {
 
 // The largest bank read: some thousands of questions.
 constexpr std::size_t kBankLimit = 1 << 20;
 
-struct Session {
-  bool active = false;
-  Bank bank;
-  std::optional<Rng> rng;
-  std::vector<std::size_t> order;
-  std::size_t next = 0;
-  // Questions of the bank (by index) that gave no numbers: passed over for the rest of the
-  // session.
-  std::vector<bool> undrawable;
-  std::uint64_t seed = 0;
-  std::string name;  // the student's, on every line of the session
-  bool nameAsked = false;
-  int questions = 0;
-  int rightFirstTime = 0;
-  // The question in hand, from its draw to its record line.
-  std::optional<Drawn> drawn;
-  std::optional<QuestionRecord> current;
-  std::string positiveWay;
-  // The questions read off the graph of the question in hand, once its graphs are asked for.
-  GraphReading reading;
-};
-
-Session& TheSession() {
-  static Session session;
-  return session;
-}
-
-// The question finished last, kept beyond its session's end.
-QuestionRecord& LastRecord() {
-  static QuestionRecord last;
-  return last;
-}
-
-}  // namespace
-
-namespace {
-
-void ClearGraphPoints() {
-  ClearPredictedPoints();
-  ClearMarkedPoints();
-  TheSession().reading = {};
-}
-
-}  // namespace
-
-void BeforeGraphPages() {
-  Session& s = TheSession();
-  if (!s.active || !s.current) return;
-  const std::vector<PredictedPoint> points = AskPredictionsFor(*s.current, s.positiveWay);
-  SetPredictedPoints(points);
-  s.reading = ReadingQuestions(Problem());
-  std::vector<MarkedPoint> marks;
-  for (const GraphMark& m : s.reading.marks) {
-    marks.push_back({GraphQuantity::kVelocity, m.time, m.value, m.text});
-  }
-  SetMarkedPoints(marks);
-}
-
-void AfterGraphPages() {
-  Session& s = TheSession();
-  if (s.active && s.current) AskGraphQuestions(s.reading, *s.current);
-  ClearGraphPoints();
-}
-
-bool SessionActive() {
-  return TheSession().active;
-}
-
-bool BeginSession() {
-  Session& s = TheSession();
+// A session that starts afresh, keeping what the last question needed.
+void Restart(Session& s) {
+  QuestionRecord last = std::move(s.last);
   s = Session{};
+  s.last = std::move(last);
+}
+
+}  // namespace
+
+GraphPoints BeforeGraphPages(Session& s) {
+  if (!s.active || !s.inHand) return {};
+  QuestionInHand& q = *s.inHand;
+  q.points = {AskPredictionsFor(q.record, q.drawn.question->positive), {}};
+  q.reading = ReadingQuestions(Problem());
+  for (const GraphMark& m : q.reading.marks) {
+    q.points.marked.push_back({GraphQuantity::kVelocity, m.time, m.value, m.text});
+  }
+  return q.points;
+}
+
+void AfterGraphPages(Session& s) {
+  if (!s.active || !s.inHand) return;
+  QuestionInHand& q = *s.inHand;
+  AskGraphQuestions(q.reading, q.record, q.points);
+  q.points = {};
+  q.reading = {};
+}
+
+GraphExtras GraphSteps(Session& session) {
+  return {[&session] { return BeforeGraphPages(session); },
+          [&session] { AfterGraphPages(session); }};
+}
+
+bool BeginSession(Session& s, const PracticeRequest& request) {
+  Restart(s);
   const pc::WholeFile file = pc::ReadWholeFile(pc::ResolveFileName(kBankFile), kBankLimit);
   std::string fault;
   if (file.problem == pc::FileProblem::kTooLarge) {
@@ -121,11 +80,10 @@ bool BeginSession() {
   }
   if (!fault.empty()) {
     Tell(fault);
-    s = Session{};
+    Restart(s);
     return false;
   }
   s.undrawable.assign(s.bank.questions.size(), false);
-  const PracticeRequest& request = RequestedPractice();
   const std::uint64_t seed =
       request.seed
           ? *request.seed
@@ -136,8 +94,7 @@ bool BeginSession() {
   return true;
 }
 
-void RunPracticeQuestion() {
-  Session& s = TheSession();
+void RunPracticeQuestion(Session& s, PracticeRequest& request) {
   std::optional<Drawn> drawn;
   // A question whose ranges give no numbers the solver answers (or its rules keep) is passed
   // over, and named.
@@ -175,16 +132,14 @@ void RunPracticeQuestion() {
   }
   if (!s.nameAsked) {
     s.nameAsked = true;
-    std::optional<std::string>& name = RequestedPractice().name;
+    std::optional<std::string>& name = request.name;
     if (!name) name = AskName(KeptName());
     s.name = TidyName(*name);
     KeepName(s.name);
   }
   ShowQuestion(*drawn);
-  s.drawn = drawn;
-  s.current = QuestionRecord{};
-  s.positiveWay = drawn->question->positive;
-  QuestionRecord& record = *s.current;
+  s.inHand = QuestionInHand{*drawn, {}, {}, {}};
+  QuestionRecord& record = s.inHand->record;
   const std::vector<Route> routes = Routes(*drawn);
   std::optional<Route> found;
   for (std::size_t pass = 0; pass < drawn->passes.size(); ++pass) {
@@ -204,32 +159,24 @@ void RunPracticeQuestion() {
   }
 }
 
-void FinishPracticeQuestion() {
-  Session& s = TheSession();
-  if (!s.active || !s.current || !s.drawn) return;
+void FinishPracticeQuestion(Session& s) {
+  if (!s.active || !s.inHand) return;
   // Taken from the session first: a message about the record waits for a key, and Esc there
   // leaves the program, which must not record the question twice.
-  const QuestionRecord record = *s.current;
-  const Drawn drawn = *s.drawn;
-  s.current.reset();
-  s.drawn.reset();
-  ClearGraphPoints();
-  LastRecord() = record;
+  const QuestionRecord record = s.inHand->record;
+  const Drawn drawn = s.inHand->drawn;
+  s.inHand.reset();
+  s.last = record;
   ++s.questions;
   if (record.right && record.secondTries.empty()) ++s.rightFirstTime;
   AppendRecord(drawn, record, s.name, s.seed);
 }
 
-const QuestionRecord& LastQuestionRecord() {
-  return LastRecord();
-}
-
-void LeaveSession() {
-  Session& s = TheSession();
+void LeaveSession(Session& s) {
   if (!s.active) return;
-  if (s.current) s.current->leftWithEsc = true;
-  FinishPracticeQuestion();
-  if (s.active && s.questions > 0) ShowTally();
+  if (s.inHand) s.inHand->record.leftWithEsc = true;
+  FinishPracticeQuestion(s);
+  if (s.active && s.questions > 0) ShowTally(s);
 }
 
 std::string TallyText(int questions, int rightFirstTime) {
@@ -237,19 +184,12 @@ std::string TallyText(int questions, int rightFirstTime) {
          std::to_string(rightFirstTime) + " right first time";
 }
 
-void ShowTally() {
-  Session& s = TheSession();
+void ShowTally(Session& s) {
   OpenBottomBox();
   WriteAt(2, 1, colour::kYellow, TallyText(s.questions, s.rightFirstTime));
   pc::ReadKey();
   windows::CloseWindow();
-  s = Session{};
-}
-
-void ResetPracticeState() {
-  TheSession() = Session{};
-  LastRecord() = QuestionRecord{};
-  RequestedPractice() = PracticeRequest{};
+  Restart(s);
 }
 
 }  // namespace practice

@@ -155,12 +155,13 @@ std::vector<PredictedPoint> AskPredictionsFor(QuestionRecord& record,
   return points;
 }
 
-void AskGraphQuestions(const GraphReading& reading, QuestionRecord& record) {
+void AskGraphQuestions(const GraphReading& reading, QuestionRecord& record,
+                       const GraphPoints& points) {
   for (const GraphQuestion& question : reading.questions) {
     std::optional<TypedValue> typed;
     for (;;) {
       typed = AskValue(question.text, question.quantity, "Enter alone shows the graphs again.");
-      if (typed || !ShowGraphPages()) break;
+      if (typed || !ShowGraphPages(points)) break;
     }
     if (!typed) continue;
     const Verdict verdict = Judge(Typed(*typed), question.expected);

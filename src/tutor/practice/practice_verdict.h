@@ -39,8 +39,9 @@ std::vector<PredictedPoint> AskPredictionsFor(QuestionRecord& record,
                                               const std::string& positiveWay);
 
 // After the graph pages: each question read off the graph asked in the bottom window (Enter alone
-// shows the pages again), its answer judged, and its name with the verdict's word kept in
-// record.graphAnswers ("slope=right").
-void AskGraphQuestions(const GraphReading& reading, QuestionRecord& record);
+// shows the pages again, with `points`), its answer judged, and its name with the verdict's word
+// kept in record.graphAnswers ("slope=right").
+void AskGraphQuestions(const GraphReading& reading, QuestionRecord& record,
+                       const GraphPoints& points);
 
 }  // namespace tutor::practice

@@ -15,8 +15,6 @@
 
 namespace tutor {
 
-DecimalPlacesAnswer decimalPlaces;
-
 namespace {
 
 // The last column of the values window's inside.
@@ -55,13 +53,10 @@ void WriteUnitOrNote(Quantity quantity, int column, int row) {
   if (!WriteUnitAfter(quantity, column, row)) WriteAt(kValueListColumn, kUnitsNoteRow, kUnitsNote);
 }
 
-void ReadDecimalPlaces() {
-  decimalPlaces.accepted = false;
+DecimalPlacesAnswer ReadDecimalPlaces() {
   const std::uint8_t key = pc::ReadKey();
-  if (key >= '1' && key <= '7') {
-    decimalPlaces.accepted = true;
-    decimalPlaces.digits = key - '0';
-  }
+  if (key >= '1' && key <= '7') return {true, key - '0'};
+  return {};
 }
 
 void FillVariables() {
@@ -93,16 +88,17 @@ void FillVariables() {
     p.numberFormat.exponential = true;
   } else {
     p.numberFormat.exponential = false;
+    DecimalPlacesAnswer decimalPlaces;
     do {
       pc::ClearWindow();
       WriteAt(8, 2, colour::kLightBlue, "Answer must be less than eight (8)");
       WriteAt(6, 1, colour::kWhite, "How many decimal places would you like? ");
       pc::SetTextColour(colour::kYellow);
-      ReadDecimalPlaces();
+      decimalPlaces = ReadDecimalPlaces();
     } while (!decimalPlaces.accepted);
+    p.numberFormat.decimals = decimalPlaces.digits;
   }
   windows::CloseWindow();
-  if (!p.numberFormat.exponential) p.numberFormat.decimals = decimalPlaces.digits;
 }
 
 ParsedNumber ReadRealValue(int column, int row, Real6& value, std::string_view label,

@@ -32,20 +32,19 @@ bool WriteUnitAfter(Quantity quantity, int column, int row);
 // WriteUnitAfter, or the units note when the unit does not fit.
 void WriteUnitOrNote(Quantity quantity, int column, int row);
 
-// The answer to the decimal-places question, written by ReadDecimalPlaces.
+// The answer to the decimal-places question, given by ReadDecimalPlaces.
 struct DecimalPlacesAnswer {
   bool accepted = false;
   int digits = 0;  // 1 to 7 once accepted
 };
-extern DecimalPlacesAnswer decimalPlaces;
 
 // Opens the values window (left open on return), draws the explanation box and the unknown's
 // line, and asks for the number format into Problem().numberFormat.
 void FillVariables();
 
-// Reads one key without echo; '1' to '7' set decimalPlaces (accepted, digit value), any other
-// key clears decimalPlaces.accepted.
-void ReadDecimalPlaces();
+// Reads one key without echo; '1' to '7' are accepted with their digit value, any other key is
+// not.
+DecimalPlacesAnswer ReadDecimalPlaces();
 
 // Asks AskGivenValue for every quantity still 'N', in quantity order, then clears the left part
 // of the values window, leaving a red bar in column 31.

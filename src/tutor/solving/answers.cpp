@@ -178,9 +178,6 @@ void WriteStudentAnswer(int column) {
   WriteAt(column, kPromptRow, text.substr(0, room));
 }
 
-// The column where the student's accepted answer began.
-int answerColumn = kRetypeColumn;
-
 // Shown beneath the answer prompt when the typed number lies beyond the tutor's numbers.
 
 }  // namespace
@@ -208,7 +205,7 @@ void WriteValue(Real6 value) {
                                   static_cast<std::size_t>(std::max(room, 0))));
 }
 
-Real6 ReadStudentAnswer(const std::function<void()>& hint) {
+Real6 ReadStudentAnswer(const std::function<void()>& hint, int& column) {
   const Quantity unknown = Unknown();
   const AnswerLabels& labels = kLabels[Index(unknown)];
   ProblemState& p = Problem();
@@ -218,7 +215,7 @@ Real6 ReadStudentAnswer(const std::function<void()>& hint) {
     return true;
   };
   while (true) {
-    answerColumn = pc::CursorColumn();
+    column = pc::CursorColumn();
     std::string line = hint ? pc::ReadLine(hintKey) : pc::ReadLine();
     const TypedValue answer = ReadTypedValue(line, unknown);
     if (answer.problem == TypedProblem::kNone) {
@@ -255,8 +252,9 @@ void ShowAnswersWith(const AnswerTeaching& teaching) {
   WriteAt(kPromptColumn, kPromptRow, colour::kWhite, kLabels[Index(unknown)].prompt);
 
   pc::SetTextColour(colour::kYellow);
+  int answerColumn = kRetypeColumn;  // where the accepted answer began
   for (;;) {
-    p.studentAnswer = ReadStudentAnswer(teaching.hint);
+    p.studentAnswer = ReadStudentAnswer(teaching.hint, answerColumn);
     if (!teaching.again) break;
     const std::optional<Verdict> verdict = AnswerVerdict(unknown, teaching.judge);
     if (!verdict) break;

@@ -37,9 +37,9 @@ void ShowAnswersWith(const AnswerTeaching& teaching);
 
 // Reads lines at the cursor until one is a number; after a malformed line the unknown's prompt
 // at (2, 9) is rewritten blank to column 27 and the cursor goes to (21, 9). The accepted line's
-// text and precision go to Problem().answerText, answerHalfUnit and answerFigures. With `hint`,
-// F4 calls it and enters nothing into the line.
-Real6 ReadStudentAnswer(const std::function<void()>& hint = {});
+// text and precision go to Problem().answerText, answerHalfUnit and answerFigures, and `column`
+// is where it began. With `hint`, F4 calls it and enters nothing into the line.
+Real6 ReadStudentAnswer(const std::function<void()>& hint, int& column);
 
 // Whether the "MY ANSWERS" list of `equation` has a row for `quantity`.
 bool AnswersShow(char equation, Quantity quantity);

@@ -709,6 +709,38 @@ tutor::ProblemState Record(const Case& c) {
   return p;
 }
 
+// What became of one case beside the oracle.
+enum class Checked { kNotCompared, kRefused, kCompared };
+
+// Checks the tutor's decision on `c` against the oracle's. `rounded`: the data were rounded from a
+// real motion, so that every value stands for a range that holds the exact one.
+Checked CheckAgainstOracle(const Case& c, bool rounded) {
+  const std::optional<Expected> expected = Oracle(c);
+  if (!expected)
+    return Checked::kNotCompared;  // no value from the first branch: refused for
+                                   // another reason
+  EXPECT_FALSE(expected->undecided) << Describe(c) << ": the oracle could not decide";
+  if (expected->undecided) return Checked::kNotCompared;
+  tutor::ProblemState p = Record(c);
+  const tutor::Solution solution = tutor::SolveProblem(p);
+  if (rounded) {
+    EXPECT_FALSE(solution.refusal)
+        << Describe(c) << " refused: " << static_cast<int>(solution.refusal->kind) << " "
+        << static_cast<int>(solution.refusal->why);
+    EXPECT_EQ(expected->disagreements, 0) << Describe(c);
+  }
+  if (solution.refusal) {
+    // Refused although the first equation gave a value: only as impossible or out of range,
+    // and only where some equation disagreed or a later branch found the data impossible.
+    EXPECT_NE(solution.refusal->kind, tutor::RefusalKind::kInsufficient) << Describe(c);
+    return Checked::kRefused;
+  }
+  EXPECT_EQ(p.suitableEquations, expected->suitable) << Describe(c);
+  EXPECT_EQ(static_cast<int>(solution.disagreements.size()), expected->disagreements)
+      << Describe(c);
+  return Checked::kCompared;
+}
+
 TEST(AgreementOracle, TheCheckAgreesWithAnExactSearchOnRandomTextbookMotions) {
   std::mt19937_64 rng(20270104);
   std::uniform_real_distribution<double> speed(-30, 30), accel(-12, 12), time(0.3, 12);
@@ -741,32 +773,58 @@ TEST(AgreementOracle, TheCheckAgreesWithAnExactSearchOnRandomTextbookMotions) {
       c.typed[i] = std::to_string(digits) + "E" + std::to_string(power);
       c.halfUnit[i] = "5E" + std::to_string(power - 1);
     }
-    const std::optional<Expected> expected = Oracle(c);
-    if (!expected) continue;  // the first branch gives no value: refused for another reason
-    ASSERT_FALSE(expected->undecided) << Describe(c) << ": the oracle could not decide";
-    tutor::ProblemState p = Record(c);
-    const tutor::Solution solution = tutor::SolveProblem(p);
-    if (!pushed) {
-      // Rounded from a real motion: every value stands for a range that holds the exact one.
-      EXPECT_FALSE(solution.refusal)
-          << Describe(c) << " refused: " << static_cast<int>(solution.refusal->kind) << " "
-          << static_cast<int>(solution.refusal->why);
-      EXPECT_EQ(expected->disagreements, 0) << Describe(c);
+    switch (CheckAgainstOracle(c, !pushed)) {
+      case Checked::kRefused:
+        ++refused;
+        break;
+      case Checked::kCompared:
+        ++compared;
+        break;
+      case Checked::kNotCompared:
+        break;
     }
-    if (solution.refusal) {
-      // Refused although the first equation gave a value: only as impossible or out of range,
-      // and only where some equation disagreed or a later branch found the data impossible.
-      EXPECT_NE(solution.refusal->kind, tutor::RefusalKind::kInsufficient) << Describe(c);
-      ++refused;
-      continue;
-    }
-    ++compared;
-    EXPECT_EQ(p.suitableEquations, expected->suitable) << Describe(c);
-    EXPECT_EQ(static_cast<int>(solution.disagreements.size()), expected->disagreements)
-        << Describe(c);
   }
   // Most cases reach the comparison; the pushed data some equation finds impossible are refused.
   EXPECT_GT(compared, 7000) << refused << " refused";
+}
+
+// Cases the search above found at other seeds, each typed as it rounds (digits E power: half a
+// unit of the last digit). Most are rounded from real motions whose velocity hardly changes, so
+// that the point values give a negative time the figures do not force, or a square root of zero
+// whose sign the figures leave open; the last four were pushed off their motion.
+TEST(AgreementOracle, MotionsWhoseVelocityHardlyChangesOrWhoseRootIsZero) {
+  struct Row {
+    Quantity unknown;
+    std::array<const char*, tutor::kQuantityCount> typed;  // A, U, V, S, T, av V; "" not given
+    bool rounded;
+  };
+  const Row rows[] = {
+      {Quantity::Time, {"-2000E-4", "22E0", "221E-1", "388E-1", "", "22E0"}, true},
+      {Quantity::Time, {"-2000E-4", "-24E0", "-2397E-2", "-2655E-2", "", "-239E-1"}, true},
+      {Quantity::Time, {"255E-3", "-2897E-2", "-29E0", "-178E-1", "", ""}, true},
+      {Quantity::Time, {"248E-3", "-279E-1", "-28E0", "-3791E-2", "", "-2770E-2"}, true},
+      {Quantity::InitialVelocity, {"260E-2", "", "26E0", "13E1", "", "10E0"}, true},
+      {Quantity::InitialVelocity, {"-96E-1", "", "-72E0", "-27E1", "", "-39E0"}, true},
+      {Quantity::InitialVelocity, {"-10E0", "", "-10E1", "-50E1", "", "-5419E-2"}, true},
+      {Quantity::Acceleration, {"", "-25E0", "247E-1", "48E-2", "", "62E-3"}, true},
+      {Quantity::AverageVelocity, {"20E-2", "-27E0", "-2724E-2", "-255E-1", "", ""}, true},
+      {Quantity::Time, {"18E-2", "23E0", "22E0", "172E0", "", "13E0"}, false},
+      {Quantity::Time, {"240E-2", "-1476E-2", "-15E0", "-12E0", "", "-13E0"}, false},
+      {Quantity::Time, {"-17E-2", "-24E0", "-23E0", "-223E0", "", "-33E0"}, false},
+      {Quantity::Time, {"-4846E-4", "11E0", "112E-1", "77E0", "", "7E0"}, false},
+  };
+  for (const Row& row : rows) {
+    Case c;
+    c.unknown = row.unknown;
+    for (std::size_t i = 0; i < tutor::kQuantityCount; ++i) {
+      const std::string typed = row.typed[i];
+      if (typed.empty()) continue;
+      c.typed[i] = typed;
+      const int power = std::stoi(typed.substr(typed.find('E') + 1));
+      c.halfUnit[i] = "5E" + std::to_string(power - 1);
+    }
+    EXPECT_NE(CheckAgainstOracle(c, row.rounded), Checked::kNotCompared) << Describe(c);
+  }
 }
 
 }  // namespace

@@ -143,6 +143,9 @@ bool LaterAgrees(Quantity unknown, FirstFormula first, EquationId later, const B
       if (pair('3', '1')) return Overlap(b.av(), b.v() - b.a() * b.t() * half);
       if (pair('4', '1')) {
         if (first.root == 0) return Overlap(b.av(), b.v());  // A = 0: U = V
+        if (first.root == kEitherSign) {
+          return RootVelocityMeetsAverage(b, 1, true) || RootVelocityMeetsAverage(b, -1, true);
+        }
         return RootVelocityMeetsAverage(b, first.root, true);
       }
       break;
@@ -151,6 +154,9 @@ bool LaterAgrees(Quantity unknown, FirstFormula first, EquationId later, const B
       if (pair('3', '1')) return Overlap(b.av(), b.u() + b.a() * b.t() * half);
       if (pair('4', '1')) {
         if (first.root == 0) return Overlap(b.av(), b.u());  // A = 0: V = U
+        if (first.root == kEitherSign) {
+          return RootVelocityMeetsAverage(b, 1, false) || RootVelocityMeetsAverage(b, -1, false);
+        }
         return RootVelocityMeetsAverage(b, first.root, false);
       }
       break;

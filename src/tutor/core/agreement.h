@@ -24,8 +24,10 @@ namespace tutor::solving {
 Interval Widened(double value, double halfUnit);
 
 // The formula by which the first equation gave the unknown: its equation, and for a square root
-// the sign taken (+1 or -1); 0 for a formula without a choice of sign (also the velocity that
-// stays as it was, and the time S / U, where the acceleration is zero).
+// the sign taken (+1 or -1, or kEitherSign for a root of zero, which may lie on either side); 0
+// for a formula without a choice of sign (also the velocity that stays as it was, and the time
+// S / U, where the acceleration is zero).
+inline constexpr int kEitherSign = 2;
 struct FirstFormula {
   EquationId digit = '\0';
   int root = 0;

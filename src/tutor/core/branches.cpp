@@ -34,12 +34,17 @@ Outcome One(const Values<Wide>& q, F formula) {
   return {{std::move(*c)}};
 }
 
-// A time: impossible when negative.
+// A time by one formula, in which every given stands once, so that its range over the givens'
+// figures is exact. A negative value is impossible where the range lies below zero too; where the
+// range reaches zero, the figures allow a motion at no time at all, and the time is taken as
+// zero: the nearest value they allow, which later equations must still agree with (and may
+// replace with their own).
 template <class F>
-Outcome OneTime(const Values<Wide>& q, F formula) {
+Outcome OneTime(const Values<Wide>& q, const Box& box, F formula) {
   Outcome outcome = One(q, formula);
   if (!outcome.values.empty() && outcome.values.front().value.IsNegative()) {
-    return Impossible(Impossibility::kNegativeTime);
+    if (outcome.values.front().range(box).hi < 0) return Impossible(Impossibility::kNegativeTime);
+    outcome.values.front().value = Real6();
   }
   return outcome;
 }
@@ -84,6 +89,18 @@ Outcome SignedRoot(const Values<Wide>& q, const Box& box, Square square, Unchang
   const Candidate up{root.Round(), plus, {}, {'4', 1}}, down{(-root).Round(), minus, {}, {'4', -1}};
   if (known) return {{up, down}};
   if (q.a().IsZero()) return One(q, unchanged);
+  if (root.IsZero()) {
+    // A root of zero has no sign: within the figures the velocity may lie on either side of it.
+    const RangeOf either = [square](const Box& b) {
+      const Interval r = Sqrt(square(b));
+      return Interval{-r.hi, r.hi};
+    };
+    const Candidate zero{root.Round(), either, {}, {'4', kEitherSign}};
+    const Real6 t = timeOf(q, Wide(zero.value)).Round();
+    if (!t.IsValid()) return Failed(BranchFailure::kOutOfRange);
+    if (t.IsNegative()) return Impossible(Impossibility::kNegativeTime);
+    return {{zero}};
+  }
   std::vector<std::pair<Real6, Candidate>> timed;  // (time, velocity)
   for (const Candidate& c : {up, down}) {
     const Real6 t = timeOf(q, Wide(c.value)).Round();
@@ -251,7 +268,7 @@ const std::vector<Branch>& TimeBranches() {
            }
            return Impossible(Impossibility::kNoMotion);
          }
-         return OneTime(q, [](const auto& x) { return (x.v() - x.u()) / x.a(); });
+         return OneTime(q, box, [](const auto& x) { return (x.v() - x.u()) / x.a(); });
        }},
       {{Q::Acceleration, Q::InitialVelocity, Q::Displacement},
        '5',
@@ -260,7 +277,7 @@ const std::vector<Branch>& TimeBranches() {
          if (q.a().IsZero()) {
            // S = UT: one time, or none when the body stands still.
            if (!q.u().IsZero()) {
-             return OneTime(q, [](const auto& x) { return x.s() / x.u(); });
+             return OneTime(q, box, [](const auto& x) { return x.s() / x.u(); });
            }
            return q.s().IsZero() ? Open() : Impossible(Impossibility::kNoMotion);
          }
@@ -273,20 +290,28 @@ const std::vector<Branch>& TimeBranches() {
          }
          const Wide root = Sqrt(d);
          std::vector<Candidate> roots;
+         std::vector<Candidate> negative;  // the roots that came out negative
          for (const int sign : {1, -1}) {
            const Wide r = sign > 0 ? root : -root;
            const Real6 time = ((r - (Wide::Of(2) * q.u())) / (Wide::Of(2) * q.a())).Round();
            if (!time.IsValid()) return Failed(BranchFailure::kOutOfRange);
+           Candidate c{
+               time,
+               [sign](const Box& b) {
+                 const Interval rootRange = Sqrt(Discriminant(b));
+                 return ((sign > 0 ? rootRange : -rootRange) - (Interval::Point(2) * b.u())) /
+                        (Interval::Point(2) * b.a());
+               },
+               {},
+               {'5', sign}};
            if (known || !time.IsNegative()) {
-             roots.push_back({time,
-                              [sign](const Box& b) {
-                                const Interval rootRange = Sqrt(Discriminant(b));
-                                return ((sign > 0 ? rootRange : -rootRange) -
-                                        (Interval::Point(2) * b.u())) /
-                                       (Interval::Point(2) * b.a());
-                              },
-                              {},
-                              {'5', sign}});
+             roots.push_back(std::move(c));
+           } else if (box.s().Contains(0)) {
+             // At no time at all the body is where it started: the figures allow that motion
+             // where they allow a displacement of zero. (A root's range over the box is wider
+             // than the roots the figures allow, U standing in it twice: no test of it here.)
+             c.value = Real6();
+             negative.push_back(std::move(c));
            }
            if (root.IsZero()) break;
          }
@@ -295,6 +320,7 @@ const std::vector<Branch>& TimeBranches() {
          if (!known && q.s().IsZero() && roots.size() == 2) {
            std::erase_if(roots, [](const Candidate& c) { return c.value.IsZero(); });
          }
+         if (roots.empty()) roots = std::move(negative);
          if (roots.empty()) return Impossible(Impossibility::kNegativeTime);
          std::stable_sort(roots.begin(), roots.end(),
                           [](const Candidate& x, const Candidate& y) { return x.value < y.value; });
@@ -303,9 +329,9 @@ const std::vector<Branch>& TimeBranches() {
       {{Q::Displacement, Q::AverageVelocity},
        '2',
        3,
-       [](const Values<Wide>& q, const Box&, bool) {
+       [](const Values<Wide>& q, const Box& box, bool) {
          if (q.av().IsZero()) return q.s().IsZero() ? Open() : Impossible(Impossibility::kNoMotion);
-         return OneTime(q, [](const auto& x) { return x.s() / x.av(); });
+         return OneTime(q, box, [](const auto& x) { return x.s() / x.av(); });
        }},
   };
   return branches;

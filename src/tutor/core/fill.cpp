@@ -92,9 +92,19 @@ const std::vector<Rule>& Rules() {
 
 }  // namespace
 
+// A time that comes out negative is taken only when no other way gives one that is not: within
+// the givens' figures the ways may differ in sign where the velocity hardly changes, and a motion
+// runs forwards in time.
 void FillWithRanges(ProblemState& p, std::array<Interval, kQuantityCount>& ranges) {
   std::array<bool, kQuantityCount> known{};
   for (const Quantity q : kQuantities) known[Index(q)] = p.statusOf(q) != kNotGiven;
+  const auto take = [&](const Rule& rule, Real6 value) {
+    p.value(rule.target) = value;
+    ranges[Index(rule.target)] = rule.range(BoxOf(ranges));
+    known[Index(rule.target)] = true;
+  };
+  const Rule* negativeTime = nullptr;  // the first way that gave a negative time
+  Real6 negativeValue;
   for (bool changed = true; changed;) {
     changed = false;
     for (const Rule& rule : Rules()) {
@@ -104,9 +114,19 @@ void FillWithRanges(ProblemState& p, std::array<Interval, kQuantityCount>& range
       if (!ready) continue;
       const std::optional<Wide> value = rule.value(WideValues(p));
       if (!value) continue;
-      p.value(rule.target) = value->Round();
-      ranges[Index(rule.target)] = rule.range(BoxOf(ranges));
-      known[Index(rule.target)] = true;
+      const Real6 rounded = value->Round();
+      if (rule.target == Q::Time && rounded.IsNegative()) {
+        if (negativeTime == nullptr) {
+          negativeTime = &rule;
+          negativeValue = rounded;
+        }
+        continue;
+      }
+      take(rule, rounded);
+      changed = true;
+    }
+    if (!changed && negativeTime != nullptr && !known[Index(Q::Time)]) {
+      take(*negativeTime, negativeValue);
       changed = true;
     }
   }

@@ -299,6 +299,8 @@ test('the screen fits phones and desktop windows, whole, and larger than 640 x 4
 
 // ---- The first visit.
 
+// A first visit, and a later one, whose first paint lays out the screen alone (the keys in the
+// box they had at the first visit's layout, the rest of the page after the first frame).
 test('the first paint has its final layout: no shift on phones or desktops', async () => {
   for (const viewport of [{ width: 1280, height: 800 }, { width: 1920, height: 1080 }, PHONE,
                           { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 }]) {
@@ -308,12 +310,19 @@ test('the first paint has its final layout: no shift on phones or desktops', asy
       new PerformanceObserver((list) => {
         for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.shifted.push({ at: entry.startTime, value: entry.value });
       }).observe({ type: 'layout-shift', buffered: true });
+      document.addEventListener('DOMContentLoaded', () => {
+        window.keysReserved = document.getElementById('side').classList.contains('reserved');
+      });
     });
-    await open(page);
-    await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
-    const shifted = await page.evaluate(() => window.shifted);
-    const sum = shifted.reduce((total, s) => total + s.value, 0);
-    assert.ok(sum < 0.1, `${viewport.width} x ${viewport.height}: layout shifts ${JSON.stringify(shifted)}`);
+    for (const visit of ['first', 'later']) {
+      await open(page);
+      await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
+      const shifted = await page.evaluate(() => window.shifted);
+      const sum = shifted.reduce((total, s) => total + s.value, 0);
+      assert.ok(sum < 0.1, `${viewport.width} x ${viewport.height}, ${visit} visit: layout shifts ${JSON.stringify(shifted)}`);
+      assert.equal(await page.evaluate(() => window.keysReserved), visit === 'later', `${viewport.width} x ${viewport.height}, ${visit} visit: the keys' box kept`);
+      assert.equal(await page.evaluate(() => document.documentElement.className), '', 'the whole page shown');
+    }
     await page.owner.close();
   }
 });

@@ -42,8 +42,12 @@ bool DisplacementInTime(const Box& b, Interval x, double c) {
 // A velocity by V^2 = U^2 + 2AS with the sign `root` (the unknown V, from U; or the unknown U,
 // from V: `fromV`) against the one by av V = (V + U) / 2. With W = 2 av V and X the velocity
 // given with A S: W - X = root x sqrt(X^2 +- 2AS), that is W^2 - 2WX -+ 2AS = 0 with
-// root x (W - X) not below zero. At a given W that is linear in X and in AS.
+// root x (W - X) not below zero (either sign for a root of zero). At a given W that is linear in
+// X and in AS.
 bool RootVelocityMeetsAverage(const Box& b, int root, bool fromV) {
+  if (root == kEitherSign) {
+    return RootVelocityMeetsAverage(b, 1, fromV) || RootVelocityMeetsAverage(b, -1, fromV);
+  }
   const Interval w = P(2) * b.av(), x = fromV ? b.v() : b.u(), product = b.a() * b.s();
   const double sign = fromV ? 2 : -2;
   const double scale =
@@ -143,9 +147,6 @@ bool LaterAgrees(Quantity unknown, FirstFormula first, EquationId later, const B
       if (pair('3', '1')) return Overlap(b.av(), b.v() - b.a() * b.t() * half);
       if (pair('4', '1')) {
         if (first.root == 0) return Overlap(b.av(), b.v());  // A = 0: U = V
-        if (first.root == kEitherSign) {
-          return RootVelocityMeetsAverage(b, 1, true) || RootVelocityMeetsAverage(b, -1, true);
-        }
         return RootVelocityMeetsAverage(b, first.root, true);
       }
       break;
@@ -154,9 +155,6 @@ bool LaterAgrees(Quantity unknown, FirstFormula first, EquationId later, const B
       if (pair('3', '1')) return Overlap(b.av(), b.u() + b.a() * b.t() * half);
       if (pair('4', '1')) {
         if (first.root == 0) return Overlap(b.av(), b.u());  // A = 0: V = U
-        if (first.root == kEitherSign) {
-          return RootVelocityMeetsAverage(b, 1, false) || RootVelocityMeetsAverage(b, -1, false);
-        }
         return RootVelocityMeetsAverage(b, first.root, false);
       }
       break;

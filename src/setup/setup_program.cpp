@@ -66,17 +66,19 @@ constexpr int kLayoutRows = 200;
 constexpr int kLargestTextSize = 10;
 constexpr std::uint8_t kHighlightColour = colour::kLightCyan;
 
-// The menu line the highlight is on: 1 to 4, the adapter it stands for.
-int highlighted = 1;
-// The adapter that detection found, as a menu choice (1 to 4), or 0 for none of them.
-int fitting = 0;
-
 // Where the graphics menu stands: its size factor and the shift that centres it.
 struct Placement {
   int scale = 1;
   int dx = 0;
   int dy = 0;
-} placement;
+};
+
+// The adapter menu while it is shown: made for each showing and handed to its drawings.
+struct AdapterMenu {
+  int highlighted = 1;  // the menu line the highlight is on: 1 to 4, the adapter it stands for
+  int fitting = 0;      // the adapter detection found, as a menu choice (1 to 4), or 0 for none
+  Placement placement;
+};
 
 int ChoiceOfDriver(int driver) {
   switch (driver) {
@@ -93,10 +95,10 @@ int ChoiceOfDriver(int driver) {
   }
 }
 
-int ScaledX(int x) {
+int ScaledX(const Placement& placement, int x) {
   return x * placement.scale + placement.dx;
 }
-int ScaledY(int y) {
+int ScaledY(const Placement& placement, int y) {
   return y * placement.scale + placement.dy;
 }
 
@@ -111,8 +113,9 @@ const MenuLine& ChoiceLine(int choice) {
 }
 
 // The size and centring of the graphics menu on the current mode, its text size selected.
-void PlaceGraphicsMenu() {
+void PlaceGraphicsMenu(AdapterMenu& menu) {
   const pc::GraphicsState& g = pc::Graphics();
+  Placement& placement = menu.placement;
   placement = {};
   placement.scale = std::clamp(g.height / kLayoutRows, 1, kLargestTextSize / kMenuTextSize);
   SetSmallFont(kMenuTextSize * placement.scale);
@@ -128,19 +131,19 @@ void PlaceGraphicsMenu() {
   };
   extend(kMenuHeading, kMenuHeading.text);
   for (const MenuLine& line : kMenuLines) extend(line, line.text);
-  if (fitting != 0) extend(kFitsLine, kFitsTexts[static_cast<std::size_t>(fitting)]);
+  if (menu.fitting != 0) extend(kFitsLine, kFitsTexts[static_cast<std::size_t>(menu.fitting)]);
   placement.dx = (g.width - (right - left)) / 2 - left;
   placement.dy = (g.height - (bottom - top)) / 2 - top;
 }
 
 // The box around choice `choice`'s line in the graphics menu, in `colour` (0 takes it away).
-void GraphicsHighlight(int choice, int colour) {
+void GraphicsHighlight(const Placement& placement, int choice, int colour) {
   const MenuLine& line = ChoiceLine(choice);
   const int pad = 2 * placement.scale;
-  const int left = ScaledX(line.x) - pad;
-  const int top = ScaledY(line.y) - pad;
-  const int right = ScaledX(line.x) + pc::gfx::TextWidth(line.text) + pad;
-  const int bottom = ScaledY(line.y) + pc::gfx::TextHeight(line.text) + pad;
+  const int left = ScaledX(placement, line.x) - pad;
+  const int top = ScaledY(placement, line.y) - pad;
+  const int right = ScaledX(placement, line.x) + pc::gfx::TextWidth(line.text) + pad;
+  const int bottom = ScaledY(placement, line.y) + pc::gfx::TextHeight(line.text) + pad;
   pc::gfx::SetColour(colour);
   pc::gfx::Line(left, top, right, top);
   pc::gfx::Line(right, top, right, bottom);
@@ -150,18 +153,19 @@ void GraphicsHighlight(int choice, int colour) {
 
 // Drawn in white and yellow in the small font, larger and centred on a tall screen, the
 // highlight around the choice it starts on.
-void DrawGraphicsMenu() {
-  PlaceGraphicsMenu();
-  pc::gfx::OutText(ScaledX(kMenuHeading.x), ScaledY(kMenuHeading.y), kMenuHeading.text);
+void DrawGraphicsMenu(AdapterMenu& menu) {
+  PlaceGraphicsMenu(menu);
+  const Placement& at = menu.placement;
+  pc::gfx::OutText(ScaledX(at, kMenuHeading.x), ScaledY(at, kMenuHeading.y), kMenuHeading.text);
   pc::gfx::SetColour(colour::kYellow);
   for (const MenuLine& line : kMenuLines) {
-    pc::gfx::OutText(ScaledX(line.x), ScaledY(line.y), line.text);
+    pc::gfx::OutText(ScaledX(at, line.x), ScaledY(at, line.y), line.text);
   }
-  if (fitting != 0) {
-    pc::gfx::OutText(ScaledX(kFitsLine.x), ScaledY(kFitsLine.y),
-                     kFitsTexts[static_cast<std::size_t>(fitting)]);
+  if (menu.fitting != 0) {
+    pc::gfx::OutText(ScaledX(at, kFitsLine.x), ScaledY(at, kFitsLine.y),
+                     kFitsTexts[static_cast<std::size_t>(menu.fitting)]);
   }
-  GraphicsHighlight(highlighted, kHighlightColour);
+  GraphicsHighlight(at, menu.highlighted, kHighlightColour);
 }
 
 // Choice `choice`'s line in the text menu, highlighted (yellow on blue) or not.
@@ -172,31 +176,31 @@ void TextHighlight(int choice, bool on) {
   pc::SetBackground(colour::kBlack);
 }
 
-void DrawTextMenu() {
+void DrawTextMenu(const AdapterMenu& menu) {
   OpenSetupWindow();
   WriteAt(kMenuHeading.column, kMenuHeading.row, colour::kWhite, kMenuHeading.text);
   pc::SetTextColour(colour::kYellow);
   for (const MenuLine& line : kMenuLines) WriteAt(line.column, line.row, line.text);
-  if (fitting != 0) {
-    WriteAt(kFitsLine.column, kFitsLine.row, kFitsTexts[static_cast<std::size_t>(fitting)]);
+  if (menu.fitting != 0) {
+    WriteAt(kFitsLine.column, kFitsLine.row, kFitsTexts[static_cast<std::size_t>(menu.fitting)]);
   }
-  TextHighlight(highlighted, true);
+  TextHighlight(menu.highlighted, true);
   const MenuLine& last = kMenuLines.back();
   GoTo(last.column + static_cast<int>(std::string_view(last.text).size()), last.row);
 }
 
 // Moves the highlight to `choice`.
-void MoveHighlight(int choice, bool graphical) {
+void MoveHighlight(AdapterMenu& menu, int choice, bool graphical) {
   if (graphical) {
-    GraphicsHighlight(highlighted, 0);
-    GraphicsHighlight(choice, kHighlightColour);
+    GraphicsHighlight(menu.placement, menu.highlighted, 0);
+    GraphicsHighlight(menu.placement, choice, kHighlightColour);
   } else {
-    TextHighlight(highlighted, false);
+    TextHighlight(menu.highlighted, false);
     TextHighlight(choice, true);
     const MenuLine& last = kMenuLines.back();
     GoTo(last.column + static_cast<int>(std::string_view(last.text).size()), last.row);
   }
-  highlighted = choice;
+  menu.highlighted = choice;
 }
 
 // The adapter menu's key: its code, or the scan code of a key without a character.
@@ -212,14 +216,14 @@ bool ChoosesAdapter(std::uint8_t key) {
 
 // Reads keys in the windows' menu loop until "1" to "4", Enter (the highlighted choice) or Esc;
 // the up and down arrows move the highlight, stopping at the first and last choices.
-void ReadMenuKey(bool graphical) {
-  const auto show = [graphical](int from, int to) {
-    if (to != from) MoveHighlight(to, graphical);
+void ReadMenuKey(AdapterMenu& menu, bool graphical) {
+  const auto show = [&menu, graphical](int from, int to) {
+    if (to != from) MoveHighlight(menu, to, graphical);
   };
-  // The loop's cursor; MoveHighlight keeps `highlighted` with it.
-  int cursor = highlighted;
+  // The loop's cursor; MoveHighlight keeps the menu's highlight with it.
+  int cursor = menu.highlighted;
   windows::RunMenu({4, windows::MenuEnds::kStop, ReadAdapterKey, show, ChoosesAdapter}, cursor);
-  if (lastKey == kEnter) lastKey = static_cast<std::uint8_t>('0' + highlighted);
+  if (lastKey == kEnter) lastKey = static_cast<std::uint8_t>('0' + menu.highlighted);
   if (lastKey != kEsc) answer = static_cast<std::int16_t>(lastKey - '0');
 }
 
@@ -265,8 +269,9 @@ void StartGraphics(int background) {
 }
 
 void ShowGraphicsMenu() {
-  fitting = graphicsStarted ? ChoiceOfDriver(graphDriver) : 0;
-  highlighted = fitting != 0 ? fitting : 1;
+  AdapterMenu menu;
+  menu.fitting = graphicsStarted ? ChoiceOfDriver(graphDriver) : 0;
+  menu.highlighted = menu.fitting != 0 ? menu.fitting : 1;
   bool graphical = graphicsStarted;
   if (graphical) {
     pc::gfx::SetColour(colour::kWhite);
@@ -279,11 +284,11 @@ void ShowGraphicsMenu() {
     }
   }
   if (graphical) {
-    DrawGraphicsMenu();
+    DrawGraphicsMenu(menu);
   } else {
-    DrawTextMenu();
+    DrawTextMenu(menu);
   }
-  ReadMenuKey(graphical);
+  ReadMenuKey(menu, graphical);
   WriteScreenNumber();
   if (!graphical) windows::CloseWindow();
 }
@@ -305,9 +310,6 @@ void ResetSetupState() {
   graphDriver = 0;
   graphMode = 0;
   graphicsStarted = false;
-  highlighted = 1;
-  fitting = 0;
-  placement = {};
 }
 
 }  // namespace setup

@@ -34,6 +34,13 @@ std::set<std::string> Names(const fs::path& folder) {
   return names;
 }
 
+// The arguments as "[a][b]", for a failure's message.
+std::string Bracketed(const std::vector<std::string>& arguments) {
+  std::string out;
+  for (const auto& a : arguments) out += "[" + a + "]";
+  return out;
+}
+
 TEST(LauncherOptions, TableOfArguments) {
   struct Case {
     std::vector<std::string> arguments;
@@ -82,8 +89,7 @@ TEST(LauncherOptions, TableOfArguments) {
       {{"-h", "notes.txt"}, false, false, true, false, "unexpected argument 'notes.txt'"},
   };
   for (const Case& c : cases) {
-    std::string joined;
-    for (const auto& a : c.arguments) joined += "[" + a + "]";
+    const std::string joined = Bracketed(c.arguments);
     const launcher::Options o = launcher::ParseOptions(c.arguments);
     EXPECT_EQ(o.setup, c.setup) << joined;
     EXPECT_EQ(o.here, c.here) << joined;
@@ -117,8 +123,7 @@ TEST(LauncherOptions, PracticeAndItsSeed) {
       {{"--seed=18446744073709551616"}, false, false, 0, needs},
   };
   for (const Case& c : cases) {
-    std::string joined;
-    for (const auto& a : c.arguments) joined += "[" + a + "]";
+    const std::string joined = Bracketed(c.arguments);
     const launcher::Options o = launcher::ParseOptions(c.arguments);
     EXPECT_EQ(o.error, c.error) << joined;
     if (!c.error.empty()) continue;
@@ -214,8 +219,7 @@ TEST(LauncherOptions, SummaryCsvAndName) {
        "option '--s' is ambiguous; possibilities: '--seed' '--summary' '--setup'"},
   };
   for (const Case& c : cases) {
-    std::string joined;
-    for (const auto& a : c.arguments) joined += "[" + a + "]";
+    const std::string joined = Bracketed(c.arguments);
     const launcher::Options o = launcher::ParseOptions(c.arguments);
     EXPECT_EQ(o.error, c.error) << joined;
     if (!c.error.empty()) continue;

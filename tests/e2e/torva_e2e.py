@@ -328,6 +328,29 @@ STOP_BANK = (b"QUESTION stop\r\n"
              b"ASK A for the car's acceleration\r\nPOSITIVE its direction of motion\r\nEND\r\n")
 
 
+def give(s, quantity, typed):
+    """Answers Y to "Does the question give you <quantity>" and types its value (as bytes: text
+    that begins with "-" is no tmux flag)."""
+    s.wait_for(r"give you " + quantity)
+    s.send("Y")
+    s.wait_for(r"Enter the value of your " + quantity)
+    s.send_bytes(typed.encode())
+    s.send("Enter")
+
+
+def not_given(s, quantity):
+    s.wait_for(r"give you " + quantity)
+    s.send("N")
+
+
+def equation_3_then_answer(s):
+    """Picks V = U + (A x T) and leaves the working pad for the answer prompt."""
+    s.wait_for(r"PICKING an EQUATION")
+    s.send("Down", "Down", "Enter")
+    s.wait_for(r"press ESC", what="the working pad")
+    s.send("Escape")
+
+
 def practice_question():
     """torva --practice --seed 3 with a bank of one question: the student's name, a wrong unknown,
     a given with the wrong sign, one not given, the right answer, the tally and the record file."""
@@ -349,41 +372,17 @@ def practice_question():
         s.send("N")
         s.wait_for(r"decimal places")
         s.send("2")
-        s.wait_for(r"give you Initial Velocity")
-        s.send("Y")
-        s.wait_for(r"Enter the value of your Initial Velocity")
-        s.send_bytes(b"-20.0")  # typed text that begins with "-" is no tmux flag
-        s.send("Enter")
+        give(s, "Initial Velocity", "-20.0")
         s.wait_for(r"Check the sign: the question takes its direction of motion as positive\.")
         s.send("Space")
-        s.wait_for(r"give you Initial Velocity")
-        s.send("Y")
-        s.wait_for(r"Enter the value of your Initial Velocity")
-        s.type("20.0")
-        s.send("Enter")
-        s.wait_for(r"give you Final Velocity")
-        s.send("Y")
-        s.wait_for(r"Enter the value of your Final Velocity")
-        s.type("0")
-        s.send("Enter")
-        s.wait_for(r"give you Displacement")
-        s.send("Y")
-        s.wait_for(r"Enter the value of your Displacement")
-        s.type("5")
-        s.send("Enter")
+        give(s, "Initial Velocity", "20.0")
+        give(s, "Final Velocity", "0")
+        give(s, "Displacement", "5")
         s.wait_for(r"The question does not give the displacement\.")
         s.send("Space")
-        s.wait_for(r"give you Time")
-        s.send("Y")
-        s.wait_for(r"Enter the value of your Time")
-        s.type("4.0")
-        s.send("Enter")
-        s.wait_for(r"give you Average Velocity")
-        s.send("N")
-        s.wait_for(r"PICKING an EQUATION")
-        s.send("Down", "Down", "Enter")
-        s.wait_for(r"press ESC", what="the working pad")
-        s.send("Escape")
+        give(s, "Time", "4.0")
+        not_given(s, "Average Velocity")
+        equation_3_then_answer(s)
         s.wait_for(r"Your Answer")
         s.send_bytes(b"-5.00")
         s.send("Enter")
@@ -448,25 +447,12 @@ def practice_hint_and_second_try():
         s.send("N")
         s.wait_for(r"decimal places")
         s.send("2")
-        for given, typed in (("Initial Velocity", "20.0"), ("Final Velocity", "0")):
-            s.wait_for(r"give you " + given)
-            s.send("Y")
-            s.wait_for(r"Enter the value of your " + given)
-            s.type(typed)
-            s.send("Enter")
-        s.wait_for(r"give you Displacement")
-        s.send("N")
-        s.wait_for(r"give you Time")
-        s.send("Y")
-        s.wait_for(r"Enter the value of your Time")
-        s.type("4.0")
-        s.send("Enter")
-        s.wait_for(r"give you Average Velocity")
-        s.send("N")
-        s.wait_for(r"PICKING an EQUATION")
-        s.send("Down", "Down", "Enter")
-        s.wait_for(r"press ESC", what="the working pad")
-        s.send("Escape")
+        give(s, "Initial Velocity", "20.0")
+        give(s, "Final Velocity", "0")
+        not_given(s, "Displacement")
+        give(s, "Time", "4.0")
+        not_given(s, "Average Velocity")
+        equation_3_then_answer(s)
         s.wait_for(r"Your Answer :  F4: a hint", what="the hint key named at the prompt")
         s.type("5")
         s.send("F4")
